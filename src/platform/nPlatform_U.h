@@ -1,0 +1,117 @@
+// The operating-system layer: everything the client takes from the machine it runs on.
+// One interface; the backends are os_posix.cpp + os_x11.cpp (Linux, X11) and os_win32.cpp
+// (Windows). Callers never test the platform themselves.
+//
+// Text is UTF-8 std::string on both sides of this interface; "ANSI" bytes appear only where
+// the functions say so.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nPlatform {
+
+// The native path separator ('\\' on Windows, '/' elsewhere).
+char PathSeparator();
+
+// Folder of the running executable, ending with the native separator.
+std::string PegarPastaPrograma();
+
+// Joins a folder (with or without trailing separator) and a relative path written with
+// backslashes ("temp\\orvane_screenshots\\"), splitting it at '\\' and joining with the native
+// separator. Empty parts are dropped; a trailing backslash keeps a trailing separator.
+std::string JuntarCaminho(const std::string& pasta, const std::string& relativoComBarraInvertida);
+
+// The folder part of a path: everything up to and including its last path delimiter (on
+// Windows also the drive colon); empty when there is none.
+std::string PastaDoCaminho(const std::string& caminho);
+
+// The last component of a path (after the last delimiter).
+std::string NomeDoArquivo(const std::string& caminho);
+
+// --- ANSI code page (Windows: CP_ACP; elsewhere Windows-1252 through iconv) ---
+
+// UTF-8 text to bytes of the ANSI code page; characters it cannot represent become '?'.
+// Invalid UTF-8 sequences also become '?'.
+std::string ParaAnsi(std::string_view utf8);
+// Bytes of the ANSI code page to UTF-8 text.
+std::string DeAnsi(std::string_view ansi);
+
+// --- files and folders (paths are UTF-8) ---
+
+bool ArquivoExiste(const std::string& caminho); // a regular file; a directory does not count
+bool PastaExiste(const std::string& caminho);
+// Creates one folder level; true on success. Failure is not an error here.
+bool CriarPasta(const std::string& caminho);
+// Removes a folder and everything in it for good, without any user interface; the result
+// is ignored by every caller, so nothing is reported.
+void ApagarArvore(const std::string& caminho);
+// Size in bytes from the file's attributes (the file is not opened), 64-bit; -1 on failure.
+int64_t TamanhoArquivo(const std::string& caminho);
+
+// --- processes ---
+
+// Runs "cmd.exe /C " + commandLine (POSIX: /bin/sh -c, the working folder searched first for
+// the executable) hidden, in folder `work`, stdout and stderr on one pipe so the output stays
+// interleaved; waits without limit for the pipe to close and the process to end. Output is
+// read in pieces of at most 255 bytes, each converted from ANSI on its own. Empty when the
+// process cannot be started.
+std::string ExecutarComandoConsole(const std::string& commandLine, const std::string& work);
+
+// Hands an address to the default browser (ShellExecute "open"; xdg-open with the address as
+// one argument, no shell). The result is not examined.
+void AbrirNoNavegadorPadrao(const std::string& url);
+
+// Starts a program by the shell, minimized when asked (ShellExecute "open" with
+// SW_MINIMIZE). The result is not examined.
+void IniciarPrograma(const std::string& caminhoExe, bool minimizado);
+
+// --- top-level windows of the desktop, any process ---
+
+// Whether a top-level window with exactly this title exists (FindWindow with no class).
+// An empty title finds nothing.
+bool JanelaExiste(const std::string& titulo);
+// Finds such a window, restores it and brings it to the foreground; true when found.
+bool RestaurarEAtivarJanela(const std::string& titulo);
+
+// --- system facts ---
+
+// The operating system's display name ("Windows 10", "Windows XP", "Debian GNU/Linux 12").
+std::string NomeSistemaOperacional();
+
+struct TFormatoData {
+    std::string padraoDataCurta; // e.g. "dd/MM/yyyy" (letters d, M, y; the separator between)
+    char separadorData = '/';
+    char separadorHora = ':';
+};
+// The logged-on user's short date format and separators.
+TFormatoData FormatoDataUsuario();
+
+// The Internet Explorer registry values under HKLM "Software\\Microsoft\\Internet Explorer".
+// The reader returns nullopt when the key cannot be opened. A platform without a registry
+// gives an empty std::function: there is no Internet Explorer to be outdated.
+using TLeitorRegistroIE = std::function<std::optional<std::string>(const std::string& valor)>;
+TLeitorRegistroIE LeitorRegistroIE();
+
+// --- command line ---
+
+// The launch arguments, argument 0 the executable. Windows: the raw command line split by
+// DividirLinhaComando. POSIX: argv as the shell split it, empty arguments dropped.
+std::vector<std::string> ArgumentosLinhaComando();
+// Called once by main() with its argv (used by the POSIX backend; ignored on Windows unless
+// DefinirArgumentos overrode them).
+void RegistrarArgv(int argc, char** argv);
+// Replaces the arguments for the rest of the process (tests).
+void DefinirArgumentos(std::vector<std::string> args);
+
+// Windows command-line splitting, portable: arguments are separated by runs of characters
+// with codes 1 to 32; a double quote starts a quoted stretch running to the next double quote
+// (or the end); quotes are removed; an empty quoted pair at the start of an argument is
+// skipped, so an empty argument cannot be passed.
+std::vector<std::string> DividirLinhaComando(std::string_view linha);
+
+} // namespace nPlatform
