@@ -1,0 +1,134 @@
+// The chat window: the support service's chat page in the embedded browser, a loading
+// picture until the page has loaded, the default-browser fallback when it cannot load, the
+// close protocol, and the page command bridge (external.Notificar). The attachment
+// handlers live in nFrmChatOrvaneClient_Anexos.cpp, the remote-assistance handlers in
+// nFrmChatOrvaneClient_Remoto.cpp.
+#pragma once
+
+#include "chat/nPageCommands_U.h"
+
+#include <QEvent>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QStackedWidget;
+class QTimer;
+class TChromiumWindow;
+class TThreadHttpPost;
+class TnPanel;
+class TnScrollBox;
+struct TnProcessMessage;
+
+namespace TnOrvaneUtils {
+// Runs a script in the main frame of the browser of `_AChrome`; nothing when the browser
+// area or its browser is gone. The result is not observed.
+void ExecCommandJS(TChromiumWindow* _AChrome, const QString& _AJSCommand);
+} // namespace TnOrvaneUtils
+
+class TnFrmChatOrvaneClient : public QWidget, public nPageCommands::TnPageCommandHost {
+    Q_OBJECT
+public:
+    // Private events the window posts to itself.
+    static constexpr QEvent::Type EventoLoadError = static_cast<QEvent::Type>(0x8101);
+    static constexpr QEvent::Type EventoLoadEnd = static_cast<QEvent::Type>(0x8102);
+    static constexpr QEvent::Type EventoComando = static_cast<QEvent::Type>(0x8103);
+
+    explicit TnFrmChatOrvaneClient(QWidget* parent = nullptr);
+    ~TnFrmChatOrvaneClient() override;
+
+    void Iniciar();
+    void Abrir();
+    void SetarModoLoading();
+    void SetarModoChat();
+    QString MontarUrl(bool _AEhTalmiro) const;
+    // The root for the upload endpoint; reads only launch parameters, so a worker thread may
+    // call it.
+    QString GetUrlRoot() const;
+    void AbrirUrlNoBrowser(bool _AFechar) override;
+    void RefreshChat() override;
+    void Fechar();
+
+    bool ConfirmarSair() const { return FConfirmarSair; }
+    void SetConfirmarSair(bool _AValor) { FConfirmarSair = _AValor; }
+    bool FecharNoNavigateError() const { return FFecharNoNavigateError; }
+
+    // Registers the page-facing object "external" with its function Notificar. Called once
+    // by the program entry from the engine's WebKit-initialised hook.
+    static void RegistrarExtensaoExternal();
+
+    // Runs one page command text now (split, table, error box).
+    void Notificar(const QString& Tipo);
+
+    // Page command handlers, each taking the split fields.
+    void PrintScreenClient() override;
+    void FileUploadClient(const std::vector<std::string>& fields) override;
+    void ConectarAtendenteVNC(const std::vector<std::string>& fields) override;
+    void DesconectarAtendenteVNC() override;
+    void CloseChatWindow(const std::vector<std::string>& fields) override;
+    void CloseChatWindowWithQuery(const std::vector<std::string>& fields) override;
+    void OnOpenCall() override;
+    void QueryClose(const std::vector<std::string>& fields) override;
+    void OnReceiveMessage() override;
+
+    // Upload completions, run on the window's thread once the worker's function has ended.
+    void ThreadScreenshotTerminate(TThreadHttpPost* Sender);
+    void ThreadUploadTerminate(TThreadHttpPost* Sender);
+    void ProcessarRetornoUpload(TThreadHttpPost* _AThread, const QString& _ASelector,
+                                const QString& _APrefixoErro);
+
+    // The browser area; created by Iniciar, owned by the window.
+    TChromiumWindow* FChromiumWindow = nullptr;
+
+protected:
+    bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    // Browser component events: they only post to the window, reactions run later in order.
+    void OnLoadEnd(int httpStatusCode);
+    void OnLoadError(int errorCode, const QString& errorText, const QString& failedUrl);
+    void Chromium1ProcessMessageReceived(const TnProcessMessage& message);
+
+    void DoLoadEnd(QEvent* message);
+    void DoLoadError(QEvent* message);
+    void wbWebBrowser1NavigateComplete2(QObject* Sender, const QString& pDisp, const QString& URL);
+    void wbWebBrowser1NavigateError(QObject* Sender, const QString& pDisp, const QString& URL,
+                                    const QString& Frame, int StatusCode, bool& Cancel);
+    void FormCloseQuery(QObject* Sender, bool& CanClose);
+    void Timer1Timer();
+    void nLabel1Click();
+
+    // TnPageCommandHost
+    void MostrarErro(const std::string& _AMensagem) override;
+    bool ModalAberto() const override;
+
+    void TrocarBotaoMaximizar(bool _APresente);
+    void DrenarComandos();
+    bool RemetenteValido(const TnProcessMessage& message) const;
+
+    QStackedWidget* pgc1 = nullptr;
+    QWidget* ts1 = nullptr;
+    QWidget* ts2 = nullptr;
+    TnScrollBox* nScrollBox1 = nullptr;
+    TnPanel* nPanelBar = nullptr;
+    QLabel* img1 = nullptr;
+    QLabel* img2 = nullptr;
+    QTimer* Timer1 = nullptr;
+
+    bool FConfirmarSair = false;
+    bool FFecharNoNavigateError = false;
+    bool FCarregouPrimeiraVez = false;
+    std::vector<nPageCommands::TnOrigem> FOrigensServico;
+    nPageCommands::TnFilaComandos FComandos{*this};
+    QObject* FModalObservado = nullptr;
+
+    std::unique_ptr<TThreadHttpPost> FThreadUpload;
+    std::unique_ptr<TThreadHttpPost> FThreadScreenshot;
+};

@@ -1,0 +1,89 @@
+// The page command dispatcher without any user interface: splitting a command text, the
+// command table, error reporting, the arrival-order queue and the check of who sent a
+// command. The chat window implements TnPageCommandHost; tests drive it with a fake host.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nPageCommands {
+
+using TnCampos = std::vector<std::string>;
+
+// What the dispatcher needs of the chat window: one handler per command of the table, the
+// plain message box for a failed command, and whether a modal box is open right now.
+class TnPageCommandHost {
+public:
+    virtual ~TnPageCommandHost() = default;
+
+    virtual void PrintScreenClient() = 0;
+    virtual void CloseChatWindow(const TnCampos& _ACampos) = 0;
+    virtual void CloseChatWindowWithQuery(const TnCampos& _ACampos) = 0;
+    virtual void OnOpenCall() = 0;
+    virtual void ConectarAtendenteVNC(const TnCampos& _ACampos) = 0;
+    virtual void QueryClose(const TnCampos& _ACampos) = 0;
+    virtual void DesconectarAtendenteVNC() = 0;
+    virtual void FileUploadClient(const TnCampos& _ACampos) = 0;
+    virtual void OnReceiveMessage() = 0;
+    virtual void RefreshChat() = 0;
+    virtual void AbrirUrlNoBrowser(bool _AFechar) = 0;
+
+    // The application's plain message box (title, text, OK); returns once it is closed.
+    virtual void MostrarErro(const std::string& _AMensagem) = 0;
+    // True while a modal box of the window is open: a command arriving then must wait.
+    virtual bool ModalAberto() const = 0;
+};
+
+// The command names, in the order they are compared.
+const std::vector<std::string>& NomesComandos();
+
+// Runs one command text: split at "|", field 0 looked up exactly (case and blanks count),
+// the handler called with all fields. An unknown name or an empty text does nothing. An
+// error thrown by a handler is shown through MostrarErro and goes no further.
+void Notificar(TnPageCommandHost& _AHost, const std::string& Tipo);
+
+// Keeps the page's command texts in arrival order and runs them one at a time. The window
+// calls Receber when a text arrives and Drenar from its own event loop; commands never run
+// inside the event loop of another command's box or of any other modal box of the window.
+class TnFilaComandos {
+public:
+    explicit TnFilaComandos(TnPageCommandHost& _AHost) : FHost(_AHost) {}
+
+    void Receber(std::string _ATexto);
+    // Runs the waiting texts in order until the queue is empty or a modal box is open. Does
+    // nothing when called from within a running command (e.g. from the event loop of its
+    // box): the outer call goes on with the queue once that command returns.
+    void Drenar();
+    bool Vazia() const { return FFila.empty(); }
+    std::size_t Pendentes() const { return FFila.size(); }
+
+private:
+    TnPageCommandHost& FHost;
+    std::deque<std::string> FFila;
+    bool FExecutando = false;
+};
+
+// A web origin: scheme, host and port. Only http and https addresses have one here; any
+// other address (about:, data:, file:, ...) is opaque and matches nothing.
+struct TnOrigem {
+    std::string Esquema;
+    std::string Host;
+    int Porta = 0;
+    bool operator==(const TnOrigem&) const = default;
+};
+
+// The origin of an address as a browser reads it: scheme and host lower-cased, user
+// information dropped, the default port filled in (80, 443), extra slashes after the scheme
+// skipped. Empty when the address has no http(s) origin or an invalid port.
+std::optional<TnOrigem> PegarOrigem(std::string_view _AUrl);
+std::string OrigemParaTexto(const TnOrigem& _AOrigem);
+
+// Whether a page command may run: it must come from the main frame, and the sender's
+// document must be from one of the service's origins.
+bool ValidarRemetente(bool _ADoFramePrincipal, std::string_view _AUrlRemetente,
+                      const std::vector<TnOrigem>& _AOrigensPermitidas);
+
+} // namespace nPageCommands
