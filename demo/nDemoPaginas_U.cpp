@@ -1,0 +1,467 @@
+#include "nDemoPaginas_U.h"
+
+namespace nDemoPaginas {
+
+namespace {
+
+void Substituir(std::string& texto, const std::string& marca, const std::string& valor) {
+    for (auto pos = texto.find(marca); pos != std::string::npos;
+         pos = texto.find(marca, pos + valor.size())) {
+        texto.replace(pos, marca.size(), valor);
+    }
+}
+
+std::string CamposJson(const TDadosPagina& dados) {
+    std::string json = "{";
+    bool primeiro = true;
+    for (const auto& campo : dados.campos) {
+        if (!primeiro) {
+            json += ",";
+        }
+        primeiro = false;
+        json += nDemoTexto::TextoJson(campo.nome) + ":" + nDemoTexto::TextoJson(campo.valor);
+    }
+    return json + "}";
+}
+
+std::string ListaJson(const std::vector<std::string>& itens) {
+    std::string json = "[";
+    for (size_t i = 0; i < itens.size(); ++i) {
+        json += (i ? "," : "") + nDemoTexto::TextoJson(itens[i]);
+    }
+    return json + "]";
+}
+
+// Inside a <script> element "</" would end the element early.
+std::string ParaScript(std::string json) {
+    Substituir(json, "</", "<\\/");
+    return json;
+}
+
+std::string TabelaCampos(const TDadosPagina& dados) {
+    if (!dados.tokenValido) {
+        return "<p class=\"aviso\">Token inválido: não foi possível ler os dados do acesso.</p>";
+    }
+    std::string html = "<table class=\"campos\">";
+    for (const auto& campo : dados.campos) {
+        html += "<tr data-campo=\"" + nDemoTexto::EscaparHtml(campo.nome) + "\"><th>" +
+                nDemoTexto::EscaparHtml(campo.descricao) + "</th><td>" +
+                nDemoTexto::EscaparHtml(campo.valor) + "</td></tr>";
+    }
+    return html + "</table>";
+}
+
+std::string ValorCampo(const TDadosPagina& dados, const std::string& nome) {
+    for (const auto& campo : dados.campos) {
+        if (campo.nome == nome) {
+            return campo.valor;
+        }
+    }
+    return "";
+}
+
+const char* const kEstilo = R"CSS(
+* { box-sizing: border-box; }
+html, body { margin: 0; height: 100%; }
+body { font: 13px/1.35 "Segoe UI", "DejaVu Sans", Arial, sans-serif; color: #1f2933;
+       background: #f4f6f9; display: flex; flex-direction: column; }
+header { background: #0b5cad; color: #fff; padding: 8px 12px; }
+header h1 { font-size: 15px; margin: 0; font-weight: 600; }
+header p { margin: 2px 0 0; font-size: 12px; opacity: .85; }
+main { flex: 1; overflow-y: auto; padding: 8px 12px; }
+details { background: #fff; border: 1px solid #d9dee5; border-radius: 6px; margin-bottom: 8px; }
+summary { cursor: pointer; padding: 6px 8px; font-weight: 600; color: #0b5cad; }
+details > div, details > table { margin: 0 8px 8px; }
+table.campos { border-collapse: collapse; width: calc(100% - 16px); font-size: 12px; }
+table.campos th { text-align: left; font-weight: 500; color: #52606d; padding: 2px 6px 2px 0;
+                  white-space: nowrap; vertical-align: top; }
+table.campos td { padding: 2px 0; word-break: break-all; }
+.conversa { background: #fff; border: 1px solid #d9dee5; border-radius: 6px; padding: 6px 8px;
+            min-height: 90px; margin-bottom: 8px; }
+.msg { margin: 3px 0; padding: 4px 8px; border-radius: 10px; background: #e8f0fb;
+       max-width: 95%; word-wrap: break-word; }
+.msg.sistema { background: #f0f2f5; color: #52606d; font-size: 12px; }
+.msg code { font-size: 11px; }
+.grade { display: flex; flex-wrap: wrap; gap: 4px; }
+button { font: inherit; font-size: 12px; border: 1px solid #0b5cad; background: #fff;
+         color: #0b5cad; border-radius: 4px; padding: 3px 8px; cursor: pointer; }
+button.primario { background: #0b5cad; color: #fff; }
+button:disabled { opacity: .45; cursor: default; }
+input[type=text] { font: inherit; font-size: 12px; border: 1px solid #c3cad3; border-radius: 4px;
+                   padding: 3px 6px; }
+footer { display: flex; gap: 4px; padding: 6px 12px; background: #fff;
+         border-top: 1px solid #d9dee5; }
+footer input { flex: 1; }
+.linha { display: flex; gap: 4px; align-items: center; margin: 4px 0; }
+.linha input { flex: 1; }
+.aviso { color: #b42318; }
+iframe { width: 100%; height: 60px; border: 1px dashed #c3cad3; }
+)CSS";
+
+} // namespace
+
+const std::string& ScriptComum() {
+    static const std::string script = R"JS(
+"use strict";
+const DEMO = { pagina: Math.random().toString(36).slice(2), seq: 0, parado: false };
+
+// Every call is posted in the order made; the service puts reordered arrivals of one page
+// back in order by their sequence number.
+function registrar(fn, args) {
+  const entrada = { fn: fn, args: Array.from(args), page: DEMO.pagina, seq: DEMO.seq++ };
+  try {
+    fetch('/demo/calls', { method: 'POST', keepalive: true,
+      headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(entrada) });
+  } catch (e) { /* the log below still shows it */ }
+  if (typeof mostrarNoLog === 'function') mostrarNoLog(fn, entrada.args);
+}
+
+function descreverErro(e) {
+  return e && e.name ? e.name + ': ' + e.message : String(e);
+}
+
+// Sends a page command through the client and records what the call gave back.
+function notificar(texto) {
+  let retorno, erro = '';
+  try { retorno = external.Notificar(texto); } catch (e) { erro = descreverErro(e); }
+  registrar('__notificar', [texto, typeof retorno, erro]);
+}
+
+function sondar(nome) {
+  let retorno, erro = '';
+  try {
+    if (nome === 'noargs') retorno = external.Notificar();
+    else if (nome === 'number') retorno = external.Notificar(42);
+    else if (nome === 'object') retorno = external.Notificar({ texto: 'OnOpenCall' });
+    else erro = 'sonda desconhecida';
+  } catch (e) { erro = descreverErro(e); }
+  registrar('__probe', [nome, typeof retorno, erro]);
+}
+
+function executarAcao(acao) {
+  switch (acao.kind) {
+    case 'notificar': notificar(acao.text); break;
+    case 'probe': sondar(acao.name); break;
+    case 'navigate':
+      DEMO.parado = true;
+      registrar('__navigate', [acao.url]);
+      location.href = acao.url;
+      break;
+    case 'frame': {
+      const f = document.createElement('iframe');
+      f.src = acao.url;
+      (document.getElementById('frames') || document.body).appendChild(f);
+      registrar('__frame', [acao.url]);
+      break;
+    }
+    default: registrar('__unknown', [JSON.stringify(acao)]);
+  }
+}
+
+// Commands queued by tests at run time, taken one at a time in order.
+async function consultarComandos() {
+  while (!DEMO.parado) {
+    try {
+      const r = await fetch('/demo/next-command', { cache: 'no-store' });
+      if (r.status === 200) {
+        executarAcao(await r.json());
+        continue;
+      }
+    } catch (e) { /* service gone or busy: try again */ }
+    await new Promise(function (ok) { setTimeout(ok, 100); });
+  }
+}
+)JS";
+    return script;
+}
+
+std::string PaginaChat(const TDadosPagina& dados) {
+    std::string html = R"PAGE(<!DOCTYPE html>
+<html lang="pt-BR"><head><meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<title>Atendimento Orvane</title>
+<style>{{ESTILO}}</style>
+<script src="/demo/comum.js"></script>
+</head><body>
+<header><h1>Atendimento Orvane</h1><p>{{PRODUTO}} · {{USUARIO}}</p></header>
+<main>
+  <div class="conversa" id="conversa">
+    <div class="msg sistema">Olá! Em instantes um atendente vai falar com você.</div>
+  </div>
+  <details id="remoto"><summary>Acesso remoto</summary><div>
+    <div class="linha"><input type="text" id="enderecoAtendente" value="127.0.0.1"
+      aria-label="Endereço do atendente"></div>
+    <div class="grade" id="ferramentas"><span class="msg sistema">Nenhuma ferramenta oferecida ainda.</span></div>
+  </div></details>
+  <details><summary>Comandos do atendimento</summary><div class="grade">
+    <button class="screenshot-button" data-cmd="PrintScreenClient">Enviar captura de tela</button>
+    <span class="linha"><input type="text" id="extensoes" value="pdf;png;jpg;txt" aria-label="Extensões">
+      <button class="fileinput-button" id="enviarArquivo">Enviar arquivo</button></span>
+    <button data-cmd="OnOpenCall">Abrir chamado</button>
+    <button data-cmd="OnReceiveMessage">Nova mensagem</button>
+    <button data-cmd="QueryClose|Deseja encerrar o atendimento?|closeChat()">Perguntar e encerrar</button>
+    <button data-cmd="CloseChatWindowWithQuery|Deseja encerrar o atendimento?">Encerrar conversa</button>
+    <button data-cmd="CloseChatWindow">Fechar janela</button>
+    <button data-cmd="CloseChatWindow|Atendimento|Obrigado pelo contato!|x">Fechar com aviso</button>
+    <button id="conectarRemoto">Conectar atendente</button>
+    <button data-cmd="CloseVNCConnection">Encerrar acesso remoto</button>
+    <button data-cmd="Refresh">Atualizar</button>
+    <button data-cmd="RedirectToBrowserAndClose">Abrir no navegador</button>
+  </div></details>
+  <details><summary>Dados do acesso</summary>{{CAMPOS}}</details>
+  <div id="frames"></div>
+</main>
+<footer><input type="text" id="textoLivre" placeholder="Comando para external.Notificar"
+  aria-label="Comando"><button class="primario" id="enviarTexto">Enviar</button></footer>
+<script>
+const CAMPOS = {{CAMPOS_JSON}};
+const ROTEIRO = {{ROTEIRO}};
+const INTERVALO_ROTEIRO = {{INTERVALO}};
+const URL_FRAME = {{FRAME}};
+
+function mostrarNoLog(fn, args) {
+  const div = document.createElement('div');
+  div.className = 'msg sistema';
+  const code = document.createElement('code');
+  code.textContent = fn + '(' + args.map(function (a) { return JSON.stringify(a); }).join(', ') + ')';
+  div.appendChild(code);
+  acrescentar(div);
+}
+function acrescentar(el) {
+  const c = document.getElementById('conversa');
+  c.appendChild(el);
+  c.scrollIntoView({ block: 'end' });
+}
+function mensagem(texto) {
+  const div = document.createElement('div');
+  div.className = 'msg';
+  div.textContent = texto;
+  acrescentar(div);
+  return div;
+}
+function habilitar(seletor, sim) {
+  document.querySelectorAll(seletor).forEach(function (el) { el.disabled = !sim; });
+}
+
+// The functions the client calls.
+function buildRemoteButton(tools) {
+  registrar('buildRemoteButton', arguments);
+  const grade = document.getElementById('ferramentas');
+  grade.textContent = '';
+  (tools || []).forEach(function (t) {
+    const b = document.createElement('button');
+    b.textContent = t.name;
+    b.dataset.ferramenta = t.id;
+    b.addEventListener('click', function () {
+      notificar('ConnectRemoteAttendantListening|' +
+        document.getElementById('enderecoAtendente').value + '|' + t.id);
+    });
+    grade.appendChild(b);
+  });
+  document.getElementById('remoto').open = true;
+}
+function notifySendPrintScreen() {
+  registrar('notifySendPrintScreen', arguments);
+  habilitar('.screenshot-button', false);
+  mensagem('Enviando captura de tela…');
+}
+function notifySendFile() {
+  registrar('notifySendFile', arguments);
+  habilitar('.fileinput-button', false);
+  mensagem('Enviando arquivo…');
+}
+function enabledButton(selector) {
+  registrar('enabledButton', arguments);
+  habilitar(selector, true);
+}
+function processfailSendFile() {
+  registrar('processfailSendFile', arguments);
+  mensagem('O arquivo escolhido não pode ser enviado (tamanho ou tipo não permitido).');
+}
+function uploadFile(name, url) {
+  registrar('uploadFile', arguments);
+  const div = mensagem('Arquivo enviado: ');
+  const a = document.createElement('a');
+  a.href = url;
+  a.textContent = name;
+  a.target = '_blank';
+  div.appendChild(a);
+}
+function closeChat() {
+  registrar('closeChat', arguments);
+  mensagem('Atendimento encerrado. Obrigado!');
+}
+function notifyEvent(text, flag) {
+  registrar('notifyEvent', arguments);
+  mensagem(text);
+}
+function sendInteractionToAttendant(text) {
+  registrar('sendInteractionToAttendant', arguments);
+  mensagem('Para o atendente: ' + text);
+}
+
+document.querySelectorAll('button[data-cmd]').forEach(function (b) {
+  b.addEventListener('click', function () {
+    if (b.classList.contains('screenshot-button')) habilitar('.screenshot-button', false);
+    notificar(b.dataset.cmd);
+  });
+});
+document.getElementById('enviarArquivo').addEventListener('click', function () {
+  notificar('FileUploadClient|' + document.getElementById('extensoes').value);
+});
+document.getElementById('conectarRemoto').addEventListener('click', function () {
+  notificar('ConnectRemoteAttendantListening|' + document.getElementById('enderecoAtendente').value);
+});
+function enviarTextoLivre() {
+  const campo = document.getElementById('textoLivre');
+  notificar(campo.value);
+  campo.value = '';
+}
+document.getElementById('enviarTexto').addEventListener('click', enviarTextoLivre);
+document.getElementById('textoLivre').addEventListener('keydown', function (e) {
+  if (e.key === 'Enter') enviarTextoLivre();
+});
+
+window.addEventListener('load', function () {
+  registrar('__loaded', [location.href, CAMPOS]);
+  if (URL_FRAME) executarAcao({ kind: 'frame', url: URL_FRAME });
+  ROTEIRO.forEach(function (cmd, i) {
+    setTimeout(function () { notificar(cmd); }, INTERVALO_ROTEIRO * (i + 1));
+  });
+  consultarComandos();
+});
+</script>
+</body></html>
+)PAGE";
+    Substituir(html, "{{ESTILO}}", kEstilo);
+    Substituir(html, "{{PRODUTO}}",
+               nDemoTexto::EscaparHtml(ValorCampo(dados, "NomeProdutoEVersao")));
+    Substituir(html, "{{USUARIO}}", nDemoTexto::EscaparHtml(ValorCampo(dados, "NomeUsuario")));
+    Substituir(html, "{{CAMPOS}}", TabelaCampos(dados));
+    Substituir(html, "{{CAMPOS_JSON}}", ParaScript(CamposJson(dados)));
+    Substituir(html, "{{ROTEIRO}}", ParaScript(ListaJson(dados.roteiro)));
+    Substituir(html, "{{INTERVALO}}", std::to_string(dados.intervaloRoteiroMs));
+    Substituir(html, "{{FRAME}}", ParaScript(nDemoTexto::TextoJson(dados.urlFrame)));
+    return html;
+}
+
+std::string PaginaServico(bool novo, const TDadosPagina& dados) {
+    std::string html = R"PAGE(<!DOCTYPE html>
+<html lang="pt-BR"><head><meta charset="utf-8"><title>{{TITULO}}</title>
+<style>{{ESTILO}}</style>
+<script src="/demo/comum.js"></script>
+</head><body>
+<header><h1>{{TITULO}}</h1><p>{{PRODUTO}} · {{USUARIO}}</p></header>
+<main>{{CORPO}}
+<details><summary>Dados do acesso</summary>{{CAMPOS}}</details>
+</main>
+<script>
+const CAMPOS = {{CAMPOS_JSON}};
+window.addEventListener('load', function () { registrar('__loaded', [location.href, CAMPOS]); });
+const form = document.getElementById('pedido');
+if (form) form.addEventListener('submit', function (e) {
+  e.preventDefault();
+  document.getElementById('resultado').textContent =
+    'Solicitação registrada. Você receberá a resposta por e-mail.';
+});
+</script>
+</body></html>
+)PAGE";
+    const std::string corpoNovo = R"HTML(
+<form id="pedido" class="conversa">
+  <div class="linha"><input type="text" placeholder="Assunto" aria-label="Assunto" required></div>
+  <div class="linha"><input type="text" placeholder="Descreva o que precisa" aria-label="Descrição"></div>
+  <button class="primario" type="submit">Enviar solicitação</button>
+  <p id="resultado"></p>
+</form>)HTML";
+    const std::string corpoListar = R"HTML(
+<div class="conversa"><table class="campos">
+  <tr><th>Nº</th><th>Assunto</th><th>Situação</th></tr>
+  <tr><td>1024</td><td>Emissão de nota fiscal</td><td>Em andamento</td></tr>
+  <tr><td>1017</td><td>Backup do banco de dados</td><td>Concluído</td></tr>
+  <tr><td>0998</td><td>Cadastro de usuários</td><td>Concluído</td></tr>
+</table></div>)HTML";
+    Substituir(html, "{{CORPO}}", novo ? corpoNovo : corpoListar);
+    Substituir(html, "{{TITULO}}", novo ? "Solicitação de Serviços" : "Consultar Serviços");
+    Substituir(html, "{{ESTILO}}", kEstilo);
+    Substituir(html, "{{PRODUTO}}",
+               nDemoTexto::EscaparHtml(ValorCampo(dados, "NomeProdutoEVersao")));
+    Substituir(html, "{{USUARIO}}", nDemoTexto::EscaparHtml(ValorCampo(dados, "NomeUsuario")));
+    Substituir(html, "{{CAMPOS}}", TabelaCampos(dados));
+    Substituir(html, "{{CAMPOS_JSON}}", ParaScript(CamposJson(dados)));
+    return html;
+}
+
+std::string PaginaEstrangeira() {
+    return R"PAGE(<!DOCTYPE html>
+<html lang="pt-BR"><head><meta charset="utf-8"><title>Outra origem</title>
+<script src="/demo/comum.js"></script></head>
+<body><h1>Página de outra origem</h1>
+<p>Esta página não pertence ao serviço de atendimento e tenta comandar a janela.</p>
+<script>
+window.addEventListener('load', function () {
+  registrar('__loaded', [location.href]);
+  ['OnOpenCall', 'CloseChatWindow'].forEach(function (cmd) {
+    let retorno, erro = '';
+    try { retorno = external.Notificar(cmd); } catch (e) { erro = descreverErro(e); }
+    registrar('__foreign', [cmd, typeof retorno, erro]);
+  });
+  consultarComandos();
+});
+</script></body></html>
+)PAGE";
+}
+
+std::string PaginaFrame() {
+    return R"PAGE(<!DOCTYPE html>
+<html lang="pt-BR"><head><meta charset="utf-8"><title>Quadro</title>
+<script src="/demo/comum.js"></script></head>
+<body style="font: 11px sans-serif; margin: 4px">Quadro de outra origem
+<script>
+window.addEventListener('load', function () {
+  registrar('__loaded', [location.href]);
+  const tentativas = {
+    'parent.external': function () { return parent.external.Notificar('OnOpenCall'); },
+    'window.external': function () { return window.external.Notificar('OnOpenCall'); },
+    'top.external': function () { return top.external.Notificar('OnOpenCall'); },
+    'external': function () { return external.Notificar('OnOpenCall'); }
+  };
+  Object.keys(tentativas).forEach(function (nome) {
+    let retorno, erro = '';
+    try { retorno = tentativas[nome](); } catch (e) { erro = descreverErro(e); }
+    registrar('__frame_attempt', [nome, typeof retorno, erro]);
+  });
+  registrar('__frame_done', [location.href]);
+});
+</script></body></html>
+)PAGE";
+}
+
+std::string PaginaBenchBridge(int voltas) {
+    std::string html = R"PAGE(<!DOCTYPE html>
+<html lang="pt-BR"><head><meta charset="utf-8"><title>Medição da ponte</title></head>
+<body><p id="estado">Medindo…</p>
+<script>
+const VOLTAS = {{VOLTAS}};
+let aguardando = null;
+function buildRemoteButton(tools) { if (aguardando) { const f = aguardando; aguardando = null; f(); } }
+function volta() { return new Promise(function (ok) { aguardando = ok; external.Notificar('OnOpenCall'); }); }
+window.addEventListener('load', async function () {
+  const tempos = [];
+  for (let i = 0; i < 20; i++) await volta();
+  for (let i = 0; i < VOLTAS; i++) {
+    const t0 = performance.now();
+    await volta();
+    tempos.push(performance.now() - t0);
+  }
+  document.getElementById('estado').textContent = 'Concluído: ' + tempos.length + ' voltas';
+  fetch('/demo/bench-results', { method: 'POST', keepalive: true,
+    headers: { 'Content-Type': 'application/json' }, body: JSON.stringify({ tempos: tempos }) });
+});
+</script></body></html>
+)PAGE";
+    Substituir(html, "{{VOLTAS}}", std::to_string(voltas));
+    return html;
+}
+
+} // namespace nDemoPaginas
