@@ -90,6 +90,11 @@ struct TFormatoData {
 };
 // The logged-on user's short date format and separators.
 TFormatoData FormatoDataUsuario();
+// A C library date and time format (strftime conversions, as nl_langinfo's D_FMT and T_FMT
+// give them) turned into that form; nullopt when the date lacks a day, a month or a year.
+// Portable, so that every backend and test can use it.
+std::optional<TFormatoData> FormatoDataDeStrftime(const std::string& formatoData,
+                                                  const std::string& formatoHora);
 
 // The Internet Explorer registry values under HKLM "Software\\Microsoft\\Internet Explorer".
 // The reader returns nullopt when the key cannot be opened. A platform without a registry
@@ -107,6 +112,11 @@ std::vector<std::string> ArgumentosLinhaComando();
 void RegistrarArgv(int argc, char** argv);
 // Replaces the arguments for the rest of the process (tests).
 void DefinirArgumentos(std::vector<std::string> args);
+// For the backends' ArgumentosLinhaComando (portable storage): the arguments given to
+// DefinirArgumentos, nullopt when it was never called; and the argv given to RegistrarArgv,
+// unchanged (empty when it was never called).
+std::optional<std::vector<std::string>> ArgumentosDefinidos();
+std::vector<std::string> ArgvRegistrado();
 
 // Windows command-line splitting, portable: arguments are separated by runs of characters
 // with codes 1 to 32; a double quote starts a quoted stretch running to the next double quote

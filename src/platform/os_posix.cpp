@@ -1,0 +1,429 @@
+// POSIX backend of the os layer (Linux): files, processes, text conversion, system facts.
+// The window search lives in os_x11.cpp.
+#include "platform/nPlatform_U.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/utsname.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace nPlatform {
+
+namespace {
+
+// One conversion descriptor per thread and direction: iconv keeps shift state in it, so it
+// cannot be shared between threads.
+class TConversor {
+public:
+    TConversor(const char* para, const char* de) : FCd(iconv_open(para, de)) {}
+    ~TConversor() {
+        if (FCd != reinterpret_cast<iconv_t>(-1)) {
+            iconv_close(FCd);
+        }
+    }
+    TConversor(const TConversor&) = delete;
+    TConversor& operator=(const TConversor&) = delete;
+
+    bool Valido() const { return FCd != reinterpret_cast<iconv_t>(-1); }
+
+    // Converts `entrada` completely into `saida`; false at the first unconvertible
+    // character, whose position is then in `consumidos`.
+    bool Converter(std::string_view entrada, std::string& saida, std::size_t& consumidos) {
+        iconv(FCd, nullptr, nullptr, nullptr, nullptr);
+        char* in = const_cast<char*>(entrada.data());
+        std::size_t inLeft = entrada.size();
+        char buffer[1024];
+        while (inLeft > 0) {
+            char* out = buffer;
+            std::size_t outLeft = sizeof buffer;
+            const std::size_t r = iconv(FCd, &in, &inLeft, &out, &outLeft);
+            saida.append(buffer, static_cast<std::size_t>(out - buffer));
+            if (r == static_cast<std::size_t>(-1) && errno != E2BIG) {
+                consumidos = entrada.size() - inLeft;
+                return false;
+            }
+        }
+        consumidos = entrada.size();
+        return true;
+    }
+
+private:
+    iconv_t FCd;
+};
+
+// Windows maps the five bytes Windows-1252 leaves undefined to the C1 controls of the same
+// value; iconv refuses them.
+bool EhByteIndefinido1252(unsigned char c) {
+    return c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
+}
+
+// Length of the valid UTF-8 sequence at `s[i]`, or 0 when it is not one; `invalidos` then
+// gets the length of the maximal ill-formed subpart, which becomes one replacement.
+std::size_t SequenciaUtf8(std::string_view s, std::size_t i, std::size_t& invalidos) {
+    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = b(i);
+    invalidos = 1;
+    if (c < 0x80) {
+        return 1;
+    }
+    std::size_t len;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+        len = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        len = 3;
+        if (c == 0xE0) {
+            lo = 0xA0;
+        } else if (c == 0xED) {
+            hi = 0x9F;
+        }
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        len = 4;
+        if (c == 0xF0) {
+            lo = 0x90;
+        } else if (c == 0xF4) {
+            hi = 0x8F;
+        }
+    } else {
+        return 0;
+    }
+    for (std::size_t k = 1; k < len; ++k) {
+        if (i + k >= s.size()) {
+            invalidos = k;
+            return 0;
+        }
+        const unsigned char cc = b(i + k);
+        const unsigned char l = k == 1 ? lo : 0x80;
+        const unsigned char h = k == 1 ? hi : 0xBF;
+        if (cc < l || cc > h) {
+            invalidos = k;
+            return 0;
+        }
+    }
+    return len;
+}
+
+// Spawns argv[0] (a path) with the other fds closed; the pid, or -1.
+pid_t Disparar(const std::vector<std::string>& args, bool procurarNoPath) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) {
+        argv.push_back(const_cast<char*>(a.c_str()));
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t acoes;
+    posix_spawn_file_actions_init(&acoes);
+    posix_spawn_file_actions_addclosefrom_np(&acoes, 3);
+    pid_t pid = -1;
+    const int r = procurarNoPath
+                      ? posix_spawnp(&pid, argv[0], &acoes, nullptr, argv.data(), environ)
+                      : posix_spawn(&pid, argv[0], &acoes, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&acoes);
+    return r == 0 ? pid : -1;
+}
+
+// The caller does not wait for the program, but someone must reap it so that no zombie
+// stays behind while the client runs.
+void ColherEmSegundoPlano(pid_t pid) {
+    if (pid <= 0) {
+        return;
+    }
+    std::thread([pid] {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+}
+
+std::string SemAspas(std::string v) {
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
+        v = v.substr(1, v.size() - 2);
+    }
+    std::string r;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (v[i] == '\\' && i + 1 < v.size()) {
+            ++i;
+        }
+        r += v[i];
+    }
+    return r;
+}
+
+// The locale the user asked for LC_TIME, as setlocale(LC_TIME, "") would resolve it.
+std::string LocaleDeData() {
+    for (const char* var : {"LC_ALL", "LC_TIME", "LANG"}) {
+        const char* v = std::getenv(var);
+        if (v != nullptr && *v != '\0') {
+            return v;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+char PathSeparator() {
+    return '/';
+}
+
+std::string PegarPastaPrograma() {
+    std::string caminho(PATH_MAX, '\0');
+    const ssize_t n = readlink("/proc/self/exe", caminho.data(), caminho.size());
+    if (n <= 0) {
+        return "./";
+    }
+    caminho.resize(static_cast<std::size_t>(n));
+    return PastaDoCaminho(caminho);
+}
+
+std::string ParaAnsi(std::string_view utf8) {
+    thread_local TConversor conversor("WINDOWS-1252", "UTF-8");
+    std::string saida;
+    saida.reserve(utf8.size());
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        // Convert the longest stretch of valid UTF-8 in one go; a bad sequence becomes '?'.
+        std::size_t fim = i;
+        std::size_t invalidos = 0;
+        std::size_t len = 0;
+        while (fim < utf8.size() && (len = SequenciaUtf8(utf8, fim, invalidos)) != 0) {
+            fim += len;
+        }
+        std::string_view trecho = utf8.substr(i, fim - i);
+        while (!trecho.empty()) {
+            std::size_t consumidos = 0;
+            if (conversor.Valido() && conversor.Converter(trecho, saida, consumidos)) {
+                break;
+            }
+            if (!conversor.Valido()) {
+                consumidos = 0;
+            }
+            std::size_t ignorado = 0;
+            const std::size_t l = SequenciaUtf8(trecho, consumidos, ignorado);
+            // U+0081 and its four siblings have Windows bytes of their own.
+            if (l == 2 && static_cast<unsigned char>(trecho[consumidos]) == 0xC2 &&
+                EhByteIndefinido1252(static_cast<unsigned char>(trecho[consumidos + 1]))) {
+                saida += trecho[consumidos + 1];
+            } else {
+                saida += '?';
+            }
+            trecho.remove_prefix(consumidos + (l == 0 ? 1 : l));
+        }
+        i = fim;
+        if (i < utf8.size()) {
+            saida += '?';
+            i += invalidos;
+        }
+    }
+    return saida;
+}
+
+std::string DeAnsi(std::string_view ansi) {
+    thread_local TConversor conversor("UTF-8", "WINDOWS-1252");
+    std::string saida;
+    saida.reserve(ansi.size() + ansi.size() / 2);
+    while (!ansi.empty()) {
+        std::size_t consumidos = 0;
+        if (conversor.Valido() && conversor.Converter(ansi, saida, consumidos)) {
+            break;
+        }
+        if (!conversor.Valido()) {
+            consumidos = 0;
+        }
+        const unsigned char c = static_cast<unsigned char>(ansi[consumidos]);
+        if (c < 0x80) {
+            saida += static_cast<char>(c);
+        } else {
+            // Bytes iconv does not know keep their value as a code point, as on Windows.
+            saida += static_cast<char>(0xC0 | (c >> 6));
+            saida += static_cast<char>(0x80 | (c & 0x3F));
+        }
+        ansi.remove_prefix(consumidos + 1);
+    }
+    return saida;
+}
+
+bool ArquivoExiste(const std::string& caminho) {
+    struct stat st {};
+    return stat(caminho.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool PastaExiste(const std::string& caminho) {
+    struct stat st {};
+    return stat(caminho.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool CriarPasta(const std::string& caminho) {
+    return mkdir(caminho.c_str(), 0777) == 0;
+}
+
+void ApagarArvore(const std::string& caminho) {
+    // remove_all removes symbolic links themselves and never descends through them, so
+    // nothing outside the tree is touched.
+    std::error_code erro;
+    std::filesystem::remove_all(std::filesystem::path(caminho), erro);
+}
+
+int64_t TamanhoArquivo(const std::string& caminho) {
+    struct stat st {};
+    if (stat(caminho.c_str(), &st) != 0) {
+        return -1;
+    }
+    // Folders have no size of their own in the file's attributes on Windows.
+    return S_ISDIR(st.st_mode) ? 0 : static_cast<int64_t>(st.st_size);
+}
+
+std::string ExecutarComandoConsole(const std::string& commandLine, const std::string& work) {
+    // The working folder comes first in the search path, as cmd.exe looks for a program in
+    // the current folder before PATH. The absolute form keeps the entry valid after chdir.
+    char* absoluto = realpath(work.c_str(), nullptr);
+    if (absoluto == nullptr) {
+        return {};
+    }
+    const std::string pastaAbsoluta = absoluto;
+    std::free(absoluto);
+
+    std::vector<std::string> ambiente;
+    std::string pathAtual;
+    for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
+        if (std::strncmp(*e, "PATH=", 5) == 0) {
+            pathAtual = *e + 5;
+        } else {
+            ambiente.emplace_back(*e);
+        }
+    }
+    ambiente.push_back(
+        "PATH=" + pastaAbsoluta +
+        (pathAtual.empty() ? std::string(":/usr/local/bin:/usr/bin:/bin") : ":" + pathAtual));
+    std::vector<char*> envp;
+    for (std::string& v : ambiente) {
+        envp.push_back(v.data());
+    }
+    envp.push_back(nullptr);
+
+    int tubo[2];
+    if (pipe2(tubo, O_CLOEXEC) != 0) {
+        return {};
+    }
+    posix_spawn_file_actions_t acoes;
+    posix_spawn_file_actions_init(&acoes);
+    posix_spawn_file_actions_adddup2(&acoes, tubo[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&acoes, tubo[1], STDERR_FILENO);
+    posix_spawn_file_actions_addchdir_np(&acoes, pastaAbsoluta.c_str());
+    posix_spawn_file_actions_addclosefrom_np(&acoes, 3);
+    std::string sh = "/bin/sh", menosC = "-c", comando = commandLine;
+    char* argv[] = {sh.data(), menosC.data(), comando.data(), nullptr};
+    pid_t pid = -1;
+    const int r = posix_spawn(&pid, "/bin/sh", &acoes, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&acoes);
+    close(tubo[1]);
+    if (r != 0) {
+        close(tubo[0]);
+        return {};
+    }
+
+    std::string resultado;
+    char buffer[256];
+    for (;;) {
+        const ssize_t n = read(tubo[0], buffer, 255);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        buffer[n] = '\0';
+        resultado += DeAnsi(std::string_view(buffer, std::strlen(buffer)));
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    close(tubo[0]);
+    return resultado;
+}
+
+void AbrirNoNavegadorPadrao(const std::string& url) {
+    ColherEmSegundoPlano(Disparar({"xdg-open", url}, true));
+}
+
+void IniciarPrograma(const std::string& caminhoExe, bool /*minimizado*/) {
+    // X11 offers no portable way to ask another program to start iconified.
+    ColherEmSegundoPlano(Disparar({caminhoExe}, false));
+}
+
+std::string NomeSistemaOperacional() {
+    std::ifstream arquivo("/etc/os-release");
+    std::string linha;
+    while (std::getline(arquivo, linha)) {
+        if (linha.rfind("PRETTY_NAME=", 0) == 0) {
+            std::string nome = SemAspas(linha.substr(12));
+            if (!nome.empty()) {
+                return nome;
+            }
+        }
+    }
+    struct utsname u {};
+    if (uname(&u) == 0) {
+        return std::string(u.sysname) + " " + u.release;
+    }
+    return "Linux";
+}
+
+TFormatoData FormatoDataUsuario() {
+    TFormatoData padrao{"dd/MM/yyyy", '/', ':'};
+    const std::string nome = LocaleDeData();
+    if (nome.empty() || nome == "C" || nome == "POSIX" || nome.rfind("C.", 0) == 0) {
+        return padrao;
+    }
+    // A private locale object: setlocale would change the whole process under Qt's feet.
+    locale_t loc = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(nullptr));
+    if (loc == static_cast<locale_t>(nullptr)) {
+        return padrao;
+    }
+    const std::string fmtData = nl_langinfo_l(D_FMT, loc);
+    const std::string fmtHora = nl_langinfo_l(T_FMT, loc);
+    freelocale(loc);
+    return FormatoDataDeStrftime(fmtData, fmtHora).value_or(padrao);
+}
+
+TLeitorRegistroIE LeitorRegistroIE() {
+    return {};
+}
+
+std::vector<std::string> ArgumentosLinhaComando() {
+    if (std::optional<std::vector<std::string>> definidos = ArgumentosDefinidos()) {
+        return *definidos;
+    }
+    std::vector<std::string> origem = ArgvRegistrado();
+    if (origem.empty()) {
+        // Without RegistrarArgv (a library user, a test runner) the kernel still knows argv.
+        std::ifstream arquivo("/proc/self/cmdline", std::ios::binary);
+        std::string item;
+        while (std::getline(arquivo, item, '\0')) {
+            origem.push_back(item);
+        }
+    }
+    std::vector<std::string> resultado;
+    for (std::string& a : origem) {
+        // The Windows command line cannot carry an empty argument; keep both platforms alike.
+        if (!a.empty()) {
+            resultado.push_back(std::move(a));
+        }
+    }
+    return resultado;
+}
+
+} // namespace nPlatform
