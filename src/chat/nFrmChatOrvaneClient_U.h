@@ -125,6 +125,8 @@ private:
     bool FConfirmarSair = false;
     bool FFecharNoNavigateError = false;
     bool FCarregouPrimeiraVez = false;
+    bool FCaixaErroAberta = false;
+    int FErrosPendentes = 0;
     std::vector<nPageCommands::TnOrigem> FOrigensServico;
     nPageCommands::TnFilaComandos FComandos{*this};
     QObject* FModalObservado = nullptr;
