@@ -5,6 +5,8 @@
 // script in the main frame). Only this layer knows Qt WebEngine and Qt WebChannel.
 #pragma once
 
+#include <QList>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -16,48 +18,91 @@ class QWebEngineProfile;
 
 // A message from a page to the client, as the extension's native half sends it.
 struct TnProcessMessage {
-    QString name;        // "Notificar"
-    QStringList args;    // index 0: the page's text, unchanged
-    QUrl senderUrl;      // the address of the document that sent it
+    QString name;     // the extension function the page called: "Notificar"
+    QStringList args; // index 0: the page's text, unchanged
+    QUrl senderUrl;   // the address of the document that sent it, read where the page cannot
+                      // tamper with it and matching the page's current origin
     bool fromMainFrame = false;
 };
+Q_DECLARE_METATYPE(TnProcessMessage)
 
-// Process-wide engine object. One instance, made by the program entry; never destroyed
-// before the process ends.
+// Where the engine's files were found (or would be looked for) and which of them are missing.
+struct TnArquivosEngine {
+    QString processo;     // the QtWebEngineProcess helper
+    QString recursos;     // folder of the .pak resources
+    QString locales;      // folder of the locale .pak files
+    QStringList faltando; // human-readable names of the missing pieces; empty when complete
+};
+
+// Process-wide engine object. One instance, made by the program entry after the QApplication;
+// never destroyed before the process ends.
 class TCefApplication {
 public:
     TCefApplication();
+    TCefApplication(const TCefApplication&) = delete;
+    TCefApplication& operator=(const TCefApplication&) = delete;
 
-    // Called once the engine's JavaScript side is ready, before any page loads: registers
-    // the page extension (RegistrarExtensao). Set before StartMainProcess.
+    // Called by StartMainProcess once the engine is configured, before any page loads:
+    // registers the page extension (RegistrarExtensao).
     std::function<void()> OnWebKitInitialized;
 
-    QString FrameworkDirPath;
-    QString ResourcesDirPath;
-    QString LocalesDirPath;
-    bool EnableGPU = false;
-    QString Cache;
+    // Folder settings. An empty or missing folder falls back to Qt's own install.
+    QString FrameworkDirPath; // holds the QtWebEngineProcess helper
+    QString ResourcesDirPath; // holds qtwebengine_resources.pak and friends
+    QString LocalesDirPath;   // holds the locale .pak files
+    bool EnableGPU = false;   // true: nothing that disables the GPU is passed
+    QString Cache;            // the profile's HTTP cache folder
+    // Kept for the settings' sake: Qt keeps cookies inside the persistent storage folder
+    // (UserDataPath) and has no separate cookie folder.
     QString Cookies;
-    QString UserDataPath;
+    QString UserDataPath; // the profile's persistent storage folder
     bool SingleProcess = false;
 
-    // Applies the settings and starts the engine. False, after the engine's own error box,
-    // when the engine cannot start; the program then ends without any window.
+    // Applies the settings (environment before the first engine use), checks the engine's
+    // files and calls OnWebKitInitialized. False, after an error box naming the missing
+    // files, when the engine cannot start; the program then ends without any window.
     bool StartMainProcess();
+    bool Iniciado() const { return FIniciado; }
 
-    // Registers a page extension: `jsSource` defines the page-facing object in every main
-    // frame before the page's own scripts run; calls of its native function arrive as
-    // process messages at the browser areas. Called from OnWebKitInitialized.
-    void RegistrarExtensao(const QString& nome, const QString& jsSource);
+    // Gives every main frame a global object `nome` whose function `funcao(a)` hands a string
+    // first argument to the browser area as a process message named `funcao`; any other
+    // argument is ignored, the call returns undefined and never throws. Present before the
+    // page's own scripts run. Called from OnWebKitInitialized; applies to browsers created
+    // afterwards.
+    void RegistrarExtensao(const QString& nome, const QString& funcao);
 
-    QWebEngineProfile* Profile() const;
-    static TCefApplication* Instance();
+    // The shared persistent profile; made on first use, so that a launch that ends before
+    // creating a browser never touches the profile's folders.
+    QWebEngineProfile* Profile();
+
+    // Engine folder of this executable: program folder + "engine_chrome" + separator.
+    static QString PastaEngine();
+    // Resolves the helper, resources and locales from the given folders (falling back to
+    // Qt's install where a folder lacks them) and lists what is missing.
+    static TnArquivosEngine LocalizarArquivosEngine(const QString& frameworkDir,
+                                                    const QString& resourcesDir,
+                                                    const QString& localesDir);
+
+    struct TnExtensao {
+        QString nome;
+        QString funcao;
+    };
+    const QList<TnExtensao>& Extensoes() const { return FExtensoes; }
+    // Token that ties the page-facing half of the extensions to their private half.
+    const QString& IdEvento() const { return FIdEvento; }
+
+private:
+    bool FIniciado = false;
+    QWebEngineProfile* FProfile = nullptr;
+    QList<TnExtensao> FExtensoes;
+    QString FIdEvento;
 };
 
+// The one instance, set by its constructor.
 extern TCefApplication* GlobalCEFApp;
 
-// The browser area of one window: a child widget that fills its parent and holds the
-// engine's browser once CreateBrowser has succeeded.
+// The browser area of one window: a child widget that holds the engine's browser once
+// CreateBrowser has succeeded. The owner places it (e.g. in a layout filling its client area).
 class TChromiumWindow : public QWidget {
     Q_OBJECT
 public:
@@ -67,26 +112,33 @@ public:
     void SetDefaultUrl(const QString& url); // loaded when the browser is created
     QString DefaultUrl() const;
 
-    // Starts creating the browser; false when the engine cannot do it yet.
+    // Creates the browser and loads the default address; false while the engine is not
+    // started. True when a browser already exists.
     bool CreateBrowser();
     // Whether a browser exists.
     bool Initialized() const;
-    // Asks the browser to close; with force it goes without asking the page.
+    // Stops and discards the browser; no event of it arrives afterwards. The page gets no
+    // say in it, so `force` changes nothing.
     void CloseBrowser(bool force);
-    // Runs a script in the main frame with the frame's current address; nothing when there
-    // is no browser. The result is not observed.
+    // Runs a script in the main frame's main world; nothing when there is no browser. The
+    // result is not observed.
     void ExecuteJavaScriptMainFrame(const QString& code);
     QUrl MainFrameUrl() const;
     void Repaint();
 
+    // The engine's view, for tests and screenshots; null when there is no browser.
+    QWidget* View() const;
+
 signals:
-    // Every finished load of any frame that the engine reports.
+    // A finished load of the main frame (the status code is 200 unless the engine reports a
+    // page delivered with another HTTP status).
     void OnLoadEnd(int httpStatusCode);
-    // Every failed load of any frame that the engine reports.
+    // A failed load of the main frame or of a sub-frame.
     void OnLoadError(int errorCode, const QString& errorText, const QString& failedUrl);
     void OnProcessMessageReceived(const TnProcessMessage& message);
 
 private:
     struct Impl;
     Impl* d = nullptr;
+    friend class TnPonteExtensao;
 };

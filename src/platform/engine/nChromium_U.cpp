@@ -1,0 +1,477 @@
+#include "platform/engine/nChromium_U.h"
+
+#include "platform/engine/nEngineOs_U.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QPointer>
+#include <QUuid>
+#include <QVBoxLayout>
+#include <QWebChannel>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineView>
+
+TCefApplication* GlobalCEFApp = nullptr;
+
+namespace {
+
+// Chromium's own network traffic (component updates, safe-browsing lists, metrics) has nowhere
+// to go on the machines this runs on and only delays start-up; pages are unaffected.
+const char* const kFlagsSemRedeDeFundo = "--disable-background-networking";
+
+QString LerTextoRecurso(const QString& caminho) {
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return QString::fromUtf8(f.readAll());
+}
+
+QString LiteralJs(const QString& s) {
+    QString r = QStringLiteral("\"");
+    for (QChar c : s) {
+        if (c == u'"' || c == u'\\') {
+            r += u'\\';
+            r += c;
+        } else if (c.unicode() < 0x20 || c == QChar(0x2028) || c == QChar(0x2029)) {
+            r += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar(u'0'));
+        } else {
+            r += c;
+        }
+    }
+    return r + u'"';
+}
+
+QString PastaComBarra(const QString& pasta) {
+    if (pasta.isEmpty() || pasta.endsWith(u'/') || pasta.endsWith(QDir::separator())) {
+        return pasta;
+    }
+    return pasta + QDir::separator();
+}
+
+void AcrescentarFlags(QStringList novas) {
+    QByteArray atuais = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    QStringList flags = QString::fromLocal8Bit(atuais).split(u' ', Qt::SkipEmptyParts);
+    for (const QString& f : novas) {
+        if (!flags.contains(f)) {
+            flags << f;
+        }
+    }
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.join(u' ').toLocal8Bit());
+}
+
+bool MesmaOrigem(const QUrl& a, const QUrl& b) {
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(-1) == b.port(-1);
+}
+
+// The page-facing half: a plain function in the page's own world that hands the string to the
+// private half as a DOM event. The event carries nothing the page could not send by calling
+// the function itself, and the function holds its own references so a page that redefines
+// dispatchEvent or CustomEvent later does not break it.
+QString ScriptMundoPrincipal(const TCefApplication::TnExtensao& ext, const QString& evento) {
+    return QStringLiteral("(function () {\n"
+                          "  var alvo = document, disparar = EventTarget.prototype.dispatchEvent,\n"
+                          "      Evento = CustomEvent, objeto = {};\n"
+                          "  objeto[%2] = function (a) {\n"
+                          "    try {\n"
+                          "      if (typeof a === 'string')\n"
+                          "        disparar.call(alvo, new Evento(%3, { detail: a }));\n"
+                          "    } catch (e) {}\n"
+                          "    return undefined;\n"
+                          "  };\n"
+                          "  window[%1] = objeto;\n"
+                          "})();\n")
+        .arg(LiteralJs(ext.nome), LiteralJs(ext.funcao), LiteralJs(evento));
+}
+
+// The private half, in a world of its own: the page can neither reach the channel nor forge
+// the sender's address, which is read here from this world's own view of the document. In a
+// sub-frame it only speaks up when the frame holds Chromium's error page, since the engine
+// reports the loads of the main frame alone.
+QString ScriptMundoIsolado(const QList<TCefApplication::TnExtensao>& exts, const QString& evento,
+                           const QString& tokenErro) {
+    QString ouvintes;
+    for (qsizetype i = 0; i < exts.size(); ++i) {
+        ouvintes +=
+            QStringLiteral("  ouvir(%1, %2);\n")
+                .arg(LiteralJs(evento + u'-' + QString::number(i)), LiteralJs(exts[i].funcao));
+    }
+    return LerTextoRecurso(QStringLiteral(":/qtwebchannel/qwebchannel.js")) +
+           QStringLiteral(
+               "\n(function () {\n"
+               "  var token = %1;\n"
+               "  if (window.top !== window) {\n"
+               "    if (String(document.URL).indexOf('chrome-error:') !== 0) return;\n"
+               "    var avisar = function () {\n"
+               "      var el = document.querySelector('.error-code');\n"
+               "      window.top.postMessage({ orvaneErroFrame: token,\n"
+               "                               texto: el ? el.textContent.trim() : '' }, '*');\n"
+               "    };\n"
+               "    if (document.readyState === 'loading')\n"
+               "      document.addEventListener('DOMContentLoaded', avisar);\n"
+               "    else avisar();\n"
+               "    return;\n"
+               "  }\n"
+               "  if (String(document.URL).indexOf('chrome-error:') === 0) return;\n"
+               "  if (typeof qt === 'undefined' || !qt.webChannelTransport) return;\n"
+               "  var fila = [], ponte = null;\n"
+               "  function enviar(item) {\n"
+               "    if (ponte) ponte[item[0]].apply(ponte, item.slice(1)); else fila.push(item);\n"
+               "  }\n"
+               "  function ouvir(nomeEvento, funcao) {\n"
+               "    document.addEventListener(nomeEvento, function (e) {\n"
+               "      if (typeof e.detail === 'string')\n"
+               "        enviar(['Receber', funcao, e.detail, String(document.URL)]);\n"
+               "    }, true);\n"
+               "  }\n"
+               "%2"
+               "  window.addEventListener('message', function (e) {\n"
+               "    var d = e.data;\n"
+               "    if (!d || d.orvaneErroFrame !== token) return;\n"
+               "    var url = '';\n"
+               "    var frames = document.querySelectorAll('iframe, frame');\n"
+               "    for (var i = 0; i < frames.length; ++i)\n"
+               "      if (frames[i].contentWindow === e.source) { url = frames[i].src; break; }\n"
+               "    enviar(['ErroSubFrame', url, String(d.texto || '')]);\n"
+               "  }, true);\n"
+               "  new QWebChannel(qt.webChannelTransport, function (canal) {\n"
+               "    ponte = canal.objects.orvanePonte;\n"
+               "    var pendentes = fila; fila = [];\n"
+               "    pendentes.forEach(enviar);\n"
+               "  });\n"
+               "})();\n")
+               .arg(LiteralJs(tokenErro), ouvintes);
+}
+
+} // namespace
+
+// The object the private half of the extension talks to; one per browser.
+class TnPonteExtensao : public QObject {
+    Q_OBJECT
+public:
+    explicit TnPonteExtensao(TChromiumWindow* janela) : QObject(janela), FJanela(janela) {}
+
+public slots:
+    void Receber(const QString& funcao, const QString& texto, const QString& url);
+    void ErroSubFrame(const QString& url, const QString& texto);
+
+private:
+    TChromiumWindow* FJanela;
+};
+
+struct TChromiumWindow::Impl {
+    QString defaultUrl;
+    QPointer<QWebEngineView> view;
+    QWebEnginePage* page = nullptr;
+    QWebChannel* channel = nullptr;
+    TnPonteExtensao* ponte = nullptr;
+    QVBoxLayout* layout = nullptr;
+};
+
+// ---------------------------------------------------------------------------------------------
+// TCefApplication
+
+TCefApplication::TCefApplication()
+    : FIdEvento(QStringLiteral("orvane-") + QUuid::createUuid().toString(QUuid::Id128)) {
+    GlobalCEFApp = this;
+}
+
+QString TCefApplication::PastaEngine() {
+    return QDir::toNativeSeparators(PastaComBarra(QCoreApplication::applicationDirPath()) +
+                                    QStringLiteral("engine_chrome") + QDir::separator());
+}
+
+TnArquivosEngine TCefApplication::LocalizarArquivosEngine(const QString& frameworkDir,
+                                                          const QString& resourcesDir,
+                                                          const QString& localesDir) {
+    TnArquivosEngine r;
+    const QString nomeProcesso = QString::fromLatin1(nEngineOs::NomeProcessoEngine());
+    const QString recursoPrincipal = QStringLiteral("qtwebengine_resources.pak");
+
+    // A folder of ours that holds the piece wins; otherwise what the environment already
+    // names, otherwise Qt's own install.
+    const QString processoNosso = QDir(frameworkDir).filePath(nomeProcesso);
+    if (!frameworkDir.isEmpty() && QFileInfo(processoNosso).isFile()) {
+        r.processo = processoNosso;
+    } else if (qEnvironmentVariableIsSet("QTWEBENGINEPROCESS_PATH")) {
+        r.processo = qEnvironmentVariable("QTWEBENGINEPROCESS_PATH");
+    } else {
+        r.processo =
+            QDir(QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath)).filePath(nomeProcesso);
+    }
+
+    if (!resourcesDir.isEmpty() &&
+        QFileInfo(QDir(resourcesDir).filePath(recursoPrincipal)).isFile()) {
+        r.recursos = resourcesDir;
+    } else if (qEnvironmentVariableIsSet("QTWEBENGINE_RESOURCES_PATH")) {
+        r.recursos = qEnvironmentVariable("QTWEBENGINE_RESOURCES_PATH");
+    } else {
+        r.recursos =
+            QDir(QLibraryInfo::path(QLibraryInfo::DataPath)).filePath(QStringLiteral("resources"));
+    }
+
+    auto temLocales = [](const QString& pasta) {
+        return !pasta.isEmpty() &&
+               !QDir(pasta).entryList({QStringLiteral("*.pak")}, QDir::Files).isEmpty();
+    };
+    if (temLocales(localesDir)) {
+        r.locales = localesDir;
+    } else if (qEnvironmentVariableIsSet("QTWEBENGINE_LOCALES_PATH")) {
+        r.locales = qEnvironmentVariable("QTWEBENGINE_LOCALES_PATH");
+    } else {
+        r.locales = QDir(QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+                        .filePath(QStringLiteral("qtwebengine_locales"));
+    }
+
+    if (!QFileInfo(r.processo).isFile()) {
+        r.faltando << QDir::toNativeSeparators(r.processo);
+    }
+    if (!QFileInfo(QDir(r.recursos).filePath(recursoPrincipal)).isFile()) {
+        r.faltando << QDir::toNativeSeparators(QDir(r.recursos).filePath(recursoPrincipal));
+    }
+    if (!temLocales(r.locales)) {
+        r.faltando << QDir::toNativeSeparators(QDir(r.locales).filePath(QStringLiteral("*.pak")));
+    }
+    return r;
+}
+
+bool TCefApplication::StartMainProcess() {
+    if (FIniciado) {
+        return true;
+    }
+    const TnArquivosEngine arquivos =
+        LocalizarArquivosEngine(FrameworkDirPath, ResourcesDirPath, LocalesDirPath);
+    if (!arquivos.faltando.isEmpty()) {
+        QMessageBox::critical(
+            nullptr, QStringLiteral("Talmiro Orvane"),
+            QStringLiteral("Não foi possível iniciar o navegador embutido. Faltam os arquivos do "
+                           "motor Chromium:\n\n%1\n\nReinstale o aplicativo com a pasta "
+                           "\"engine_chrome\".")
+                .arg(arquivos.faltando.join(u'\n')));
+        return false;
+    }
+    // Qt reads these when the engine first starts, i.e. at the first profile or page.
+    qputenv("QTWEBENGINEPROCESS_PATH", QFile::encodeName(arquivos.processo));
+    qputenv("QTWEBENGINE_RESOURCES_PATH", QFile::encodeName(arquivos.recursos));
+    qputenv("QTWEBENGINE_LOCALES_PATH", QFile::encodeName(arquivos.locales));
+
+    QStringList flags{QString::fromLatin1(kFlagsSemRedeDeFundo)};
+    if (SingleProcess) {
+        flags << QStringLiteral("--single-process");
+    }
+    if (nEngineOs::UsuarioEhRoot()) {
+        flags << QStringLiteral("--no-sandbox");
+    }
+    if (!EnableGPU) {
+        flags << QStringLiteral("--disable-gpu");
+    }
+    AcrescentarFlags(flags);
+
+    FIniciado = true;
+    if (OnWebKitInitialized) {
+        OnWebKitInitialized();
+    }
+    return true;
+}
+
+void TCefApplication::RegistrarExtensao(const QString& nome, const QString& funcao) {
+    FExtensoes.append({nome, funcao});
+}
+
+QWebEngineProfile* TCefApplication::Profile() {
+    if (!FProfile) {
+        // Never freed: pages may outlive every window until the process ends, and a profile
+        // must outlive its pages.
+        FProfile = new QWebEngineProfile(QStringLiteral("orvane"));
+        if (!UserDataPath.isEmpty()) {
+            FProfile->setPersistentStoragePath(UserDataPath);
+        }
+        if (!Cache.isEmpty()) {
+            FProfile->setCachePath(Cache);
+        }
+    }
+    return FProfile;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TnPonteExtensao
+
+void TnPonteExtensao::Receber(const QString& funcao, const QString& texto, const QString& url) {
+    if (!GlobalCEFApp || !FJanela->d->page) {
+        return;
+    }
+    bool conhecida = false;
+    for (const auto& ext : GlobalCEFApp->Extensoes()) {
+        conhecida = conhecida || ext.funcao == funcao;
+    }
+    const QUrl remetente(url);
+    // A document that is being replaced may still speak; what it says belongs to an address
+    // the window no longer shows.
+    if (!conhecida || !MesmaOrigem(remetente, FJanela->d->page->url())) {
+        return;
+    }
+    TnProcessMessage msg;
+    msg.name = funcao;
+    msg.args << texto;
+    msg.senderUrl = remetente;
+    // The private half listens in the main frame only.
+    msg.fromMainFrame = true;
+    emit FJanela->OnProcessMessageReceived(msg);
+}
+
+void TnPonteExtensao::ErroSubFrame(const QString& url, const QString& texto) {
+    if (!FJanela->d->page) {
+        return;
+    }
+    // Chromium's error page names the error (e.g. ERR_CONNECTION_REFUSED) but not its number.
+    constexpr int kErrFailed = -2;
+    emit FJanela->OnLoadError(kErrFailed, texto, url);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TChromiumWindow
+
+TChromiumWindow::TChromiumWindow(QWidget* owner) : QWidget(owner), d(new Impl) {
+    d->layout = new QVBoxLayout(this);
+    d->layout->setContentsMargins(0, 0, 0, 0);
+    d->layout->setSpacing(0);
+}
+
+TChromiumWindow::~TChromiumWindow() {
+    CloseBrowser(true);
+    delete d;
+}
+
+void TChromiumWindow::SetDefaultUrl(const QString& url) {
+    d->defaultUrl = url;
+}
+
+QString TChromiumWindow::DefaultUrl() const {
+    return d->defaultUrl;
+}
+
+bool TChromiumWindow::CreateBrowser() {
+    if (d->page) {
+        return true;
+    }
+    if (!GlobalCEFApp || !GlobalCEFApp->Iniciado()) {
+        return false;
+    }
+    QWebEngineProfile* profile = GlobalCEFApp->Profile();
+    auto* view = new QWebEngineView(this);
+    auto* page = new QWebEnginePage(profile, view);
+    d->view = view;
+    d->page = page;
+
+    const auto& exts = GlobalCEFApp->Extensoes();
+    if (!exts.isEmpty()) {
+        d->ponte = new TnPonteExtensao(this);
+        d->channel = new QWebChannel(page);
+        d->channel->registerObject(QStringLiteral("orvanePonte"), d->ponte);
+        page->setWebChannel(d->channel, QWebEngineScript::ApplicationWorld);
+
+        const QString evento = GlobalCEFApp->IdEvento();
+        for (qsizetype i = 0; i < exts.size(); ++i) {
+            QWebEngineScript s;
+            s.setName(QStringLiteral("orvane-extensao-%1").arg(i));
+            s.setInjectionPoint(QWebEngineScript::DocumentCreation);
+            s.setWorldId(QWebEngineScript::MainWorld);
+            s.setRunsOnSubFrames(false);
+            s.setSourceCode(ScriptMundoPrincipal(exts[i], evento + u'-' + QString::number(i)));
+            page->scripts().insert(s);
+        }
+        QWebEngineScript privado;
+        privado.setName(QStringLiteral("orvane-ponte"));
+        privado.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        privado.setWorldId(QWebEngineScript::ApplicationWorld);
+        privado.setRunsOnSubFrames(true);
+        privado.setSourceCode(
+            ScriptMundoIsolado(exts, evento, QUuid::createUuid().toString(QUuid::WithoutBraces)));
+        page->scripts().insert(privado);
+    }
+
+    connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+        switch (info.status()) {
+        case QWebEngineLoadingInfo::LoadSucceededStatus:
+            if (!info.isErrorPage()) {
+                emit OnLoadEnd(200);
+            }
+            break;
+        case QWebEngineLoadingInfo::LoadFailedStatus:
+            // A page delivered with an HTTP error status is still a page that loaded.
+            if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) {
+                emit OnLoadEnd(info.errorCode());
+            } else {
+                emit OnLoadError(info.errorCode(), info.errorString(), info.url().toString());
+            }
+            break;
+        case QWebEngineLoadingInfo::LoadStartedStatus:
+        case QWebEngineLoadingInfo::LoadStoppedStatus:
+            break;
+        }
+    });
+
+    view->setPage(page);
+    d->layout->addWidget(view);
+    view->show();
+    page->load(QUrl(d->defaultUrl));
+    return true;
+}
+
+bool TChromiumWindow::Initialized() const {
+    return d->page != nullptr;
+}
+
+void TChromiumWindow::CloseBrowser(bool /*force*/) {
+    if (!d->page) {
+        return;
+    }
+    QWebEnginePage* page = d->page;
+    page->disconnect(this);
+    if (d->ponte) {
+        d->ponte->disconnect();
+        d->ponte->deleteLater();
+    }
+    page->triggerAction(QWebEnginePage::Stop);
+    d->page = nullptr;
+    d->channel = nullptr;
+    d->ponte = nullptr;
+    if (d->view) {
+        d->view->hide();
+        d->layout->removeWidget(d->view);
+        // Later, since this may run inside one of the page's own signals.
+        d->view->deleteLater();
+    }
+}
+
+void TChromiumWindow::ExecuteJavaScriptMainFrame(const QString& code) {
+    if (d->page) {
+        d->page->runJavaScript(code, QWebEngineScript::MainWorld);
+    }
+}
+
+QUrl TChromiumWindow::MainFrameUrl() const {
+    return d->page ? d->page->url() : QUrl();
+}
+
+void TChromiumWindow::Repaint() {
+    if (d->view) {
+        d->view->repaint();
+    }
+    repaint();
+}
+
+QWidget* TChromiumWindow::View() const {
+    return d->page ? d->view.data() : nullptr;
+}
+
+#include "nChromium_U.moc"

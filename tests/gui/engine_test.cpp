@@ -1,0 +1,251 @@
+// The engine layer against real Chromium pages served from loopback: the page extension,
+// load end and load error of main frames and sub-frames, closing, running scripts, and the
+// engine's start-up settings.
+#include "support/nQtTeste_U.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <vector>
+
+using namespace nQtTeste;
+
+namespace {
+
+struct TnEventos {
+    std::vector<TnProcessMessage> mensagens;
+    std::vector<int> loadEnds;
+    struct Erro {
+        int codigo;
+        QString texto;
+        QString url;
+    };
+    std::vector<Erro> erros;
+};
+
+struct TnJanelaTeste {
+    bool engine = (Engine(), true); // the QApplication before any widget
+    QWidget janela;
+    TChromiumWindow* chrome;
+    TnEventos ev;
+
+    explicit TnJanelaTeste(const QString& url) {
+        janela.resize(500, 400);
+        auto* l = new QVBoxLayout(&janela);
+        l->setContentsMargins(0, 0, 0, 0);
+        chrome = new TChromiumWindow(&janela);
+        l->addWidget(chrome);
+        chrome->SetDefaultUrl(url);
+        QObject::connect(chrome, &TChromiumWindow::OnProcessMessageReceived,
+                         [this](const TnProcessMessage& m) { ev.mensagens.push_back(m); });
+        QObject::connect(chrome, &TChromiumWindow::OnLoadEnd,
+                         [this](int s) { ev.loadEnds.push_back(s); });
+        QObject::connect(chrome, &TChromiumWindow::OnLoadError,
+                         [this](int c, const QString& t, const QString& u) {
+                             ev.erros.push_back({c, t, u});
+                         });
+        janela.show();
+    }
+    QStringList Textos() const {
+        QStringList r;
+        for (const auto& m : ev.mensagens) {
+            r << m.args.value(0);
+        }
+        return r;
+    }
+};
+
+} // namespace
+
+TEST(Engine, ExtensaoEntregaTextosEmOrdemComRemetenteEIgnoraOResto) {
+    TnServidorTeste srv;
+    // The first call comes from the page's very first script: the extension must already be
+    // there. The last one reports what the page could see of it.
+    srv.Pagina("/chat", R"(<html><head><script>
+        external.Notificar("primeiro");
+        </script></head><body><script>
+        var r = [];
+        r.push(typeof external.Notificar);
+        var v1 = external.Notificar(42), v2 = external.Notificar(), v3 = external.Notificar({});
+        r.push(String(v1) + String(v2) + String(v3));
+        external.Notificar("segundo|\"a|b\"", "ignorado");
+        external.Notificar(new String("objeto"));
+        external.Notificar("");
+        external.Notificar("ção ✓");
+        r.push(typeof qt);
+        external.Notificar("fim:" + r.join(","));
+        </script></body></html>)");
+    TnJanelaTeste t(srv.Url("/chat"));
+    ASSERT_TRUE(t.chrome->CreateBrowser());
+    ASSERT_TRUE(EsperarAte([&] { return t.ev.mensagens.size() >= 5; }));
+    Processar(300);
+    const QStringList esperado{"primeiro", "segundo|\"a|b\"", "", QStringLiteral("ção ✓"),
+                               "fim:function,undefinedundefinedundefined,undefined"};
+    EXPECT_EQ(t.Textos(), esperado);
+    for (const auto& m : t.ev.mensagens) {
+        EXPECT_EQ(m.name, "Notificar");
+        EXPECT_EQ(m.args.size(), 1);
+        EXPECT_EQ(m.senderUrl, QUrl(srv.Url("/chat")));
+        EXPECT_TRUE(m.fromMainFrame);
+    }
+}
+
+TEST(Engine, SubFrameNaoTemExtensaoPropriaEScriptsDoClienteChegam) {
+    TnServidorTeste srv;
+    srv.Pagina("/p", R"(<html><body><iframe src="/f"></iframe></body></html>)");
+    srv.Pagina("/f", R"(<html><body><script>
+        external.Notificar("sub:" + (typeof window.external.Notificar));
+        </script></body></html>)");
+    TnJanelaTeste t(srv.Url("/p"));
+    ASSERT_TRUE(t.chrome->CreateBrowser());
+    ASSERT_TRUE(EsperarAte([&] { return !t.ev.loadEnds.empty(); }));
+    Processar(500);
+    EXPECT_TRUE(t.Textos().isEmpty()) << t.Textos().join(";").toStdString();
+    t.chrome->ExecuteJavaScriptMainFrame("external.Notificar('eco:' + location.pathname)");
+    ASSERT_TRUE(EsperarAte([&] { return !t.ev.mensagens.empty(); }));
+    EXPECT_EQ(t.Textos(), QStringList{"eco:/p"});
+}
+
+TEST(Engine, CargasTerminadasEFalhasDoFramePrincipalEDeSubFrames) {
+    TnServidorTeste srv;
+    const int recusada = PortaRecusada();
+    const QString urlRecusada = QStringLiteral("http://127.0.0.1:%1/x").arg(recusada);
+    srv.Pagina("/ok", "<html><body>ok</body></html>");
+    srv.Pagina("/comframe", "<html><body><iframe src=\"" + urlRecusada.toStdString() +
+                                "\"></iframe></body></html>");
+    struct Caso {
+        const char* nome;
+        QString url;
+        std::vector<int> loadEnds;
+        bool erro;
+        QString urlErro;
+    };
+    const std::vector<Caso> casos{
+        {"pagina", srv.Url("/ok"), {200}, false, {}},
+        {"status http", srv.Url("/naoexiste"), {404}, false, {}},
+        {"porta recusada", urlRecusada, {}, true, urlRecusada},
+        {"sub-frame recusado", srv.Url("/comframe"), {200}, true, urlRecusada},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TnJanelaTeste t(c.url);
+        ASSERT_TRUE(t.chrome->CreateBrowser());
+        ASSERT_TRUE(EsperarAte([&] { return !t.ev.loadEnds.empty() || !t.ev.erros.empty(); }));
+        Processar(1500);
+        EXPECT_EQ(t.ev.loadEnds, c.loadEnds);
+        ASSERT_EQ(t.ev.erros.size(), c.erro ? 1u : 0u);
+        if (c.erro) {
+            EXPECT_EQ(QUrl(t.ev.erros[0].url), QUrl(c.urlErro));
+            EXPECT_FALSE(t.ev.erros[0].texto.isEmpty());
+        }
+    }
+}
+
+TEST(Engine, SemEngineOuDepoisDeFecharNaoHaBrowserNemEventos) {
+    TnServidorTeste srv;
+    srv.Pagina("/p", "<html><body><script>setInterval(function(){"
+                     "external.Notificar('tique')}, 50)</script></body></html>");
+    TnJanelaTeste t(srv.Url("/p"));
+
+    TCefApplication* engine = GlobalCEFApp;
+    GlobalCEFApp = nullptr;
+    EXPECT_FALSE(t.chrome->CreateBrowser());
+    EXPECT_FALSE(t.chrome->Initialized());
+    GlobalCEFApp = engine;
+
+    ASSERT_TRUE(t.chrome->CreateBrowser());
+    EXPECT_TRUE(t.chrome->Initialized());
+    ASSERT_TRUE(EsperarAte([&] { return t.ev.mensagens.size() >= 2; }));
+    EXPECT_EQ(t.chrome->MainFrameUrl(), QUrl(srv.Url("/p")));
+    t.chrome->CloseBrowser(true);
+    EXPECT_FALSE(t.chrome->Initialized());
+    EXPECT_TRUE(t.chrome->MainFrameUrl().isEmpty());
+    const size_t antes = t.ev.mensagens.size();
+    t.chrome->ExecuteJavaScriptMainFrame("external.Notificar('depois')");
+    t.chrome->Repaint();
+    Processar(500);
+    EXPECT_EQ(t.ev.mensagens.size(), antes);
+    EXPECT_EQ(t.chrome->View(), nullptr);
+}
+
+TEST(EngineArquivos, PecasDaPastaDoProgramaOuDaInstalacaoDoQt) {
+    App();
+    QTemporaryDir tmp;
+    const QString eng = tmp.path() + "/engine_chrome/";
+    QDir().mkpath(eng + "locales");
+    auto criar = [](const QString& p) {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    };
+    criar(eng + "QtWebEngineProcess");
+    criar(eng + "qtwebengine_resources.pak");
+    criar(eng + "locales/pt-BR.pak");
+    const QString vazia = tmp.path() + "/vazia";
+    QDir().mkpath(vazia);
+
+    const QByteArray envs[] = {"QTWEBENGINEPROCESS_PATH", "QTWEBENGINE_RESOURCES_PATH",
+                               "QTWEBENGINE_LOCALES_PATH"};
+    QByteArray guardados[3];
+    for (int i = 0; i < 3; ++i) {
+        guardados[i] = qgetenv(envs[i]);
+        qunsetenv(envs[i]);
+    }
+
+    TnArquivosEngine nossa = TCefApplication::LocalizarArquivosEngine(eng, eng, eng + "locales");
+    EXPECT_EQ(nossa.processo, QDir(eng).filePath("QtWebEngineProcess"));
+    EXPECT_EQ(nossa.recursos, eng);
+    EXPECT_EQ(nossa.locales, eng + "locales");
+    EXPECT_TRUE(nossa.faltando.isEmpty());
+
+    // Folders that lack the pieces fall back to Qt's install, which this machine has.
+    TnArquivosEngine qt = TCefApplication::LocalizarArquivosEngine(vazia, vazia, vazia);
+    EXPECT_NE(qt.processo, QDir(vazia).filePath("QtWebEngineProcess"));
+    EXPECT_TRUE(qt.faltando.isEmpty()) << qt.faltando.join(", ").toStdString();
+
+    // An environment that names missing pieces is reported, piece by piece.
+    qputenv("QTWEBENGINEPROCESS_PATH", (vazia + "/QtWebEngineProcess").toLocal8Bit());
+    qputenv("QTWEBENGINE_RESOURCES_PATH", vazia.toLocal8Bit());
+    qputenv("QTWEBENGINE_LOCALES_PATH", vazia.toLocal8Bit());
+    TnArquivosEngine falta = TCefApplication::LocalizarArquivosEngine(vazia, "", vazia);
+    EXPECT_EQ(falta.faltando.size(), 3);
+
+    // StartMainProcess then shows the error box and refuses to start.
+    TCefApplication* anterior = GlobalCEFApp;
+    {
+        TCefApplication semArquivos;
+        bool chamado = false;
+        semArquivos.OnWebKitInitialized = [&] { chamado = true; };
+        TnDialogoInfo info;
+        ResponderProximoDialogo(
+            [](QWidget* w) { return qobject_cast<QMessageBox*>(w)->buttons().value(0); }, &info);
+        EXPECT_FALSE(semArquivos.StartMainProcess());
+        EXPECT_TRUE(info.visto);
+        EXPECT_TRUE(info.texto.contains("QtWebEngineProcess")) << info.texto.toStdString();
+        EXPECT_TRUE(info.texto.contains("qtwebengine_resources.pak"));
+        EXPECT_FALSE(chamado);
+        EXPECT_FALSE(semArquivos.Iniciado());
+    }
+    GlobalCEFApp = anterior;
+    for (int i = 0; i < 3; ++i) {
+        if (guardados[i].isNull()) {
+            qunsetenv(envs[i]);
+        } else {
+            qputenv(envs[i], guardados[i]);
+        }
+    }
+}
+
+TEST(EngineArquivos, InicioLigaProcessoUnicoESandboxSoParaRoot) {
+    TCefApplication& e = Engine();
+    ASSERT_TRUE(e.Iniciado());
+    const QStringList flags = QString::fromLocal8Bit(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"))
+                                  .split(' ', Qt::SkipEmptyParts);
+    EXPECT_TRUE(flags.contains("--single-process"));
+    EXPECT_EQ(flags.contains("--no-sandbox"), geteuid() == 0);
+    EXPECT_FALSE(flags.contains("--disable-gpu"));
+    EXPECT_TRUE(
+        TCefApplication::PastaEngine().endsWith("engine_chrome" + QString(QDir::separator())));
+}

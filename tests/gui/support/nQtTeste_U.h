@@ -1,0 +1,193 @@
+// Shared pieces of the gui tests: the one QApplication, a started engine with the page
+// extension, waiting on the event loop, answering a modal box, and a loopback HTTP peer.
+#pragma once
+
+#include "platform/engine/nChromium_U.h"
+
+#include <httplib.h>
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace nQtTeste {
+
+inline QApplication& App() {
+    static int argc = 1;
+    static char nome[] = "orvane_gui_test";
+    static char* argv[] = {nome, nullptr};
+    static QApplication* app = [] {
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        return new QApplication(argc, argv);
+    }();
+    return *app;
+}
+
+// Runs the event loop until `cond` holds or `ms` pass; returns whether it held.
+inline bool EsperarAte(const std::function<bool()>& cond, int ms = 20000) {
+    QDeadlineTimer prazo(ms);
+    while (!cond()) {
+        if (prazo.hasExpired()) {
+            return false;
+        }
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+inline void Processar(int ms) {
+    QDeadlineTimer prazo(ms);
+    while (!prazo.hasExpired()) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+}
+
+// The engine as the program starts it, with its folders under a temporary folder and the
+// page extension "external" / "Notificar" registered.
+inline TCefApplication& Engine() {
+    static QTemporaryDir pasta;
+    static TCefApplication* app = [] {
+        App();
+        auto* a = new TCefApplication;
+        const QString raiz = pasta.path() + QStringLiteral("/engine_chrome/");
+        a->EnableGPU = true;
+        a->Cache = raiz + QStringLiteral("cache");
+        a->Cookies = raiz + QStringLiteral("cookies");
+        a->UserDataPath = raiz + QStringLiteral("User Data");
+        a->SingleProcess = true;
+        a->OnWebKitInitialized = [a] {
+            a->RegistrarExtensao(QStringLiteral("external"), QStringLiteral("Notificar"));
+        };
+        a->StartMainProcess();
+        return a;
+    }();
+    GlobalCEFApp = app;
+    return *app;
+}
+
+// Answers the next modal box: `responder` gets it (e.g. to read its text) and returns the
+// button to click; polled until a box appears.
+struct TnDialogoInfo {
+    QString titulo;
+    QString texto;
+    QStringList botoes; // left to right
+    bool visto = false;
+};
+
+inline void ResponderProximoDialogo(std::function<QAbstractButton*(QWidget*)> responder,
+                                    TnDialogoInfo* info = nullptr) {
+    auto* timer = new QTimer;
+    timer->setInterval(50);
+    QObject::connect(timer, &QTimer::timeout, [timer, responder, info] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible()) {
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        if (info) {
+            info->visto = true;
+            info->titulo = w->windowTitle();
+            if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                info->texto = box->text();
+            }
+        }
+        if (QAbstractButton* b = responder(w)) {
+            b->click();
+        }
+    });
+    timer->start();
+}
+
+// The button of a modal box with this caption.
+inline QAbstractButton* BotaoComTexto(QWidget* w, const QString& texto) {
+    for (auto* b : w->findChildren<QAbstractButton*>()) {
+        if (b->text() == texto) {
+            return b;
+        }
+    }
+    return nullptr;
+}
+
+// An HTTP peer on 127.0.0.1 with a random port serving fixed pages.
+class TnServidorTeste {
+public:
+    TnServidorTeste() {
+        // One request per connection: Chromium keeps idle connections open, which would hold
+        // the server's stop for the keep-alive timeout.
+        FServidor.set_keep_alive_max_count(1);
+        FPorta = FServidor.bind_to_any_port("127.0.0.1");
+        FServidor.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard<std::mutex> trava(FMutex);
+            FPedidos.push_back(req.path);
+            auto it = FPaginas.find(req.path);
+            if (it == FPaginas.end()) {
+                res.status = 404;
+                res.set_content("<html><body>nada</body></html>", "text/html");
+                return;
+            }
+            res.set_content(it->second, "text/html; charset=utf-8");
+        });
+        FThread = std::thread([this] { FServidor.listen_after_bind(); });
+        while (!FServidor.is_running()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    ~TnServidorTeste() {
+        FServidor.stop();
+        FThread.join();
+    }
+    void Pagina(const std::string& caminho, const std::string& html) {
+        std::lock_guard<std::mutex> trava(FMutex);
+        FPaginas[caminho] = html;
+    }
+    std::vector<std::string> Pedidos() {
+        std::lock_guard<std::mutex> trava(FMutex);
+        return FPedidos;
+    }
+    int Porta() const { return FPorta; }
+    QString Url(const std::string& caminho) const {
+        return QStringLiteral("http://127.0.0.1:%1%2")
+            .arg(FPorta)
+            .arg(QString::fromStdString(caminho));
+    }
+
+private:
+    httplib::Server FServidor;
+    int FPorta = 0;
+    std::thread FThread;
+    std::mutex FMutex;
+    std::map<std::string, std::string> FPaginas;
+    std::vector<std::string> FPedidos;
+};
+
+// A loopback port that refuses connections: bound once and released, so nothing listens.
+inline int PortaRecusada() {
+    int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t n = sizeof a;
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
+    ::close(s);
+    return ntohs(a.sin_port);
+}
+
+} // namespace nQtTeste
