@@ -1,0 +1,429 @@
+#include "support/nOrvaneClasses_U.h"
+
+#include "platform/nPlatform_U.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <stdexcept>
+
+namespace TnOrvaneUtils {
+
+namespace {
+
+enum class TCodificacao { Ansi, Utf8, Utf16LE, Utf16BE };
+
+struct TArquivoTexto {
+    TCodificacao codificacao = TCodificacao::Ansi;
+    std::vector<std::string> linhas;
+};
+
+std::filesystem::path CaminhoNativo(const std::string& utf8) {
+    // Through char8_t, so that Windows receives the path as UTF-16 and not in the ANSI page.
+    return std::filesystem::path(
+        std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
+}
+
+std::string MotivoDoErro() {
+    const int e = errno;
+    return e != 0 ? std::strerror(e) : "Unknown error";
+}
+
+void AcrescentarUtf8(std::string& s, char32_t c) {
+    if (c < 0x80) {
+        s += static_cast<char>(c);
+    } else if (c < 0x800) {
+        s += static_cast<char>(0xC0 | (c >> 6));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        s += static_cast<char>(0xE0 | (c >> 12));
+        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        s += static_cast<char>(0xF0 | (c >> 18));
+        s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+constexpr char32_t kSubstituto = 0xFFFD;
+
+// Decodes UTF-8 one code point at a time; an ill-formed sequence yields kSubstituto and
+// consumes its maximal ill-formed prefix (at least one byte).
+char32_t ProximoUtf8(std::string_view s, std::size_t& i) {
+    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = b(i);
+    if (c < 0x80) {
+        ++i;
+        return c;
+    }
+    std::size_t len;
+    char32_t cp;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+        len = 2;
+        cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        len = 3;
+        cp = c & 0x0F;
+        lo = c == 0xE0 ? 0xA0 : 0x80;
+        hi = c == 0xED ? 0x9F : 0xBF;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        len = 4;
+        cp = c & 0x07;
+        lo = c == 0xF0 ? 0x90 : 0x80;
+        hi = c == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        ++i;
+        return kSubstituto;
+    }
+    for (std::size_t k = 1; k < len; ++k) {
+        const unsigned char l = k == 1 ? lo : 0x80;
+        const unsigned char h = k == 1 ? hi : 0xBF;
+        if (i + k >= s.size() || b(i + k) < l || b(i + k) > h) {
+            i += k;
+            return kSubstituto;
+        }
+        cp = (cp << 6) | (b(i + k) & 0x3F);
+    }
+    i += len;
+    return cp;
+}
+
+std::string Utf8Valido(std::string_view s) {
+    std::string r;
+    r.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        AcrescentarUtf8(r, ProximoUtf8(s, i));
+    }
+    return r;
+}
+
+std::string DeUtf16(std::string_view bytes, bool bigEndian) {
+    std::string r;
+    r.reserve(bytes.size());
+    const auto unidade = [&](std::size_t i) -> char32_t {
+        const auto a = static_cast<unsigned char>(bytes[i]);
+        const auto b = static_cast<unsigned char>(bytes[i + 1]);
+        return bigEndian ? (a << 8 | b) : (b << 8 | a);
+    };
+    std::size_t i = 0;
+    for (; i + 1 < bytes.size(); i += 2) {
+        const char32_t u = unidade(i);
+        if (u >= 0xD800 && u <= 0xDBFF && i + 3 < bytes.size()) {
+            const char32_t v = unidade(i + 2);
+            if (v >= 0xDC00 && v <= 0xDFFF) {
+                AcrescentarUtf8(r, 0x10000 + ((u - 0xD800) << 10) + (v - 0xDC00));
+                i += 2;
+                continue;
+            }
+        }
+        AcrescentarUtf8(r, (u >= 0xD800 && u <= 0xDFFF) ? kSubstituto : u);
+    }
+    if (i < bytes.size()) {
+        AcrescentarUtf8(r, kSubstituto); // a lone trailing byte
+    }
+    return r;
+}
+
+std::string ParaUtf16(std::string_view utf8, bool bigEndian) {
+    std::string r;
+    r.reserve(utf8.size() * 2);
+    const auto unidade = [&](char32_t u) {
+        const char alto = static_cast<char>(u >> 8), baixo = static_cast<char>(u & 0xFF);
+        r += bigEndian ? alto : baixo;
+        r += bigEndian ? baixo : alto;
+    };
+    for (std::size_t i = 0; i < utf8.size();) {
+        const char32_t c = ProximoUtf8(utf8, i);
+        if (c >= 0x10000) {
+            unidade(0xD800 + ((c - 0x10000) >> 10));
+            unidade(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            unidade(c);
+        }
+    }
+    return r;
+}
+
+std::vector<std::string> DividirLinhas(std::string_view texto) {
+    std::vector<std::string> linhas;
+    std::size_t inicio = 0;
+    for (std::size_t i = 0; i < texto.size(); ++i) {
+        if (texto[i] == '\r' || texto[i] == '\n') {
+            linhas.emplace_back(texto.substr(inicio, i - inicio));
+            if (texto[i] == '\r' && i + 1 < texto.size() && texto[i + 1] == '\n') {
+                ++i;
+            }
+            inicio = i + 1;
+        }
+    }
+    if (inicio < texto.size()) {
+        linhas.emplace_back(texto.substr(inicio));
+    }
+    return linhas;
+}
+
+TArquivoTexto LerArquivoTexto(const std::string& caminho) {
+    errno = 0;
+    std::ifstream entrada(CaminhoNativo(caminho), std::ios::binary);
+    if (!entrada) {
+        throw std::runtime_error("Cannot open file \"" + caminho + "\". " + MotivoDoErro());
+    }
+    const std::string bytes((std::istreambuf_iterator<char>(entrada)),
+                            std::istreambuf_iterator<char>());
+    if (entrada.bad()) {
+        throw std::runtime_error("Cannot read file \"" + caminho + "\". " + MotivoDoErro());
+    }
+    TArquivoTexto arquivo;
+    std::string_view v(bytes);
+    std::string texto;
+    if (v.substr(0, 3) == "\xEF\xBB\xBF") {
+        arquivo.codificacao = TCodificacao::Utf8;
+        texto = Utf8Valido(v.substr(3));
+    } else if (v.substr(0, 2) == "\xFF\xFE") {
+        arquivo.codificacao = TCodificacao::Utf16LE;
+        texto = DeUtf16(v.substr(2), false);
+    } else if (v.substr(0, 2) == "\xFE\xFF") {
+        arquivo.codificacao = TCodificacao::Utf16BE;
+        texto = DeUtf16(v.substr(2), true);
+    } else {
+        texto = nPlatform::DeAnsi(v);
+    }
+    arquivo.linhas = DividirLinhas(texto);
+    return arquivo;
+}
+
+void EscreverArquivoTexto(const std::string& caminho, const TArquivoTexto& arquivo) {
+    std::string texto;
+    for (const std::string& linha : arquivo.linhas) {
+        texto += linha;
+        texto += "\r\n";
+    }
+    std::string bytes;
+    switch (arquivo.codificacao) {
+    case TCodificacao::Ansi:
+        bytes = nPlatform::ParaAnsi(texto);
+        break;
+    case TCodificacao::Utf8:
+        bytes = "\xEF\xBB\xBF" + Utf8Valido(texto);
+        break;
+    case TCodificacao::Utf16LE:
+        bytes = "\xFF\xFE" + ParaUtf16(texto, false);
+        break;
+    case TCodificacao::Utf16BE:
+        bytes = "\xFE\xFF" + ParaUtf16(texto, true);
+        break;
+    }
+    errno = 0;
+    std::ofstream saida(CaminhoNativo(caminho), std::ios::binary | std::ios::trunc);
+    if (!saida) {
+        throw std::runtime_error("Cannot create file \"" + caminho + "\". " + MotivoDoErro());
+    }
+    saida.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    saida.close();
+    if (!saida) {
+        throw std::runtime_error("Cannot write file \"" + caminho + "\". " + MotivoDoErro());
+    }
+}
+
+std::string CarimboDeTempo() {
+    const nPlatform::TFormatoData formato = nPlatform::FormatoDataUsuario();
+    const std::time_t agora = std::time(nullptr);
+    std::tm t{};
+    {
+        // localtime's result lives in a buffer shared by the whole process.
+        static std::mutex trava;
+        std::lock_guard<std::mutex> lock(trava);
+        if (const std::tm* p = std::localtime(&agora)) {
+            t = *p;
+        }
+    }
+    char texto[64];
+    std::snprintf(texto, sizeof texto, "%02d%c%02d%c%04d %02d%c%02d%c%02d", t.tm_mday,
+                  formato.separadorData, t.tm_mon + 1, formato.separadorData, t.tm_year + 1900,
+                  t.tm_hour, formato.separadorHora, t.tm_min, formato.separadorHora, t.tm_sec);
+    return texto;
+}
+
+bool SoBrancos(const std::string& s) {
+    for (unsigned char c : s) {
+        if (c > 32) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool MesmoNomeSemCaixa(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') {
+            x = static_cast<char>(x - 'A' + 'a');
+        }
+        if (y >= 'A' && y <= 'Z') {
+            y = static_cast<char>(y - 'A' + 'a');
+        }
+        if (x != y) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void LogarAcoesOrvane(const std::string& _AMsg) {
+    if (!nPlatform::ArquivoExiste(nPlatform::PegarPastaPrograma() + "logar_orvane")) {
+        return;
+    }
+    const std::string linha = CarimboDeTempo() + " - " + _AMsg;
+    GravarArquivo(linha, nPlatform::JuntarCaminho(PegarDirTemp(), "orvaneLog.txt"), true);
+}
+
+std::string MascararToken(const std::string& _AUrl) {
+    const std::size_t interrogacao = _AUrl.find('?');
+    if (interrogacao == std::string::npos) {
+        return _AUrl;
+    }
+    const std::size_t fimConsulta = std::min(_AUrl.find('#', interrogacao), _AUrl.size());
+    std::string resultado = _AUrl.substr(0, interrogacao + 1);
+    std::size_t p = interrogacao + 1;
+    while (p <= fimConsulta) {
+        std::size_t fim = _AUrl.find('&', p);
+        if (fim == std::string::npos || fim > fimConsulta) {
+            fim = fimConsulta;
+        }
+        const std::string_view par(_AUrl.data() + p, fim - p);
+        const std::size_t igual = par.find('=');
+        if (igual != std::string_view::npos && igual + 1 < par.size() &&
+            MesmoNomeSemCaixa(par.substr(0, igual), "token")) {
+            resultado.append(par.substr(0, igual + 1));
+            resultado += "***";
+        } else {
+            resultado.append(par);
+        }
+        if (fim < fimConsulta) {
+            resultado += '&';
+        }
+        p = fim + 1;
+    }
+    resultado.append(_AUrl, fimConsulta, std::string::npos);
+    return resultado;
+}
+
+void AbrirUrlNoBrowser(const std::string& _AUrl) {
+    LogarAcoesOrvane("AbrirUrlNoBrowser " + MascararToken(_AUrl));
+    nPlatform::AbrirNoNavegadorPadrao(_AUrl);
+}
+
+void GravarArquivo(const std::string& _AConteudo, const std::string& _APath, bool _AAppend) {
+    TArquivoTexto arquivo;
+    if (_AAppend && nPlatform::ArquivoExiste(_APath)) {
+        arquivo = LerArquivoTexto(_APath);
+        arquivo.linhas.push_back(_AConteudo);
+    } else {
+        arquivo.linhas = DividirLinhas(_AConteudo);
+    }
+    EscreverArquivoTexto(_APath, arquivo);
+}
+
+std::string PegarConteudoArquivo(const std::string& _ANomeArquivo) {
+    std::string texto;
+    for (const std::string& linha : LerArquivoTexto(_ANomeArquivo).linhas) {
+        texto += linha;
+        texto += "\r\n";
+    }
+    return texto;
+}
+
+std::string PegarDirTemp() {
+    return "temp";
+}
+
+std::string PegarCriarPastaTemp() {
+    const std::string pasta = nPlatform::JuntarCaminho(nPlatform::PegarPastaPrograma(), "temp\\");
+    if (!nPlatform::PastaExiste(pasta)) {
+        nPlatform::CriarPasta(pasta);
+    }
+    return pasta;
+}
+
+std::string PegarCriarDiretorio(const std::string& _ADir) {
+    const char sep = nPlatform::PathSeparator();
+    std::string caminho = nPlatform::PegarPastaPrograma();
+    for (const std::string& parte : StrToStrArray(_ADir, '\\')) {
+        if (SoBrancos(parte)) {
+            continue;
+        }
+        if (caminho.empty() || caminho.back() != sep) {
+            caminho += sep;
+        }
+        caminho += parte;
+        if (!nPlatform::PastaExiste(caminho)) {
+            nPlatform::CriarPasta(caminho);
+        }
+    }
+    if (caminho.empty() || caminho.back() != sep) {
+        caminho += sep;
+    }
+    return caminho;
+}
+
+void DeleteFolder(const std::string& FolderName, void* /*_AHandle*/) {
+    // An empty name plus the separator would name the root of the drive.
+    if (FolderName.empty()) {
+        return;
+    }
+    nPlatform::ApagarArvore(FolderName);
+}
+
+std::vector<std::string> StrToStrArray(const std::string& AStr, char _ASep) {
+    std::vector<std::string> partes;
+    const std::size_t n = AStr.size();
+    std::size_t p = 0;
+    while (p < n) {
+        std::string parte;
+        if (AStr[p] == '"') {
+            ++p;
+            while (p < n) {
+                if (AStr[p] == '"') {
+                    if (p + 1 < n && AStr[p + 1] == '"') {
+                        parte += '"';
+                        p += 2;
+                        continue;
+                    }
+                    ++p;
+                    break;
+                }
+                parte += AStr[p++];
+            }
+        } else {
+            const std::size_t fim = std::min(AStr.find(_ASep, p), n);
+            parte = AStr.substr(p, fim - p);
+            p = fim;
+        }
+        partes.push_back(std::move(parte));
+        if (p < n && AStr[p] == _ASep) {
+            ++p;
+            if (p == n) {
+                partes.emplace_back();
+            }
+        }
+    }
+    return partes;
+}
+
+std::string GetDosOutput(const std::string& CommandLine, const std::string& Work) {
+    return nPlatform::ExecutarComandoConsole(CommandLine, Work);
+}
+
+} // namespace TnOrvaneUtils

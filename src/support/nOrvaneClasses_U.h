@@ -1,0 +1,53 @@
+// General operations of TnOrvaneUtils: the action log, opening an address in the default
+// browser, whole text files, folders beside the program, splitting and console commands.
+// Stateless; every file and folder is looked up anew at each call.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace TnOrvaneUtils {
+
+// Appends a time-stamped line to the action log while the switch file "logar_orvane" exists
+// in the program folder. A log that cannot be written raises the file error.
+void LogarAcoesOrvane(const std::string& _AMsg);
+
+// The address as the log shows it: the value of every "token" query parameter replaced by
+// "***", since the token identifies the customer and the user.
+std::string MascararToken(const std::string& _AUrl);
+
+// Logs the action (token masked), then hands the address to the default browser. When the
+// log fails the address is not opened and the error passes on.
+void AbrirUrlNoBrowser(const std::string& _AUrl);
+
+// Writes a text file, always rewriting it whole. With _AAppend and an existing file, the file
+// keeps the encoding it was read in (ANSI, or UTF-8 / UTF-16 with its byte-order mark) and
+// gets _AConteudo as one more line; otherwise _AConteudo is split into lines and written in
+// the ANSI code page without a mark. Every line ends with CR LF.
+void GravarArquivo(const std::string& _AConteudo, const std::string& _APath, bool _AAppend);
+
+// The file's lines, each followed by CR LF, as UTF-8 text (encoding from the byte-order mark;
+// ANSI without one).
+std::string PegarConteudoArquivo(const std::string& _ANomeArquivo);
+
+// "temp", relative to the current directory.
+std::string PegarDirTemp();
+// The program folder's "temp" folder, created (one level) when missing; ends with the
+// separator.
+std::string PegarCriarPastaTemp();
+// Creates the chain of folders _ADir (parts separated by backslashes) under the program
+// folder and returns the deepest one, ending with the separator. Creation failures are
+// ignored.
+std::string PegarCriarDiretorio(const std::string& _ADir);
+// Removes the folder and everything in it for good, without asking; nothing is reported.
+void DeleteFolder(const std::string& FolderName, void* _AHandle = nullptr);
+
+// The parts of AStr between occurrences of _ASep; empty parts stay, and a part that begins
+// with a double quote is a quoted text ("" inside stands for one quote).
+std::vector<std::string> StrToStrArray(const std::string& AStr, char _ASep);
+
+// Runs the command through the command interpreter in folder Work and returns what it
+// printed on standard output and standard error; empty when it cannot start.
+std::string GetDosOutput(const std::string& CommandLine, const std::string& Work);
+
+} // namespace TnOrvaneUtils
