@@ -1,0 +1,231 @@
+// The page command dispatcher without a browser: which handler a command text reaches with
+// which fields, error recovery, arrival order, waiting while a box is open, and the check of
+// who sent a command.
+#include "chat/nPageCommands_U.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using nPageCommands::TnCampos;
+using nPageCommands::TnFilaComandos;
+using nPageCommands::TnOrigem;
+
+namespace {
+
+struct TnChamada {
+    std::string Handler;
+    TnCampos Campos;
+    bool operator==(const TnChamada&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const TnChamada& c) {
+    os << c.Handler << "(";
+    for (const auto& f : c.Campos)
+        os << "[" << f << "]";
+    return os << ")";
+}
+
+// Records what the dispatcher asked for; a handler may be given an action to run inside it.
+class TnHostGravador : public nPageCommands::TnPageCommandHost {
+public:
+    std::vector<TnChamada> Chamadas;
+    std::vector<std::string> Erros;
+    bool Modal = false;
+    std::function<void(const std::string&)> Dentro;
+
+    void PrintScreenClient() override { Gravar("PrintScreenClient", {}); }
+    void CloseChatWindow(const TnCampos& c) override { Gravar("CloseChatWindow", c); }
+    void CloseChatWindowWithQuery(const TnCampos& c) override {
+        Gravar("CloseChatWindowWithQuery", c);
+    }
+    void OnOpenCall() override { Gravar("OnOpenCall", {}); }
+    void ConectarAtendenteVNC(const TnCampos& c) override { Gravar("ConectarAtendenteVNC", c); }
+    void QueryClose(const TnCampos& c) override { Gravar("QueryClose", c); }
+    void DesconectarAtendenteVNC() override { Gravar("DesconectarAtendenteVNC", {}); }
+    void FileUploadClient(const TnCampos& c) override { Gravar("FileUploadClient", c); }
+    void OnReceiveMessage() override { Gravar("OnReceiveMessage", {}); }
+    void RefreshChat() override { Gravar("RefreshChat", {}); }
+    void AbrirUrlNoBrowser(bool f) override { Gravar("AbrirUrlNoBrowser", {f ? "true" : "false"}); }
+    void MostrarErro(const std::string& m) override { Erros.push_back(m); }
+    bool ModalAberto() const override { return Modal; }
+
+private:
+    void Gravar(const std::string& h, const TnCampos& c) {
+        Chamadas.push_back({h, c});
+        if (Dentro)
+            Dentro(h);
+    }
+};
+
+TEST(PageCommands, EachCommandReachesItsHandlerWithAllFields) {
+    struct Case {
+        std::string texto;
+        TnChamada esperada;
+    };
+    const Case casos[] = {
+        {"PrintScreenClient", {"PrintScreenClient", {}}},
+        {"CloseChatWindow|Título|Texto|x",
+         {"CloseChatWindow", {"CloseChatWindow", "Título", "Texto", "x"}}},
+        {"CloseChatWindowWithQuery", {"CloseChatWindowWithQuery", {"CloseChatWindowWithQuery"}}},
+        {"OnOpenCall|ignored", {"OnOpenCall", {}}},
+        {"ConnectRemoteAttendantListening|10.0.0.5:5500|real",
+         {"ConectarAtendenteVNC", {"ConnectRemoteAttendantListening", "10.0.0.5:5500", "real"}}},
+        {"QueryClose|Sair?|closeChat()", {"QueryClose", {"QueryClose", "Sair?", "closeChat()"}}},
+        {"CloseVNCConnection", {"DesconectarAtendenteVNC", {}}},
+        {"FileUploadClient|pdf;png;", {"FileUploadClient", {"FileUploadClient", "pdf;png;"}}},
+        {"OnReceiveMessage", {"OnReceiveMessage", {}}},
+        {"Refresh", {"RefreshChat", {}}},
+        {"RedirectToBrowserAndClose", {"AbrirUrlNoBrowser", {"true"}}},
+        // Fields keep their blanks; empty fields stay, also a trailing one.
+        {"CloseChatWindow| T ||", {"CloseChatWindow", {"CloseChatWindow", " T ", "", ""}}},
+        // A quoted field carries a bar as an ordinary character.
+        {"QueryClose|\"A|B\"|closeChat()", {"QueryClose", {"QueryClose", "A|B", "closeChat()"}}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        TnHostGravador host;
+        nPageCommands::Notificar(host, c.texto);
+        ASSERT_EQ(host.Chamadas.size(), 1u);
+        EXPECT_EQ(host.Chamadas[0], c.esperada);
+        EXPECT_TRUE(host.Erros.empty());
+    }
+}
+
+TEST(PageCommands, NamesAreExactSoNearMissesAndEmptyTextDoNothing) {
+    for (const std::string texto : {"", "refresh", " Refresh", "Refresh ", "REFRESH", "|Refresh",
+                                    "Unknown", "PrintScreen", "closeChatWindow|a|b|c", "|"}) {
+        SCOPED_TRACE("[" + texto + "]");
+        TnHostGravador host;
+        nPageCommands::Notificar(host, texto);
+        EXPECT_TRUE(host.Chamadas.empty());
+        EXPECT_TRUE(host.Erros.empty());
+    }
+    // A quoted name is the name itself once the quotes are read.
+    TnHostGravador host;
+    nPageCommands::Notificar(host, "\"Refresh\"");
+    EXPECT_EQ(host.Chamadas, (std::vector<TnChamada>{{"RefreshChat", {}}}));
+}
+
+TEST(PageCommands, AFailingCommandShowsItsMessageOnceAndTheNextOneRuns) {
+    TnHostGravador host;
+    host.Dentro = [](const std::string& h) {
+        if (h == "PrintScreenClient")
+            throw std::runtime_error("Não foi possível salvar a imagem");
+    };
+    TnFilaComandos fila(host);
+    fila.Receber("PrintScreenClient");
+    fila.Receber("Refresh");
+    fila.Drenar();
+    EXPECT_EQ(host.Erros, (std::vector<std::string>{"Não foi possível salvar a imagem"}));
+    EXPECT_EQ(host.Chamadas,
+              (std::vector<TnChamada>{{"PrintScreenClient", {}}, {"RefreshChat", {}}}));
+    EXPECT_TRUE(fila.Vazia());
+}
+
+TEST(PageCommands, ACommandArrivingDuringAnotherCommandsBoxRunsAfterIt) {
+    TnHostGravador host;
+    TnFilaComandos fila(host);
+    host.Dentro = [&](const std::string& h) {
+        if (h != "QueryClose")
+            return;
+        // The box's own event loop delivers the next page command and the window's drain.
+        host.Modal = true;
+        fila.Receber("OnOpenCall");
+        fila.Drenar();
+        EXPECT_EQ(host.Chamadas.size(), 1u) << "ran inside the box of QueryClose";
+        host.Modal = false;
+    };
+    fila.Receber("QueryClose|Sair?|closeChat()");
+    fila.Drenar();
+    EXPECT_EQ(host.Chamadas,
+              (std::vector<TnChamada>{{"QueryClose", {"QueryClose", "Sair?", "closeChat()"}},
+                                      {"OnOpenCall", {}}}));
+}
+
+TEST(PageCommands, CommandsWaitWhileAnyBoxIsOpenAndKeepTheirOrder) {
+    TnHostGravador host;
+    TnFilaComandos fila(host);
+    host.Modal = true; // e.g. the load-error question or the close confirmation
+    for (const char* t : {"OnOpenCall", "Refresh", "OnReceiveMessage"})
+        fila.Receber(t);
+    fila.Drenar();
+    EXPECT_TRUE(host.Chamadas.empty());
+    EXPECT_EQ(fila.Pendentes(), 3u);
+
+    host.Modal = false;
+    fila.Drenar();
+    EXPECT_EQ(host.Chamadas,
+              (std::vector<TnChamada>{
+                  {"OnOpenCall", {}}, {"RefreshChat", {}}, {"OnReceiveMessage", {}}}));
+    EXPECT_TRUE(fila.Vazia());
+}
+
+TEST(PageCommands, OriginIsReadAsABrowserReadsIt) {
+    struct Case {
+        std::string url;
+        std::optional<TnOrigem> esperada;
+    };
+    const Case casos[] = {
+        {"https://chat.example.com/api/atendimentocliente?token=a+b=",
+         TnOrigem{"https", "chat.example.com", 443}},
+        {"HTTP://Chat.Example.COM:8080/x", TnOrigem{"http", "chat.example.com", 8080}},
+        {"  http://127.0.0.1:5/  ", TnOrigem{"http", "127.0.0.1", 5}},
+        {"http://user:pw@host/", TnOrigem{"http", "host", 80}},
+        {"https://[::1]:8443/x", TnOrigem{"https", "[::1]", 8443}},
+        {"http://host:/x", TnOrigem{"http", "host", 80}},
+        {"http://host?x/api", TnOrigem{"http", "host", 80}},
+        // What an empty root gives the chat address: the browser skips the extra slash.
+        {"http:///api/atendimentocliente?token=x", TnOrigem{"http", "api", 80}},
+        {"http://", std::nullopt},
+        {"http://host:99999/", std::nullopt},
+        {"http://host:8a/", std::nullopt},
+        {"about:blank", std::nullopt},
+        {"data:text/html,<b>x</b>", std::nullopt},
+        {"file:///tmp/x.html", std::nullopt},
+        {"javascript:alert(1)", std::nullopt},
+        {"chat.example.com", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(nPageCommands::PegarOrigem(c.url), c.esperada);
+    }
+}
+
+TEST(PageCommands, OnlyTheServicesMainFrameMaySendCommands) {
+    // The root's origin and the one the chat address was redirected to.
+    const std::vector<TnOrigem> permitidas = {{"https", "chat.example.com", 443},
+                                              {"https", "sso.example.net", 8443}};
+    struct Case {
+        bool principal;
+        std::string url;
+        bool aceito;
+    };
+    const Case casos[] = {
+        {true, "https://chat.example.com/api/atendimentocliente?token=x&isTalmiro=true", true},
+        {true, "https://CHAT.example.com:443/outra", true},
+        {true, "https://sso.example.net:8443/fim", true},
+        {true, "https://evil.com@chat.example.com/", true},
+        {false, "https://chat.example.com/api/atendimentocliente", false},
+        {true, "http://chat.example.com/", false},
+        {true, "https://chat.example.com:444/", false},
+        {true, "https://sso.example.net/fim", false},
+        {true, "https://chat.example.com.evil.com/", false},
+        {true, "https://chat.example.com@evil.com/", false},
+        {true, "https://evil.com/?volta=https://chat.example.com/", false},
+        {true, "about:blank", false},
+        {true, "data:text/html,x", false},
+        {true, "", false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE((c.principal ? "main " : "sub-frame ") + c.url);
+        EXPECT_EQ(nPageCommands::ValidarRemetente(c.principal, c.url, permitidas), c.aceito);
+    }
+    EXPECT_FALSE(nPageCommands::ValidarRemetente(true, "https://chat.example.com/", {}));
+}
+
+} // namespace
