@@ -1,0 +1,38 @@
+#!/bin/sh
+# Runs a Windows program under Wine for CTest (the cross-compiling emulator).
+#   wine-run.sh PREFIX PROGRAM [ARGS...]
+# PREFIX is a Wine prefix of the build tree, created on first use; no display and no
+# Mono/Gecko installers are needed. Windows get Wine's null graphics driver, so tests that
+# create windows run headless as well.
+set -eu
+prefix="$1"
+shift
+
+wine=""
+for candidate in "${ORVANE_WINE:-}" /usr/lib/wine/wine64 "$(command -v wine64 2>/dev/null || true)" \
+    "$(command -v wine 2>/dev/null || true)"; do
+    if [ -n "$candidate" ] && [ -x "$candidate" ]; then
+        wine="$candidate"
+        break
+    fi
+done
+if [ -z "$wine" ]; then
+    echo "wine-run.sh: no wine64 found (set ORVANE_WINE)" >&2
+    exit 127
+fi
+
+export WINEPREFIX="$prefix"
+export WINEDEBUG="${WINEDEBUG:--all}"
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINELOADER="$wine"
+# Tests run in parallel: the first one creates the prefix, the others wait for it.
+mkdir -p "$(dirname "$prefix")"
+(
+    flock 9
+    if [ ! -f "$prefix/.orvane-ready" ]; then
+        "$wine" wineboot -i >/dev/null 2>&1 || true
+        "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
+        touch "$prefix/.orvane-ready"
+    fi
+) 9>"$prefix.lock"
+exec "$wine" "$@"

@@ -1,0 +1,310 @@
+// The Win32 backend of the operating-system layer. UTF-8 at the interface, UTF-16 towards the
+// system; "ANSI" is the system code page (CP_ACP).
+#include "platform/nPlatform_U.h"
+#include "platform/nWindowsVersion_U.h"
+
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <cstring>
+#include <mutex>
+
+namespace nPlatform {
+
+namespace {
+
+std::wstring ParaUtf16(std::string_view utf8, UINT codePage = CP_UTF8) {
+    if (utf8.empty())
+        return {};
+    const int n =
+        MultiByteToWideChar(codePage, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    if (n <= 0)
+        return {};
+    std::wstring wide(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(codePage, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+    return wide;
+}
+
+std::string DeUtf16(std::wstring_view wide, UINT codePage = CP_UTF8) {
+    if (wide.empty())
+        return {};
+    // Best-fit mapping would turn characters the code page lacks into look-alikes ("Ł" into
+    // "L"); the interface promises '?' for them instead.
+    const DWORD flags = codePage == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    const char* defaultChar = codePage == CP_UTF8 ? nullptr : "?";
+    const int n = WideCharToMultiByte(codePage, flags, wide.data(), static_cast<int>(wide.size()),
+                                      nullptr, 0, defaultChar, nullptr);
+    if (n <= 0)
+        return {};
+    std::string bytes(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(codePage, flags, wide.data(), static_cast<int>(wide.size()), bytes.data(),
+                        n, defaultChar, nullptr);
+    return bytes;
+}
+
+DWORD Atributos(const std::string& caminho) {
+    return GetFileAttributesW(ParaUtf16(caminho).c_str());
+}
+
+std::mutex argumentosMutex;
+std::optional<std::vector<std::string>> argumentosDefinidos;
+
+} // namespace
+
+char PathSeparator() {
+    return '\\';
+}
+
+std::string PegarPastaPrograma() {
+    std::wstring caminho(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n =
+            GetModuleFileNameW(nullptr, caminho.data(), static_cast<DWORD>(caminho.size()));
+        if (n == 0)
+            return {};
+        if (n < caminho.size()) {
+            caminho.resize(n);
+            break;
+        }
+        caminho.resize(caminho.size() * 2);
+    }
+    const size_t barra = caminho.find_last_of(L"\\/");
+    return DeUtf16(barra == std::wstring::npos ? std::wstring_view{}
+                                               : std::wstring_view(caminho).substr(0, barra + 1));
+}
+
+std::string ParaAnsi(std::string_view utf8) {
+    // Invalid UTF-8 becomes U+FFFD on the way in, which no ANSI code page holds: '?' again.
+    return DeUtf16(ParaUtf16(utf8), CP_ACP);
+}
+
+std::string DeAnsi(std::string_view ansi) {
+    return DeUtf16(ParaUtf16(ansi, CP_ACP));
+}
+
+bool ArquivoExiste(const std::string& caminho) {
+    const DWORD a = Atributos(caminho);
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool PastaExiste(const std::string& caminho) {
+    const DWORD a = Atributos(caminho);
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool CriarPasta(const std::string& caminho) {
+    return CreateDirectoryW(ParaUtf16(caminho).c_str(), nullptr) != 0;
+}
+
+void ApagarArvore(const std::string& caminho) {
+    // Without a name the source below would be "\", the root of the current drive.
+    std::wstring pasta = ParaUtf16(caminho);
+    while (!pasta.empty() && (pasta.back() == L'\\' || pasta.back() == L'/'))
+        pasta.pop_back();
+    if (pasta.empty())
+        return;
+    // The shell resolves relative names against its own idea of the current folder; hand it
+    // the full path.
+    const DWORD n = GetFullPathNameW(pasta.c_str(), 0, nullptr, nullptr);
+    if (n > 0) {
+        std::wstring completo(n, L'\0');
+        const DWORD m = GetFullPathNameW(pasta.c_str(), n, completo.data(), nullptr);
+        if (m > 0 && m < n) {
+            completo.resize(m);
+            pasta = completo;
+        }
+    }
+    // A list of one entry: the name, its terminator and the empty entry that ends the list.
+    std::wstring origem = pasta;
+    origem.push_back(L'\0');
+    origem.push_back(L'\0');
+    SHFILEOPSTRUCTW op{};
+    op.wFunc = FO_DELETE;
+    op.pFrom = origem.c_str();
+    op.fFlags = FOF_NO_UI;
+    SHFileOperationW(&op);
+}
+
+int64_t TamanhoArquivo(const std::string& caminho) {
+    WIN32_FILE_ATTRIBUTE_DATA dados{};
+    if (!GetFileAttributesExW(ParaUtf16(caminho).c_str(), GetFileExInfoStandard, &dados))
+        return -1;
+    return static_cast<int64_t>(dados.nFileSizeHigh) * 4294967296LL +
+           static_cast<int64_t>(dados.nFileSizeLow);
+}
+
+std::string ExecutarComandoConsole(const std::string& commandLine, const std::string& work) {
+    std::string resultado;
+
+    SECURITY_ATTRIBUTES sa{};
+    sa.nLength = sizeof(sa);
+    sa.bInheritHandle = TRUE;
+    sa.lpSecurityDescriptor = nullptr;
+    HANDLE leitura = nullptr;
+    HANDLE escrita = nullptr;
+    if (!CreatePipe(&leitura, &escrita, &sa, 0))
+        return resultado;
+    // Only the write end goes to the child: were the read end inherited too, the child (and
+    // whatever it starts) would keep the pipe open for reading and hide our own end-of-file.
+    SetHandleInformation(leitura, HANDLE_FLAG_INHERIT, 0);
+
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    si.dwFlags = STARTF_USESHOWWINDOW | STARTF_USESTDHANDLES;
+    si.wShowWindow = SW_HIDE;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    si.hStdOutput = escrita;
+    si.hStdError = escrita;
+
+    // CreateProcessW may write into the command line, so it gets its own buffer.
+    std::wstring linha = ParaUtf16("cmd.exe /C " + commandLine);
+    linha.push_back(L'\0');
+    const std::wstring pasta = ParaUtf16(work);
+    PROCESS_INFORMATION pi{};
+    const BOOL iniciou = CreateProcessW(nullptr, linha.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                        pasta.empty() ? nullptr : pasta.c_str(), &si, &pi);
+    CloseHandle(escrita);
+    if (!iniciou) {
+        CloseHandle(leitura);
+        return resultado;
+    }
+
+    char buffer[256];
+    for (;;) {
+        DWORD lidos = 0;
+        if (!ReadFile(leitura, buffer, 255, &lidos, nullptr) || lidos == 0)
+            break;
+        buffer[lidos] = '\0';
+        resultado += DeAnsi(std::string_view(buffer, std::strlen(buffer)));
+    }
+
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    CloseHandle(leitura);
+    return resultado;
+}
+
+void AbrirNoNavegadorPadrao(const std::string& url) {
+    ShellExecuteW(nullptr, L"open", ParaUtf16(url).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void IniciarPrograma(const std::string& caminhoExe, bool minimizado) {
+    ShellExecuteW(nullptr, L"open", ParaUtf16(caminhoExe).c_str(), nullptr, nullptr,
+                  minimizado ? SW_MINIMIZE : SW_SHOWNORMAL);
+}
+
+bool JanelaExiste(const std::string& titulo) {
+    if (titulo.empty())
+        return false;
+    return FindWindowW(nullptr, ParaUtf16(titulo).c_str()) != nullptr;
+}
+
+bool RestaurarEAtivarJanela(const std::string& titulo) {
+    if (titulo.empty())
+        return false;
+    HWND janela = FindWindowW(nullptr, ParaUtf16(titulo).c_str());
+    if (janela == nullptr)
+        return false;
+    ShowWindow(janela, SW_RESTORE);
+    SetForegroundWindow(janela);
+    return true;
+}
+
+std::string NomeSistemaOperacional() {
+    // GetVersionEx answers what the executable's manifest claims to support; RtlGetVersion
+    // answers the truth.
+    OSVERSIONINFOEXW v{};
+    v.dwOSVersionInfoSize = sizeof(v);
+    using TRtlGetVersion = LONG(WINAPI*)(OSVERSIONINFOEXW*);
+    bool obtido = false;
+    if (HMODULE ntdll = GetModuleHandleW(L"ntdll.dll")) {
+        auto rtlGetVersion = reinterpret_cast<TRtlGetVersion>(
+            reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")));
+        obtido = rtlGetVersion != nullptr && rtlGetVersion(&v) == 0;
+    }
+    if (!obtido) {
+        v = {};
+        v.dwOSVersionInfoSize = sizeof(v);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+        if (!GetVersionExW(reinterpret_cast<OSVERSIONINFOW*>(&v)))
+            return "Windows";
+#pragma GCC diagnostic pop
+    }
+    SYSTEM_INFO si{};
+    GetNativeSystemInfo(&si);
+    const bool is64 = si.wProcessorArchitecture == PROCESSOR_ARCHITECTURE_AMD64;
+    return NomeWindowsPorVersao(v.dwMajorVersion, v.dwMinorVersion, v.wProductType, is64,
+                                GetSystemMetrics(SM_SERVERR2) != 0);
+}
+
+TFormatoData FormatoDataUsuario() {
+    auto info = [](LCTYPE tipo) {
+        wchar_t valor[128] = {};
+        const int n = GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, tipo, valor, 128);
+        return n > 1 ? std::wstring(valor, static_cast<size_t>(n - 1)) : std::wstring();
+    };
+    // The interface holds a separator as one byte: a separator outside ASCII keeps the default.
+    auto separador = [](const std::wstring& s, char padrao) {
+        return !s.empty() && s[0] > 0 && s[0] < 0x80 ? static_cast<char>(s[0]) : padrao;
+    };
+    TFormatoData formato;
+    formato.padraoDataCurta = DeUtf16(info(LOCALE_SSHORTDATE));
+    formato.separadorData = separador(info(LOCALE_SDATE), formato.separadorData);
+    formato.separadorHora = separador(info(LOCALE_STIME), formato.separadorHora);
+    if (formato.padraoDataCurta.empty())
+        formato.padraoDataCurta = "dd/MM/yyyy";
+    return formato;
+}
+
+TLeitorRegistroIE LeitorRegistroIE() {
+    return [](const std::string& valor) -> std::optional<std::string> {
+        HKEY chave = nullptr;
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Internet Explorer", 0,
+                          KEY_READ, &chave) != ERROR_SUCCESS)
+            return std::nullopt;
+        const std::wstring nome = ParaUtf16(valor);
+        std::string texto;
+        DWORD tipo = 0;
+        DWORD tamanho = 0;
+        if (RegQueryValueExW(chave, nome.c_str(), nullptr, &tipo, nullptr, &tamanho) ==
+                ERROR_SUCCESS &&
+            (tipo == REG_SZ || tipo == REG_EXPAND_SZ) && tamanho > 0) {
+            // The stored string need not carry its terminator; leave room for one.
+            std::wstring dados(tamanho / sizeof(wchar_t) + 1, L'\0');
+            DWORD lido = tamanho;
+            if (RegQueryValueExW(chave, nome.c_str(), nullptr, &tipo,
+                                 reinterpret_cast<BYTE*>(dados.data()), &lido) == ERROR_SUCCESS) {
+                dados.resize(lido / sizeof(wchar_t));
+                const size_t fim = dados.find(L'\0');
+                if (fim != std::wstring::npos)
+                    dados.resize(fim);
+                texto = DeUtf16(dados);
+            }
+        }
+        RegCloseKey(chave);
+        return texto;
+    };
+}
+
+std::vector<std::string> ArgumentosLinhaComando() {
+    {
+        std::lock_guard<std::mutex> trava(argumentosMutex);
+        if (argumentosDefinidos)
+            return *argumentosDefinidos;
+    }
+    return DividirLinhaComando(DeUtf16(GetCommandLineW()));
+}
+
+void RegistrarArgv(int, char**) {
+    // Windows takes the raw command line instead: argv was already split by other rules.
+}
+
+void DefinirArgumentos(std::vector<std::string> args) {
+    std::lock_guard<std::mutex> trava(argumentosMutex);
+    argumentosDefinidos = std::move(args);
+}
+
+} // namespace nPlatform

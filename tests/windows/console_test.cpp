@@ -1,0 +1,58 @@
+// Console commands run through cmd.exe with one pipe for stdout and stderr.
+#include "platform/nPlatform_U.h"
+#include "support/nWinTest_U.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+using nWinTest::TPastaTemporaria;
+
+TEST(ExecutarComandoConsole, CapturesStdoutAndStderrInterleavedInTheWorkingFolder) {
+    TPastaTemporaria pasta;
+    // A tool printing bytes of the ANSI code page: "ação" in Windows-1252.
+    nWinTest::GravarBytes(pasta.Em("ansi.txt"), "a\xE7\xE3o\r\n");
+    struct Case {
+        const char* comando;
+        std::string esperado;
+    };
+    const Case casos[] = {
+        {"echo a& echo b>&2& echo c", "a\r\nb\r\nc\r\n"},
+        {"echo solo>&2", "solo\r\n"},
+        {"type ansi.txt", "ação\r\n"},
+        {"cd", pasta.Caminho() + "\r\n"},
+        {"exit 3", ""},
+    };
+    for (const Case& c : casos) {
+        SCOPED_TRACE(c.comando);
+        EXPECT_EQ(nPlatform::ExecutarComandoConsole(c.comando, pasta.Caminho()), c.esperado);
+    }
+}
+
+TEST(ExecutarComandoConsole, ReadsOutputLongerThanOnePieceCompletely) {
+    TPastaTemporaria pasta;
+    // 2000 lines of a non-ASCII text cross the 255-byte pieces at every offset.
+    std::string bytes;
+    std::string esperado;
+    for (int i = 0; i < 2000; ++i) {
+        bytes += "linha \xE9 " + std::to_string(i) + "\r\n";
+        esperado += "linha é " + std::to_string(i) + "\r\n";
+    }
+    nWinTest::GravarBytes(pasta.Em("grande.txt"), bytes);
+    EXPECT_EQ(nPlatform::ExecutarComandoConsole("type grande.txt", pasta.Caminho()), esperado);
+}
+
+TEST(ExecutarComandoConsole, EmptyWhenTheProcessCannotStart) {
+    TPastaTemporaria pasta;
+    EXPECT_EQ(nPlatform::ExecutarComandoConsole("echo never", pasta.Em("no such folder")), "");
+}
+
+TEST(ExecutarComandoConsole, ReturnsOnlyWhenEveryHolderOfThePipeHasClosedIt) {
+    TPastaTemporaria pasta;
+    // A program the command starts in the background inherits the pipe; its late output
+    // still belongs to the result.
+    const std::string saida = nPlatform::ExecutarComandoConsole(
+        "start /b cmd /c \"ping -n 2 127.0.0.1 >nul & echo tarde\" & echo cedo", pasta.Caminho());
+    EXPECT_NE(saida.find("cedo"), std::string::npos) << saida;
+    EXPECT_NE(saida.find("tarde"), std::string::npos) << saida;
+}
