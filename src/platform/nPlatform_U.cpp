@@ -3,6 +3,7 @@
 #include "platform/nPlatform_U.h"
 
 #include <mutex>
+#include <optional>
 
 namespace nPlatform {
 
@@ -78,6 +79,16 @@ std::string ExpandirFormato(const std::string& f) {
 }
 
 } // namespace
+
+std::tm HoraLocal(std::time_t momento) {
+    static std::mutex trava;
+    std::lock_guard<std::mutex> lock(trava);
+    std::tm resultado{};
+    if (const std::tm* p = std::localtime(&momento)) {
+        resultado = *p;
+    }
+    return resultado;
+}
 
 std::string JuntarCaminho(const std::string& pasta, const std::string& relativoComBarraInvertida) {
     const char sep = PathSeparator();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <optional>
 #include <string>
@@ -101,6 +102,10 @@ std::optional<TFormatoData> FormatoDataDeStrftime(const std::string& formatoData
 // gives an empty std::function: there is no Internet Explorer to be outdated.
 using TLeitorRegistroIE = std::function<std::optional<std::string>(const std::string& valor)>;
 TLeitorRegistroIE LeitorRegistroIE();
+
+// The local calendar time of a moment. Safe from any thread: the C library's localtime buffer
+// is shared by the whole process, so every caller goes through here.
+std::tm HoraLocal(std::time_t momento);
 
 // --- command line ---
 

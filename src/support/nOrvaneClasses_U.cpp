@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <mutex>
 #include <stdexcept>
 
 namespace TnOrvaneUtils {
@@ -235,15 +234,7 @@ void EscreverArquivoTexto(const std::string& caminho, const TArquivoTexto& arqui
 std::string CarimboDeTempo() {
     const nPlatform::TFormatoData formato = nPlatform::FormatoDataUsuario();
     const std::time_t agora = std::time(nullptr);
-    std::tm t{};
-    {
-        // localtime's result lives in a buffer shared by the whole process.
-        static std::mutex trava;
-        std::lock_guard<std::mutex> lock(trava);
-        if (const std::tm* p = std::localtime(&agora)) {
-            t = *p;
-        }
-    }
+    const std::tm t = nPlatform::HoraLocal(agora);
     char texto[64];
     std::snprintf(texto, sizeof texto, "%02d%c%02d%c%04d %02d%c%02d%c%02d", t.tm_mday,
                   formato.separadorData, t.tm_mon + 1, formato.separadorData, t.tm_year + 1900,

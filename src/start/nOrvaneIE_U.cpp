@@ -1,0 +1,108 @@
+#include "start/nOrvaneIE_U.h"
+
+#include "start/nOrvaneUrls_U.h"
+
+#include <limits>
+
+namespace TnOrvaneUtils {
+
+namespace {
+
+std::string Aparar(const std::string& s) {
+    std::size_t inicio = 0, fim = s.size();
+    while (inicio < fim && static_cast<unsigned char>(s[inicio]) <= 32) {
+        ++inicio;
+    }
+    while (fim > inicio && static_cast<unsigned char>(s[fim - 1]) <= 32) {
+        --fim;
+    }
+    return s.substr(inicio, fim - inicio);
+}
+
+bool ParaInteiro(const std::string& texto, int& valor) {
+    std::size_t i = 0;
+    const bool negativo = !texto.empty() && texto[0] == '-';
+    if (!texto.empty() && (texto[0] == '-' || texto[0] == '+')) {
+        i = 1;
+    }
+    if (i >= texto.size()) {
+        return false;
+    }
+    long long v = 0;
+    for (; i < texto.size(); ++i) {
+        if (texto[i] < '0' || texto[i] > '9') {
+            return false;
+        }
+        v = v * 10 + (texto[i] - '0');
+        if (v > static_cast<long long>(std::numeric_limits<int>::max()) + 1) {
+            return false;
+        }
+    }
+    v = negativo ? -v : v;
+    if (v > std::numeric_limits<int>::max() || v < std::numeric_limits<int>::min()) {
+        return false;
+    }
+    valor = static_cast<int>(v);
+    return true;
+}
+
+} // namespace
+
+std::string GetIEVersion(const nPlatform::TLeitorRegistroIE& _ALeitor) {
+    std::string versao;
+    if (_ALeitor) {
+        if (const std::optional<std::string> svc = _ALeitor("svcVersion")) {
+            versao = Aparar(*svc);
+            if (versao.empty()) {
+                versao = Aparar(_ALeitor("Version").value_or(""));
+            }
+        }
+    }
+    return versao.empty() ? "0" : versao;
+}
+
+std::string GetIEVersion() {
+    return GetIEVersion(nPlatform::LeitorRegistroIE());
+}
+
+int GetIEVersionPrincipal(const nPlatform::TLeitorRegistroIE& _ALeitor) {
+    const std::string versao = GetIEVersion(_ALeitor);
+    int principal = 0;
+    return ParaInteiro(versao.substr(0, versao.find('.')), principal) ? principal : 0;
+}
+
+int GetIEVersionPrincipal() {
+    return GetIEVersionPrincipal(nPlatform::LeitorRegistroIE());
+}
+
+bool EhNavegadorInternetExplorerVersaoInferior(const nPlatform::TLeitorRegistroIE& _ALeitor) {
+    // Read first, so that a bad launch parameter is reported the same way everywhere.
+    const int minima = GetVersaoIEMinima();
+    if (!_ALeitor) {
+        return false;
+    }
+    return GetIEVersionPrincipal(_ALeitor) < minima;
+}
+
+bool EhNavegadorInternetExplorerVersaoInferior() {
+    return EhNavegadorInternetExplorerVersaoInferior(nPlatform::LeitorRegistroIE());
+}
+
+std::string MontarTextoIEVersaoInferior(const nPlatform::TLeitorRegistroIE& _ALeitor) {
+    std::string texto = "Este aplicativo não pode ser executado pois necessita do software "
+                        "Internet Explorer (versão " +
+                        std::to_string(GetVersaoIEMinima()) +
+                        " ou superior).\r\n"
+                        "Deseja abrir o atendimento diretamente em seu navegador padrão?"
+                        "\r\n";
+    if (GetIEVersionPrincipal(_ALeitor) > 0) {
+        texto += "Versão IE atual: " + GetIEVersion(_ALeitor);
+    }
+    return texto;
+}
+
+std::string MontarTextoIEVersaoInferior() {
+    return MontarTextoIEVersaoInferior(nPlatform::LeitorRegistroIE());
+}
+
+} // namespace TnOrvaneUtils

@@ -1,0 +1,26 @@
+// The installed Internet Explorer version against the accepted minimum, for the
+// service-request window. The registry reader is a parameter so that the rules can be
+// checked with a fake; an empty reader means a platform without Internet Explorer.
+#pragma once
+
+#include "platform/nPlatform_U.h"
+
+#include <string>
+
+namespace TnOrvaneUtils {
+
+// "svcVersion", else "Version", trimmed; "0" when the key is missing or both are empty.
+std::string GetIEVersion(const nPlatform::TLeitorRegistroIE& _ALeitor);
+std::string GetIEVersion();
+// The number before the first "." of GetIEVersion; 0 when it is not an integer.
+int GetIEVersionPrincipal(const nPlatform::TLeitorRegistroIE& _ALeitor);
+int GetIEVersionPrincipal();
+// Whether the major version is below GetVersaoIEMinima. An invalid "VersaoIEMinima" fails
+// on every platform; with no registry at all nothing is outdated.
+bool EhNavegadorInternetExplorerVersaoInferior(const nPlatform::TLeitorRegistroIE& _ALeitor);
+bool EhNavegadorInternetExplorerVersaoInferior();
+// The question shown when the version is too old.
+std::string MontarTextoIEVersaoInferior(const nPlatform::TLeitorRegistroIE& _ALeitor);
+std::string MontarTextoIEVersaoInferior();
+
+} // namespace TnOrvaneUtils

@@ -1,0 +1,215 @@
+#include "start/nOrvaneUrls_U.h"
+
+#include "start/nParserParameters_U.h"
+#include "support/nOrvaneClasses_U.h"
+
+#include <cstdio>
+#include <ctime>
+#include <limits>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+std::string Aparar(const std::string& s) {
+    std::size_t inicio = 0, fim = s.size();
+    while (inicio < fim && static_cast<unsigned char>(s[inicio]) <= 32) {
+        ++inicio;
+    }
+    while (fim > inicio && static_cast<unsigned char>(s[fim - 1]) <= 32) {
+        --fim;
+    }
+    return s.substr(inicio, fim - inicio);
+}
+
+bool ComecaSemCaixa(const std::string& texto, const std::string& prefixo) {
+    if (texto.size() < prefixo.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < prefixo.size(); ++i) {
+        char c = texto[i];
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+        if (c != prefixo[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string TextoBase() {
+    using TnParserParameters::GetValue;
+    return GetValue("CodigoProduto", "") + "|" + GetValue("NomeProdutoEVersao", "") + "|" +
+           GetValue("CnpjCliente", "") + "|" + GetValue("EmailUsuario", "") + "|" +
+           GetValue("NomeUsuario", "") + "|" + GetValue("NroSegundosExpira", "10");
+}
+
+std::string DoisDigitos(int v) {
+    char b[16];
+    std::snprintf(b, sizeof b, "%02d", v);
+    return b;
+}
+
+// The date written by the short date pattern (d, dd, M, MM, y, yy, yyyy; other characters
+// as they are); empty when the pattern asks for names.
+std::string FormatarData(int ano, int mes, int dia, const std::string& padrao) {
+    std::string r;
+    for (std::size_t i = 0; i < padrao.size();) {
+        const char c = padrao[i];
+        std::size_t n = 1;
+        while (i + n < padrao.size() && padrao[i + n] == c) {
+            ++n;
+        }
+        if (c == 'd' || c == 'M') {
+            if (n > 2) {
+                return {};
+            }
+            const int v = c == 'd' ? dia : mes;
+            r += n == 2 ? DoisDigitos(v) : std::to_string(v);
+        } else if (c == 'y') {
+            r += n <= 2 ? DoisDigitos(ano % 100) : std::to_string(ano);
+        } else {
+            r.append(n, c);
+        }
+        i += n;
+    }
+    return r;
+}
+
+} // namespace
+
+namespace TnOrvaneUtils {
+
+std::string CodificarBase64(const std::string& _ABytes) {
+    static constexpr char alfabeto[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string r;
+    r.reserve((_ABytes.size() + 2) / 3 * 4);
+    std::size_t i = 0;
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(_ABytes[k]); };
+    for (; i + 2 < _ABytes.size(); i += 3) {
+        const unsigned v = byte(i) << 16 | byte(i + 1) << 8 | byte(i + 2);
+        r += alfabeto[v >> 18 & 63];
+        r += alfabeto[v >> 12 & 63];
+        r += alfabeto[v >> 6 & 63];
+        r += alfabeto[v & 63];
+    }
+    const std::size_t resto = _ABytes.size() - i;
+    if (resto > 0) {
+        const unsigned v = byte(i) << 16 | (resto == 2 ? byte(i + 1) << 8 : 0u);
+        r += alfabeto[v >> 18 & 63];
+        r += alfabeto[v >> 12 & 63];
+        r += resto == 2 ? alfabeto[v >> 6 & 63] : '=';
+        r += '=';
+    }
+    return r;
+}
+
+std::string AjustarUrlHttp(const std::string& _AUrl) {
+    const std::string t = Aparar(_AUrl);
+    if (ComecaSemCaixa(t, "http://") || ComecaSemCaixa(t, "https://")) {
+        return t;
+    }
+    return "http://" + t;
+}
+
+std::string OrvaneEncode(const std::string& _AText) {
+    const std::string texto = MontarDataToken(std::chrono::system_clock::now()) + "|" + _AText;
+    return CodificarBase64(nPlatform::ParaAnsi(texto));
+}
+
+std::string ResolverToken() {
+    const std::string token = TnParserParameters::GetValue("token", "");
+    return token.empty() ? OrvaneEncode(TextoBase()) : token;
+}
+
+std::string MontarUrlChat(bool _AEhTalmiro) {
+    const std::string raiz = AjustarUrlHttp(TnParserParameters::GetValue("Url", ""));
+    std::string token = TnParserParameters::GetValue("token", "");
+    if (token.empty()) {
+        std::string texto = TextoBase();
+        const std::string sala = Aparar(TnParserParameters::GetValue("Sala", ""));
+        if (!sala.empty()) {
+            texto += "|" + sala;
+        }
+        token = OrvaneEncode(texto);
+    }
+    return raiz + "/api/atendimentocliente?token=" + token + (_AEhTalmiro ? "&isTalmiro=true" : "");
+}
+
+std::string ValidarMontarUrlOrvaneServico(const std::string& _AServico) {
+    if (!TnParserParameters::TemValores(
+            "Url;CodigoProduto;NomeProdutoEVersao;CnpjCliente;EmailUsuario;NomeUsuario")) {
+        throw std::runtime_error("Operação inválida");
+    }
+    return AjustarUrlHttp(TnParserParameters::GetValue("Url", "")) + "/api/servicos/" + _AServico +
+           "?token=" + ResolverToken();
+}
+
+int GetVersaoIEMinima() {
+    const std::string valor = TnParserParameters::GetValue("VersaoIEMinima", "");
+    if (valor.empty()) {
+        return 11;
+    }
+    const auto erro = [&] {
+        return std::runtime_error("'" + valor + "' is not a valid integer value");
+    };
+    std::size_t i = 0;
+    const bool negativo = valor[0] == '-';
+    if (valor[0] == '+' || valor[0] == '-') {
+        i = 1;
+    }
+    if (i >= valor.size()) {
+        throw erro();
+    }
+    long long v = 0;
+    for (; i < valor.size(); ++i) {
+        if (valor[i] < '0' || valor[i] > '9') {
+            throw erro();
+        }
+        v = v * 10 + (valor[i] - '0');
+        if (v > static_cast<long long>(std::numeric_limits<int>::max()) + 1) {
+            throw erro();
+        }
+    }
+    v = negativo ? -v : v;
+    if (v > std::numeric_limits<int>::max() || v < std::numeric_limits<int>::min()) {
+        throw erro();
+    }
+    return static_cast<int>(v);
+}
+
+} // namespace TnOrvaneUtils
+
+std::string PreencherEsquerda(const std::string& _AText, int _AWidth, const std::string& _AFiller) {
+    std::string r = _AText;
+    // An empty filler would never make the text longer.
+    if (_AFiller.empty()) {
+        return r;
+    }
+    while (static_cast<long long>(r.size() + _AFiller.size()) <= _AWidth) {
+        r = _AFiller + r;
+    }
+    return r;
+}
+
+std::string MontarDataToken(int _AAno, int _AMes, int _ADia,
+                            const nPlatform::TFormatoData& _AFormato) {
+    const std::string texto = FormatarData(_AAno, _AMes, _ADia, _AFormato.padraoDataCurta);
+    std::vector<std::string> pedacos = TnOrvaneUtils::StrToStrArray(texto, '/');
+    if (pedacos.size() < 3) {
+        // Formats without "/" (dd.MM.yyyy, yyyy-MM-dd) get the Brazilian form, which is
+        // what the service reads.
+        pedacos = {std::to_string(_ADia), std::to_string(_AMes), std::to_string(_AAno)};
+    }
+    return PreencherEsquerda(pedacos[0], 2, "0") + "/" + PreencherEsquerda(pedacos[1], 2, "0") +
+           "/" + PreencherEsquerda(pedacos[2], 4, "0");
+}
+
+std::string MontarDataToken(std::chrono::system_clock::time_point _AMomento) {
+    const std::time_t t = std::chrono::system_clock::to_time_t(_AMomento);
+    const std::tm local = nPlatform::HoraLocal(t);
+    return MontarDataToken(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                           nPlatform::FormatoDataUsuario());
+}
