@@ -1,0 +1,195 @@
+#include "remote/nOrvaneRemoteUtils_U.h"
+
+#include "platform/nPlatform_U.h"
+#include "remote/nOrvaneAnyDesk_U.h"
+#include "remote/nOrvaneVNC_U.h"
+#include "support/nOrvaneClasses_U.h"
+#include "support/nUserInterface_U.h"
+
+#include <cstdio>
+
+namespace TnOrvaneUtils {
+
+namespace {
+
+std::string MaiusculasAscii(std::string _ATexto) {
+    for (char& c : _ATexto) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return _ATexto;
+}
+
+bool CaractereEndereco(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '-' || c == ':';
+}
+
+} // namespace
+
+std::unique_ptr<TnOrvaneRemoteConnection> CriarObjVNC(const std::string& _ATipo) {
+    if (_ATipo == "real") {
+        return std::make_unique<TnOrvaneVNCRealVNC>();
+    }
+    if (_ATipo == "tight") {
+        return std::make_unique<TnOrvaneVNCTightVNC>();
+    }
+    if (_ATipo == "anydesk") {
+        return std::make_unique<TnOrvaneAnyDesk>();
+    }
+    return nullptr;
+}
+
+void ConectarVNC(const std::string& _ATipo, const std::string& _AParameters) {
+    if (auto conexao = CriarObjVNC(_ATipo)) {
+        conexao->Conectar(_AParameters);
+    }
+}
+
+void DesconectarVNC(const std::string& _ATipo, const std::string& _AParameters) {
+    if (auto conexao = CriarObjVNC(_ATipo)) {
+        conexao->Desconectar(_AParameters);
+    }
+}
+
+std::string PegarPathPasta(std::vector<std::string> _APathsPossiveis,
+                           const std::string& _APathArqCache, const std::string& _ANome,
+                           const std::string& _AExeObrigatorio) {
+    if (nPlatform::ArquivoExiste(_APathArqCache)) {
+        // The cache holds one line; its folder part also drops the line break after it.
+        _APathsPossiveis.push_back(nPlatform::PastaDoCaminho(PegarConteudoArquivo(_APathArqCache)));
+    }
+    for (const std::string& pasta : _APathsPossiveis) {
+        if (!pasta.empty() && nPlatform::PastaExiste(pasta) &&
+            nPlatform::ArquivoExiste(pasta + _AExeObrigatorio)) {
+            return pasta;
+        }
+    }
+
+    auto& ui = nUserInterface::UserInterface();
+    ui.MensagemAvisoOk("Será necessário informar a localização do aplicativo \"" + _ANome +
+                       "\" em seu computador.");
+    const std::string escolhido =
+        ui.AbrirArquivo("Selecione o executável do software \"" + _ANome + "\"", ".exe", "exe");
+    if (escolhido.empty()) {
+        return {};
+    }
+    // Whatever file was picked, its folder is what counts.
+    const std::string pasta = nPlatform::PastaDoCaminho(escolhido);
+    if (pasta.empty() || !nPlatform::ArquivoExiste(pasta + _AExeObrigatorio)) {
+        return {};
+    }
+    GravarArquivo(pasta, _APathArqCache, false);
+    return pasta;
+}
+
+std::string GetValorParametro(const std::string& _AChave, const std::string& _ADic) {
+    const std::string chave = MaiusculasAscii(Aparar(_AChave));
+    for (const std::string& item : StrToStrArray(_ADic, ';')) {
+        const std::vector<std::string> par = StrToStrArray(item, '=');
+        if (par.size() == 2 && MaiusculasAscii(Aparar(par[0])) == chave) {
+            return par[1];
+        }
+    }
+    return {};
+}
+
+std::string Aparar(const std::string& _ATexto) {
+    const auto branco = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+    std::size_t inicio = 0;
+    std::size_t fim = _ATexto.size();
+    while (inicio < fim && branco(_ATexto[inicio])) {
+        ++inicio;
+    }
+    while (fim > inicio && branco(_ATexto[fim - 1])) {
+        --fim;
+    }
+    return _ATexto.substr(inicio, fim - inicio);
+}
+
+bool ValidarEnderecoAtendente(const std::string& _AEndereco) {
+    if (_AEndereco.empty()) {
+        return false;
+    }
+    for (char c : _AEndereco) {
+        if (!CaractereEndereco(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void ConectarAtendente(const std::vector<std::string>& _ACampos,
+                       const TnNotificacao& _ANotificacao) {
+    // The address goes into a command line run by the command interpreter; only the
+    // characters of a host name and port keep it from becoming more than one argument.
+    if (_ACampos.size() < 2 || !ValidarEnderecoAtendente(_ACampos[1])) {
+        return;
+    }
+    const std::string parametros = "ip=" + _ACampos[1];
+    if (_ACampos.size() == 2) {
+        ConectarVNC("real", parametros);
+        return;
+    }
+    auto conexao = CriarObjVNC(_ACampos[2]);
+    if (!conexao) {
+        return;
+    }
+    conexao->SetDoNotificacao(_ANotificacao);
+    conexao->Conectar(parametros);
+}
+
+void DesconectarAtendente() {
+    DesconectarVNC("real", "");
+}
+
+std::string TextoParaJavaScript(const std::string& _ATexto) {
+    std::string saida;
+    saida.reserve(_ATexto.size() + 2);
+    saida += '"';
+    for (std::size_t i = 0; i < _ATexto.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(_ATexto[i]);
+        switch (c) {
+        case '\\':
+            saida += "\\\\";
+            break;
+        case '"':
+            saida += "\\\"";
+            break;
+        case '\n':
+            saida += "\\n";
+            break;
+        case '\r':
+            saida += "\\r";
+            break;
+        case '\t':
+            saida += "\\t";
+            break;
+        default:
+            if (c < 0x20 || c == 0x7F) {
+                char esc[8];
+                std::snprintf(esc, sizeof esc, "\\u%04X", c);
+                saida += esc;
+            } else if (c == 0xE2 && i + 2 < _ATexto.size() &&
+                       static_cast<unsigned char>(_ATexto[i + 1]) == 0x80 &&
+                       (static_cast<unsigned char>(_ATexto[i + 2]) == 0xA8 ||
+                        static_cast<unsigned char>(_ATexto[i + 2]) == 0xA9)) {
+                // U+2028 and U+2029 end a line inside a script in older engines.
+                saida += static_cast<unsigned char>(_ATexto[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
+                i += 2;
+            } else {
+                saida += static_cast<char>(c);
+            }
+        }
+    }
+    saida += '"';
+    return saida;
+}
+
+std::vector<std::string> MontarScriptsNotificacao(const std::string& _ATexto) {
+    return {"notifyEvent(\"Solicitação de conexão remota enviada ao atendente\", false);",
+            "sendInteractionToAttendant(" + TextoParaJavaScript(_ATexto) + ")"};
+}
+
+} // namespace TnOrvaneUtils

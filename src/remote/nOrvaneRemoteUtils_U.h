@@ -1,0 +1,54 @@
+// Remote assistance as the rest of the client sees it: the connector factory and its
+// wrappers, the location of a tool's folder, the parameter string reader, and the pieces of
+// the chat window's remote-assistance commands that need no window.
+#pragma once
+
+#include "remote/nOrvaneRemoteConnection_U.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace TnOrvaneUtils {
+
+// "real", "tight" or "anydesk" (exact, case-sensitive); any other name gives no connector.
+std::unique_ptr<TnOrvaneRemoteConnection> CriarObjVNC(const std::string& _ATipo);
+// One connector for one call, without notification; freed also when the call fails, and the
+// failure goes on to the caller. A name without connector does nothing.
+void ConectarVNC(const std::string& _ATipo, const std::string& _AParameters);
+void DesconectarVNC(const std::string& _ATipo, const std::string& _AParameters);
+
+// The tool's folder: the first candidate (then the cached folder, appended last) that holds
+// the executable; otherwise the user is told and asked for a file, whose folder is accepted
+// and cached only when it holds the executable. Empty when none.
+std::string PegarPathPasta(std::vector<std::string> _APathsPossiveis,
+                           const std::string& _APathArqCache, const std::string& _ANome,
+                           const std::string& _AExeObrigatorio);
+
+// The value of `_AChave` in "key=value;key=value": keys compared trimmed and with ASCII
+// letters upper-cased, the first match wins, the value comes back as written. Items without
+// exactly one "=" are skipped. Empty when absent.
+std::string GetValorParametro(const std::string& _AChave, const std::string& _ADic);
+
+// The text without leading and trailing blanks and control characters (codes up to 32).
+std::string Aparar(const std::string& _ATexto);
+
+// Whether an attendant's address may reach a command line: a host name or IPv4 address with
+// an optional ":port", so ASCII letters, digits, ".", "-" and ":" only, and not empty.
+bool ValidarEnderecoAtendente(const std::string& _AEndereco);
+
+// The page command "ConnectRemoteAttendantListening" split at "|": field 1 the attendant's
+// address, field 2 (optional) the tool name. Without a tool name RealVNC connects and nobody
+// is notified; with one, that tool's connector gets `_ANotificacao`. An invalid address, a
+// missing address or an unknown tool runs nothing. Failures go on to the caller.
+void ConectarAtendente(const std::vector<std::string>& _ACampos,
+                       const TnNotificacao& _ANotificacao);
+// The page command "CloseVNCConnection": always the RealVNC disconnect.
+void DesconectarAtendente();
+
+// A JavaScript string literal (with its double quotes) holding `_ATexto` (UTF-8).
+std::string TextoParaJavaScript(const std::string& _ATexto);
+// The two scripts the chat page runs when a connector reports `_ATexto`, in order.
+std::vector<std::string> MontarScriptsNotificacao(const std::string& _ATexto);
+
+} // namespace TnOrvaneUtils
