@@ -9,11 +9,13 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -104,8 +106,16 @@ inline void ResponderProximoDialogo(std::function<QAbstractButton*(QWidget*)> re
         if (info) {
             info->visto = true;
             info->titulo = w->windowTitle();
-            if (auto* box = qobject_cast<QMessageBox*>(w)) {
-                info->texto = box->text();
+            // QMessageBox and our own boxes name their text label alike.
+            if (auto* rotulo = w->findChild<QLabel*>("qt_msgbox_label")) {
+                info->texto = rotulo->text();
+            }
+            auto botoes = w->findChildren<QPushButton*>();
+            std::sort(botoes.begin(), botoes.end(), [w](QPushButton* a, QPushButton* b) {
+                return a->mapTo(w, QPoint()).x() < b->mapTo(w, QPoint()).x();
+            });
+            for (auto* b : botoes) {
+                info->botoes << b->text();
             }
         }
         if (QAbstractButton* b = responder(w)) {

@@ -1,0 +1,93 @@
+// Message boxes with the captions and title the caller chooses, the plain boxes, and finding
+// and placing top-level windows.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <initializer_list>
+
+class QWidget;
+
+namespace TnOrvaneUtils {
+
+enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+
+// In the order the buttons stand, left to right.
+enum TMsgDlgBtn {
+    mbYes,
+    mbNo,
+    mbOK,
+    mbCancel,
+    mbAbort,
+    mbRetry,
+    mbIgnore,
+    mbAll,
+    mbNoToAll,
+    mbYesToAll,
+    mbHelp,
+    mbClose
+};
+
+// A set of standard buttons.
+class TMsgDlgButtons {
+public:
+    TMsgDlgButtons() = default;
+    TMsgDlgButtons(std::initializer_list<TMsgDlgBtn> botoes) {
+        for (TMsgDlgBtn b : botoes) {
+            FBits |= 1u << b;
+        }
+    }
+    bool Contem(TMsgDlgBtn b) const { return (FBits >> b) & 1u; }
+
+private:
+    unsigned FBits = 0;
+};
+
+// Modal results.
+constexpr int mrNone = 0;
+constexpr int mrOk = 1;
+constexpr int mrCancel = 2;
+constexpr int mrAbort = 3;
+constexpr int mrRetry = 4;
+constexpr int mrIgnore = 5;
+constexpr int mrYes = 6;
+constexpr int mrNo = 7;
+constexpr int mrClose = 8;
+constexpr int mrAll = 12;
+constexpr int mrNoToAll = 13;
+constexpr int mrYesToAll = 14;
+
+// The modal result a button gives (mbHelp: 0, it does not close the box).
+int ResultadoBotao(TMsgDlgBtn b);
+
+// A modal box centred on the screen: the kind picks the icon, the buttons stand in the fixed
+// order of TMsgDlgBtn, Caption[i] captions the i-th present button (the rest keep their
+// standard captions), the title is always dlgcaption (even empty). Default button mbOK, else
+// mbYes, else mbRetry; Escape presses mbCancel, else mbNo, else mbOK. Returns the modal result
+// of the button that closed it; closing the window otherwise counts as Escape (mrCancel when
+// there is no Escape button).
+int MyMessageDlg(const QString& Msg, TMsgDlgType DlgTypt, const TMsgDlgButtons& button,
+                 const QStringList& Caption, const QString& dlgcaption);
+
+// The standard boxes: the kind's standard title and the toolkit's standard (translated) Yes
+// and No captions. Return mrYes or mrNo.
+int MensagemSimNao(const QString& texto, TMsgDlgType tipo);
+// The plain message box: the application's title, the text, OK.
+void ShowMessage(const QString& texto);
+// An error box with an OK button and the given title.
+void MensagemErro(const QString& titulo, const QString& texto);
+
+// The refusal question for an outdated Internet Explorer: a warning box with Yes and No.
+// Returns the button pressed (mrYes or mrNo).
+int PromptIEVersaoInferior(const QString& texto);
+
+// True when a top-level window titled exactly `_ANomeWindow` exists on the desktop, which is
+// then restored and brought to the front. An empty title is never looked for.
+bool AchouProcessoJaExistente(const QString& _ANomeWindow);
+
+// Puts the form at the right edge of the first monitor of the screen list, its bottom 50
+// pixels above the monitor's bottom, in coordinates of a monitor at 0,0.
+void MoveFormToTopOfRightmostMonitor(QWidget* Form);
+
+} // namespace TnOrvaneUtils

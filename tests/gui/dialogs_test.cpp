@@ -1,0 +1,213 @@
+// The message box with caller-chosen captions, the placement of a form, and the controls.
+#include "support/nDialogs_U.h"
+#include "support/nPanel_U.h"
+#include "support/nQtTeste_U.h"
+#include "support/nScrollBox_U.h"
+
+#include <gtest/gtest.h>
+
+#include <QDialogButtonBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWindow>
+
+using namespace nQtTeste;
+using namespace TnOrvaneUtils;
+
+namespace {
+
+// Shows the box, lets `agir` act on it, and returns the result with what the box showed.
+int Mostrar(const TMsgDlgButtons& botoes, const QStringList& captions, const QString& titulo,
+            std::function<void(QWidget*)> agir, TnDialogoInfo& info, QString* padrao = nullptr,
+            QRect* geometria = nullptr) {
+    ResponderProximoDialogo(
+        [&, agir](QWidget* w) -> QAbstractButton* {
+            for (auto* b : w->findChildren<QPushButton*>()) {
+                if (b->isDefault() && padrao) {
+                    *padrao = b->text();
+                }
+            }
+            if (geometria) {
+                *geometria = w->frameGeometry();
+            }
+            agir(w);
+            return nullptr;
+        },
+        &info);
+    return MyMessageDlg("Mensagem", mtError, botoes, captions, titulo);
+}
+
+QString Padrao(QDialogButtonBox::StandardButton b) {
+    QDialogButtonBox caixa;
+    return caixa.addButton(b)->text();
+}
+
+void Clicar(QWidget* w, const QString& texto) {
+    QMetaObject::invokeMethod(BotaoComTexto(w, texto), "click", Qt::QueuedConnection);
+}
+
+} // namespace
+
+TEST(MyMessageDlg, CaptionsEmOrdemEResultadoDoBotao) {
+    App();
+    struct Caso {
+        const char* nome;
+        TMsgDlgButtons botoes;
+        QStringList captions;
+        QString clicar;
+        QStringList esperados; // left to right
+        int resultado;
+    };
+    const std::vector<Caso> casos{
+        {"sim", {mbYes, mbNo}, {"Sim", "Não"}, "Sim", {"Sim", "Não"}, 6},
+        {"não", {mbNo, mbYes}, {"Sim", "Não"}, "Não", {"Sim", "Não"}, 7},
+        {"uma caption para dois",
+         {mbYes, mbNo},
+         {"Sim"},
+         "Sim",
+         {"Sim", Padrao(QDialogButtonBox::No)},
+         6},
+        {"captions de sobra", {mbOK}, {"OK", "x", "y"}, "OK", {"OK"}, 1},
+        {"ordem fixa",
+         {mbClose, mbHelp, mbAll, mbIgnore, mbAbort, mbCancel, mbOK},
+         {"a", "b", "c", "d", "e", "f", "g"},
+         "d",
+         {"a", "b", "c", "d", "e", "f", "g"},
+         5},
+        {"abort", {mbAbort, mbRetry}, {"A", "R"}, "A", {"A", "R"}, 3},
+        {"retry", {mbAbort, mbRetry}, {"A", "R"}, "R", {"A", "R"}, 4},
+        {"todos", {mbAll, mbNoToAll, mbYesToAll}, {"T", "NT", "ST"}, "T", {"T", "NT", "ST"}, 12},
+        {"não a todos",
+         {mbAll, mbNoToAll, mbYesToAll},
+         {"T", "NT", "ST"},
+         "NT",
+         {"T", "NT", "ST"},
+         13},
+        {"sim a todos",
+         {mbAll, mbNoToAll, mbYesToAll},
+         {"T", "NT", "ST"},
+         "ST",
+         {"T", "NT", "ST"},
+         14},
+        {"fechar", {mbClose}, {"F"}, "F", {"F"}, 8},
+        {"cancelar", {mbOK, mbCancel}, {"O", "C"}, "C", {"O", "C"}, 2},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TnDialogoInfo info;
+        const int r = Mostrar(
+            c.botoes, c.captions, "Talmiro Orvane", [&](QWidget* w) { Clicar(w, c.clicar); }, info);
+        EXPECT_TRUE(info.visto);
+        EXPECT_EQ(info.botoes, c.esperados);
+        EXPECT_EQ(info.titulo, "Talmiro Orvane");
+        EXPECT_EQ(info.texto, "Mensagem");
+        EXPECT_EQ(r, c.resultado);
+    }
+}
+
+TEST(MyMessageDlg, BotaoPadraoEscapeTituloVazioEAjudaQueNaoFecha) {
+    App();
+    struct Caso {
+        const char* nome;
+        TMsgDlgButtons botoes;
+        QDialogButtonBox::StandardButton padrao;
+        int escape; // result of Escape; -1: Escape does nothing, the box stays
+    };
+    const std::vector<Caso> casos{
+        {"ok e sim", {mbYes, mbNo, mbOK, mbCancel}, QDialogButtonBox::Ok, 2},
+        {"sim sem ok", {mbYes, mbNo}, QDialogButtonBox::Yes, 7},
+        {"repetir", {mbAbort, mbRetry, mbIgnore}, QDialogButtonBox::Retry, -1},
+        {"só ok", {mbOK}, QDialogButtonBox::Ok, 1},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TnDialogoInfo info;
+        QString padrao;
+        bool ficou = false;
+        const int r = Mostrar(
+            c.botoes, {}, "",
+            [&](QWidget* w) {
+                QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(w, &esc);
+                if (c.escape < 0) {
+                    ficou = w->isVisible();
+                    Clicar(w, Padrao(QDialogButtonBox::Ignore));
+                }
+            },
+            info, &padrao);
+        EXPECT_TRUE(info.titulo.isEmpty());
+        EXPECT_EQ(padrao, Padrao(c.padrao));
+        if (c.escape < 0) {
+            EXPECT_TRUE(ficou);
+            EXPECT_EQ(r, 5);
+        } else {
+            EXPECT_EQ(r, c.escape);
+        }
+    }
+
+    // Help answers nothing and leaves the box open.
+    TnDialogoInfo info;
+    bool abertaDepoisDaAjuda = false;
+    const int r = Mostrar(
+        {mbOK, mbHelp}, {"OK", "Ajuda"}, "t",
+        [&](QWidget* w) {
+            BotaoComTexto(w, "Ajuda")->click();
+            abertaDepoisDaAjuda = w->isVisible();
+            Clicar(w, "OK");
+        },
+        info);
+    EXPECT_TRUE(abertaDepoisDaAjuda);
+    EXPECT_EQ(r, 1);
+}
+
+TEST(MyMessageDlg, CentradaNaTela) {
+    App();
+    TnDialogoInfo info;
+    QRect g;
+    Mostrar(
+        {mbOK}, {"OK"}, "t", [&](QWidget* w) { Clicar(w, "OK"); }, info, nullptr, &g);
+    const QRect tela = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_NEAR(g.center().x(), tela.center().x(), 30);
+    EXPECT_NEAR(g.center().y(), tela.center().y(), 40);
+}
+
+TEST(MoveFormToTopOfRightmostMonitor, CantoInferiorDireitoDoPrimeiroMonitor) {
+    App();
+    const QRect monitor = QGuiApplication::screens().first()->geometry();
+    ASSERT_EQ(monitor.size(), QSize(1920, 1080));
+
+    QWidget semMoldura;
+    semMoldura.resize(415, 450);
+    MoveFormToTopOfRightmostMonitor(&semMoldura);
+    EXPECT_EQ(semMoldura.pos(), QPoint(1505, 580));
+
+    // Framed by the window manager: the outer size counts.
+    QWidget janela;
+    janela.resize(415, 450);
+    janela.show();
+    ASSERT_TRUE(EsperarAte([&] { return janela.frameGeometry() != janela.geometry(); }, 5000));
+    MoveFormToTopOfRightmostMonitor(&janela);
+    ASSERT_TRUE(EsperarAte([&] { return janela.frameGeometry().right() == 1919; }, 5000));
+    EXPECT_EQ(janela.frameGeometry().bottom(), 1080 - 50 - 1);
+}
+
+TEST(AchouProcessoJaExistente, TituloVazioNuncaProcuraEOutroEhTrazidoParaFrente) {
+    App();
+    QWidget janela;
+    janela.setWindowTitle("Orvane - Atendimento - Teste Janela");
+    janela.resize(300, 200);
+    janela.show();
+    ASSERT_TRUE(EsperarAte(
+        [&] { return janela.windowHandle() && janela.windowHandle()->isExposed(); }, 5000));
+    janela.showMinimized();
+    ASSERT_TRUE(EsperarAte([&] { return !janela.windowHandle()->isExposed(); }, 5000));
+    EXPECT_FALSE(AchouProcessoJaExistente(""));
+    EXPECT_FALSE(AchouProcessoJaExistente("Orvane - Atendimento - Outro"));
+    EXPECT_TRUE(AchouProcessoJaExistente("Orvane - Atendimento - Teste Janela"));
+    EXPECT_TRUE(EsperarAte([&] { return janela.windowHandle()->isExposed(); }, 5000));
+}
