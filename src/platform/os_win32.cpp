@@ -8,7 +8,6 @@
 #include <shellapi.h>
 
 #include <cstring>
-#include <mutex>
 
 namespace nPlatform {
 
@@ -46,9 +45,6 @@ std::string DeUtf16(std::wstring_view wide, UINT codePage = CP_UTF8) {
 DWORD Atributos(const std::string& caminho) {
     return GetFileAttributesW(ParaUtf16(caminho).c_str());
 }
-
-std::mutex argumentosMutex;
-std::optional<std::vector<std::string>> argumentosDefinidos;
 
 } // namespace
 
@@ -290,21 +286,10 @@ TLeitorRegistroIE LeitorRegistroIE() {
 }
 
 std::vector<std::string> ArgumentosLinhaComando() {
-    {
-        std::lock_guard<std::mutex> trava(argumentosMutex);
-        if (argumentosDefinidos)
-            return *argumentosDefinidos;
-    }
+    if (std::optional<std::vector<std::string>> definidos = ArgumentosDefinidos())
+        return *definidos;
+    // The raw command line, not the C runtime's argv: its splitting rules differ from ours.
     return DividirLinhaComando(DeUtf16(GetCommandLineW()));
-}
-
-void RegistrarArgv(int, char**) {
-    // Windows takes the raw command line instead: argv was already split by other rules.
-}
-
-void DefinirArgumentos(std::vector<std::string> args) {
-    std::lock_guard<std::mutex> trava(argumentosMutex);
-    argumentosDefinidos = std::move(args);
 }
 
 } // namespace nPlatform
