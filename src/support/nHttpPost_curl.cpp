@@ -1,0 +1,273 @@
+// The upload on libcurl: a fresh easy handle per call, so calls share nothing and several can
+// run at once on different threads.
+#include "support/nHttpPost_U.h"
+
+#include "platform/nPlatform_U.h"
+#include "support/nThreadHttpPost_U.h"
+
+#include <curl/curl.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+#ifdef _WIN32
+#include <winsock2.h>
+#else
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
+namespace TnOrvaneUtils {
+
+namespace {
+
+// How long the process may take at exit for abandoned uploads to unwind; they are told to
+// stop and their sockets are shut down, so this is only reached by a stuck library call.
+constexpr int KEsperaSaidaMs = 2000;
+
+void IniciarCurlUmaVez() {
+    static std::once_flag umaVez;
+    std::call_once(umaVez, [] {
+        const CURLcode rc = curl_global_init(CURL_GLOBAL_DEFAULT);
+        if (rc != CURLE_OK) {
+            throw std::runtime_error(curl_easy_strerror(rc));
+        }
+        // Registered after the TLS library's own exit handler, so it runs first: abandoned
+        // transfers end before that library is cleaned up under them.
+        std::atexit([] { TThreadHttpPost::EncerrarTrabalhosEmCurso(KEsperaSaidaMs); });
+    });
+}
+
+// The file being sent, opened by us before any connection so that an unreadable file fails
+// the call without contacting the service.
+struct TnArquivoEnvio {
+    std::ifstream Fluxo;
+    curl_off_t Tamanho = 0;
+
+    explicit TnArquivoEnvio(const std::string& _APath) {
+        const std::filesystem::path caminho(
+            std::u8string(reinterpret_cast<const char8_t*>(_APath.data()), _APath.size()));
+        errno = 0;
+        std::error_code ec;
+        if (std::filesystem::is_directory(caminho, ec)) {
+            Falhar(_APath, EISDIR);
+        }
+        Fluxo.open(caminho, std::ios::binary);
+        if (!Fluxo.is_open()) {
+            Falhar(_APath, errno != 0 ? errno : ENOENT);
+        }
+        Fluxo.seekg(0, std::ios::end);
+        const std::streamoff fim = Fluxo.tellg();
+        if (fim < 0) {
+            Falhar(_APath, errno != 0 ? errno : EIO);
+        }
+        Tamanho = static_cast<curl_off_t>(fim);
+        Fluxo.seekg(0, std::ios::beg);
+    }
+
+    [[noreturn]] static void Falhar(const std::string& _APath, int _AErrno) {
+        throw std::runtime_error("Cannot open file \"" + _APath + "\". " +
+                                 std::generic_category().message(_AErrno));
+    }
+
+    static size_t Ler(char* buffer, size_t size, size_t nitems, void* arg) {
+        auto* self = static_cast<TnArquivoEnvio*>(arg);
+        self->Fluxo.read(buffer, static_cast<std::streamsize>(size * nitems));
+        if (self->Fluxo.bad()) {
+            return CURL_READFUNC_ABORT;
+        }
+        return static_cast<size_t>(self->Fluxo.gcount());
+    }
+
+    static int Posicionar(void* arg, curl_off_t offset, int origin) {
+        auto* self = static_cast<TnArquivoEnvio*>(arg);
+        self->Fluxo.clear();
+        const auto direcao = origin == SEEK_END   ? std::ios::end
+                             : origin == SEEK_CUR ? std::ios::cur
+                                                  : std::ios::beg;
+        self->Fluxo.seekg(static_cast<std::streamoff>(offset), direcao);
+        return self->Fluxo.fail() ? CURL_SEEKFUNC_FAIL : CURL_SEEKFUNC_OK;
+    }
+};
+
+// The sockets of one transfer, so that abandonment can wake a transfer that waits on the
+// network instead of leaving it until the next progress report.
+struct TnConexoes {
+    std::mutex Trava;
+    std::set<curl_socket_t> Abertas;
+    std::atomic<bool> Abortar{false};
+
+    static void Desligar(curl_socket_t s) {
+#ifdef _WIN32
+        ::shutdown(s, SD_BOTH);
+#else
+        ::shutdown(s, SHUT_RDWR);
+#endif
+    }
+
+    void AbortarTudo() {
+        std::lock_guard<std::mutex> trava(Trava);
+        Abortar = true;
+        for (curl_socket_t s : Abertas) {
+            Desligar(s);
+        }
+    }
+
+    static curl_socket_t Abrir(void* clientp, curlsocktype, struct curl_sockaddr* endereco) {
+        auto* self = static_cast<TnConexoes*>(clientp);
+        std::lock_guard<std::mutex> trava(self->Trava);
+        if (self->Abortar) {
+            return CURL_SOCKET_BAD;
+        }
+        const curl_socket_t s = ::socket(endereco->family, endereco->socktype, endereco->protocol);
+        if (s != CURL_SOCKET_BAD) {
+            self->Abertas.insert(s);
+        }
+        return s;
+    }
+
+    static int Fechar(void* clientp, curl_socket_t s) {
+        auto* self = static_cast<TnConexoes*>(clientp);
+        std::lock_guard<std::mutex> trava(self->Trava);
+        self->Abertas.erase(s);
+#ifdef _WIN32
+        return ::closesocket(s);
+#else
+        return ::close(s);
+#endif
+    }
+
+    static int Progresso(void* clientp, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+        return static_cast<TnConexoes*>(clientp)->Abortar ? 1 : 0;
+    }
+};
+
+// Watches the abandonment signal of the calling worker for the length of one transfer.
+class TnVigiaAbandono {
+public:
+    explicit TnVigiaAbandono(TnConexoes& _AConexoes)
+        : FSinal(TThreadHttpPost::SinalDaThreadAtual()) {
+        if (FSinal) {
+            FSinal->SetarAoAbandonar([&_AConexoes] { _AConexoes.AbortarTudo(); });
+        }
+    }
+    ~TnVigiaAbandono() {
+        if (FSinal) {
+            FSinal->SetarAoAbandonar({});
+        }
+    }
+    TnVigiaAbandono(const TnVigiaAbandono&) = delete;
+    TnVigiaAbandono& operator=(const TnVigiaAbandono&) = delete;
+
+private:
+    TnSinalAbandono* FSinal;
+};
+
+size_t GuardarCorpo(char* dados, size_t size, size_t nmemb, void* userdata) {
+    static_cast<std::string*>(userdata)->append(dados, size * nmemb);
+    return size * nmemb;
+}
+
+// Keeps the last status line: an interim "100 Continue" is followed by the final one.
+size_t GuardarLinhaStatus(char* dados, size_t size, size_t nitems, void* userdata) {
+    std::string linha(dados, size * nitems);
+    if (linha.rfind("HTTP/", 0) == 0) {
+        while (!linha.empty() && (linha.back() == '\r' || linha.back() == '\n')) {
+            linha.pop_back();
+        }
+        *static_cast<std::string*>(userdata) = std::move(linha);
+    }
+    return size * nitems;
+}
+
+struct TnLiberarEasy {
+    void operator()(CURL* h) const { curl_easy_cleanup(h); }
+};
+struct TnLiberarMime {
+    void operator()(curl_mime* m) const { curl_mime_free(m); }
+};
+
+[[noreturn]] void FalharCurl(CURLcode _ACodigo, const char* _ADetalhe) {
+    std::string mensagem = curl_easy_strerror(_ACodigo);
+    if (_ADetalhe != nullptr && *_ADetalhe != '\0') {
+        mensagem += ": ";
+        mensagem += _ADetalhe;
+    }
+    throw std::runtime_error(mensagem);
+}
+
+} // namespace
+
+std::string SendPostData(const std::string& _AUrl, const std::string& _APath) {
+    TnArquivoEnvio arquivo(_APath);
+    IniciarCurlUmaVez();
+
+    // Declared before the handle: its cleanup closes the cached connection through these.
+    TnConexoes conexoes;
+    std::unique_ptr<CURL, TnLiberarEasy> easy(curl_easy_init());
+    if (!easy) {
+        FalharCurl(CURLE_FAILED_INIT, nullptr);
+    }
+    std::unique_ptr<curl_mime, TnLiberarMime> corpo(curl_mime_init(easy.get()));
+    if (!corpo) {
+        FalharCurl(CURLE_OUT_OF_MEMORY, nullptr);
+    }
+    curl_mimepart* parte = curl_mime_addpart(corpo.get());
+    const std::string nomeArquivo = nPlatform::NomeDoArquivo(_APath);
+    if (parte == nullptr || curl_mime_name(parte, "File1") != CURLE_OK ||
+        curl_mime_filename(parte, nomeArquivo.c_str()) != CURLE_OK ||
+        curl_mime_type(parte, "application/octet-stream") != CURLE_OK ||
+        curl_mime_data_cb(parte, arquivo.Tamanho, &TnArquivoEnvio::Ler, &TnArquivoEnvio::Posicionar,
+                          nullptr, &arquivo) != CURLE_OK) {
+        FalharCurl(CURLE_OUT_OF_MEMORY, nullptr);
+    }
+
+    std::string resposta;
+    std::string linhaStatus;
+    char detalhe[CURL_ERROR_SIZE] = {};
+    CURL* h = easy.get();
+    curl_easy_setopt(h, CURLOPT_URL, _AUrl.c_str());
+    curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(h, CURLOPT_MIMEPOST, corpo.get());
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, detalhe);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &GuardarCorpo);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &resposta);
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &GuardarLinhaStatus);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &linhaStatus);
+    curl_easy_setopt(h, CURLOPT_OPENSOCKETFUNCTION, &TnConexoes::Abrir);
+    curl_easy_setopt(h, CURLOPT_OPENSOCKETDATA, &conexoes);
+    curl_easy_setopt(h, CURLOPT_CLOSESOCKETFUNCTION, &TnConexoes::Fechar);
+    curl_easy_setopt(h, CURLOPT_CLOSESOCKETDATA, &conexoes);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &TnConexoes::Progresso);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &conexoes);
+
+    CURLcode rc;
+    {
+        TnVigiaAbandono vigia(conexoes);
+        rc = curl_easy_perform(h);
+    }
+    if (rc != CURLE_OK) {
+        FalharCurl(rc, detalhe);
+    }
+    long status = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    if (status < 200 || status > 299) {
+        throw std::runtime_error(linhaStatus.empty() ? "HTTP " + std::to_string(status)
+                                                     : linhaStatus);
+    }
+    return nPlatform::DeAnsi(resposta);
+}
+
+} // namespace TnOrvaneUtils

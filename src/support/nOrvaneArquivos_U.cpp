@@ -1,0 +1,162 @@
+#include "support/nOrvaneArquivos_U.h"
+
+#include "platform/nPlatform_U.h"
+
+namespace TnOrvaneUtils {
+
+namespace {
+
+const std::string KNomeInicio = "\"name\":\"";
+const std::string KNomeFim = "\",\"size\"";
+const std::string KUrlInicio = "\"url\":\"";
+const std::string KUrlFim = "\",\"thumbnailUrl\"";
+
+// 1-based position of the first occurrence, 0 when absent (an empty needle is never found).
+std::size_t Pos(const std::string& _ANeedle, const std::string& _AHaystack) {
+    if (_ANeedle.empty()) {
+        return 0;
+    }
+    const std::size_t p = _AHaystack.find(_ANeedle);
+    return p == std::string::npos ? 0 : p + 1;
+}
+
+void RemoverPrimeira(std::string& _AText, const std::string& _AMarcador) {
+    const std::size_t p = _AText.find(_AMarcador);
+    if (p != std::string::npos) {
+        _AText.erase(p, _AMarcador.size());
+    }
+}
+
+std::string Recortar(const std::string& _ARetorno, const std::string& _AInicio,
+                     const std::string& _AFim) {
+    std::string fatia = ExtrairTextoEntre(_ARetorno, _AInicio, _AFim);
+    RemoverPrimeira(fatia, _AInicio);
+    RemoverPrimeira(fatia, _AFim);
+    return fatia;
+}
+
+// Valid UTF-8 sequences are kept, every invalid byte becomes U+FFFD.
+std::string Utf8Saneado(const std::string& _ABytes) {
+    std::string saida;
+    saida.reserve(_ABytes.size());
+    const auto* b = reinterpret_cast<const unsigned char*>(_ABytes.data());
+    const std::size_t n = _ABytes.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const unsigned char c = b[i];
+        std::size_t len = 0;
+        unsigned char min2 = 0x80, max2 = 0xBF;
+        if (c < 0x80) {
+            len = 1;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            len = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3;
+            min2 = c == 0xE0 ? 0xA0 : 0x80; // no overlong forms
+            max2 = c == 0xED ? 0x9F : 0xBF; // no surrogates
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4;
+            min2 = c == 0xF0 ? 0x90 : 0x80;
+            max2 = c == 0xF4 ? 0x8F : 0xBF;
+        }
+        bool valido = len > 0 && i + len <= n;
+        for (std::size_t k = 1; valido && k < len; ++k) {
+            const unsigned char lo = k == 1 ? min2 : 0x80;
+            const unsigned char hi = k == 1 ? max2 : 0xBF;
+            valido = b[i + k] >= lo && b[i + k] <= hi;
+        }
+        if (valido) {
+            saida.append(_ABytes, i, len);
+            i += len;
+        } else {
+            saida += "\xEF\xBF\xBD";
+            ++i;
+        }
+    }
+    return saida;
+}
+
+} // namespace
+
+int64_t GetFileSize(const std::string& _AFileName) {
+    return nPlatform::TamanhoArquivo(_AFileName);
+}
+
+int64_t ConvertMbToBytes(int _AMb) {
+    return static_cast<int64_t>(_AMb) * 1048576;
+}
+
+bool FileSizeGreaterThanMbSize(const std::string& _AFileName, int _AMbLimit) {
+    return GetFileSize(_AFileName) > ConvertMbToBytes(_AMbLimit);
+}
+
+std::string PadronizarString(const std::string& _AText) {
+    std::size_t inicio = 0;
+    std::size_t fim = _AText.size();
+    while (inicio < fim && static_cast<unsigned char>(_AText[inicio]) <= ' ') {
+        ++inicio;
+    }
+    while (fim > inicio && static_cast<unsigned char>(_AText[fim - 1]) <= ' ') {
+        --fim;
+    }
+    std::string saida = _AText.substr(inicio, fim - inicio);
+    for (char& c : saida) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return saida;
+}
+
+bool InArrayIgnoreCase(const std::string& _AText, const std::vector<std::string>& _AArray) {
+    const std::string procurado = PadronizarString(_AText);
+    for (const std::string& item : _AArray) {
+        if (PadronizarString(item) == procurado) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string ExtensaoSemPonto(const std::string& _AFileName) {
+    const std::string nome = nPlatform::NomeDoArquivo(_AFileName);
+    const std::size_t ponto = nome.rfind('.');
+    return ponto == std::string::npos ? std::string() : nome.substr(ponto + 1);
+}
+
+std::string ExtrairTextoEntre(const std::string& _ASource, const std::string& _AStart,
+                              const std::string& _AEnd) {
+    const auto b = static_cast<int64_t>(Pos(_AStart, _ASource));
+    const auto a = static_cast<int64_t>(Pos(_AEnd, _ASource));
+    const int64_t tamanho = a - b + static_cast<int64_t>(_AEnd.size());
+    if (tamanho <= 0) {
+        return {};
+    }
+    const std::size_t inicio = b == 0 ? 0 : static_cast<std::size_t>(b - 1);
+    if (inicio >= _ASource.size()) {
+        return {};
+    }
+    return _ASource.substr(inicio, static_cast<std::size_t>(tamanho));
+}
+
+TnRetornoUpload LerRetornoUpload(const std::string& _ARetorno) {
+    // The reply's bytes were read through the ANSI code page, one character per byte; going
+    // back through it gives the bytes the service sent, so the slices are cut on those bytes
+    // and then read as UTF-8. The address is read the same way as the name, so an address
+    // with non-ASCII characters reaches the page intact.
+    const std::string bytes = nPlatform::ParaAnsi(_ARetorno);
+    TnRetornoUpload r;
+    r.Nome = Utf8Saneado(Recortar(bytes, KNomeInicio, KNomeFim));
+    r.Url = Utf8Saneado(Recortar(bytes, KUrlInicio, KUrlFim));
+    return r;
+}
+
+std::string MontarEnabledButton(const std::string& _ASelector) {
+    return "enabledButton(\"" + _ASelector + "\")";
+}
+
+std::string MontarUploadFile(const TnRetornoUpload& _ARetorno) {
+    return "uploadFile(\"" + _ARetorno.Nome + "\", \"" + _ARetorno.Url + "\")";
+}
+
+} // namespace TnOrvaneUtils

@@ -1,0 +1,55 @@
+// The file checks and reply reading of the attachment flows: size limit, extension list, and
+// the name and address cut out of the upload reply.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace TnOrvaneUtils {
+
+// The file's size in bytes from its attributes (the file is not opened); -1 when they cannot
+// be read.
+int64_t GetFileSize(const std::string& _AFileName);
+// _AMb × 1,048,576.
+int64_t ConvertMbToBytes(int _AMb);
+// Whether the file is larger than _AMbLimit megabytes; a file whose size cannot be read
+// (-1) counts as not too large.
+bool FileSizeGreaterThanMbSize(const std::string& _AFileName, int _AMbLimit);
+
+// Removes leading and trailing blanks and control characters, lower-cases the rest (ASCII
+// letters; other characters are kept as they are).
+std::string PadronizarString(const std::string& _AText);
+// Whether some item equals _AText once both are normalised by PadronizarString.
+bool InArrayIgnoreCase(const std::string& _AText, const std::vector<std::string>& _AArray);
+
+// The extension of a path without its dot: the part of the file name from its last dot on,
+// first dot removed; empty when the name has no dot.
+std::string ExtensaoSemPonto(const std::string& _AFileName);
+
+// The slice of _ASource from the first _AStart to the end of the first _AEnd (searched in
+// the whole text), both markers included. Positions count from 1, an absent marker has
+// position 0; the slice begins at the start marker (at the text's start when it is absent)
+// and is posEnd − posStart + length(_AEnd) characters long, cut at the end of the text; a
+// length of 0 or less gives an empty text.
+std::string ExtrairTextoEntre(const std::string& _ASource, const std::string& _AStart,
+                              const std::string& _AEnd);
+
+// What the upload reply tells the page about the stored file.
+struct TnRetornoUpload {
+    std::string Nome;
+    std::string Url;
+};
+
+// Reads the upload reply as SendPostData returned it (its bytes taken through the ANSI code
+// page): the name between "name":" and ","size", the address between "url":" and
+// ","thumbnailUrl", each turned back into the reply's bytes and read as UTF-8 (invalid
+// sequences become U+FFFD). A reply without the markers gives whatever the slices give.
+TnRetornoUpload LerRetornoUpload(const std::string& _ARetorno);
+
+// The page calls of the attachment flows, exactly as the page expects them: no escaping,
+// the reply's own escapes stay as they are.
+std::string MontarEnabledButton(const std::string& _ASelector);
+std::string MontarUploadFile(const TnRetornoUpload& _ARetorno);
+
+} // namespace TnOrvaneUtils

@@ -1,0 +1,187 @@
+#include "support/nThreadHttpPost_U.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <set>
+#include <stdexcept>
+#include <thread>
+#include <utility>
+
+void TnSinalAbandono::Abandonar() {
+    std::lock_guard<std::mutex> trava(FTrava);
+    FAbandonado = true;
+    if (FReacao) {
+        FReacao();
+    }
+}
+
+void TnSinalAbandono::SetarAoAbandonar(std::function<void()> _AReacao) {
+    std::lock_guard<std::mutex> trava(FTrava);
+    FReacao = std::move(_AReacao);
+    if (FAbandonado && FReacao) {
+        FReacao();
+    }
+}
+
+bool TnSinalAbandono::ExecutarSeAtivo(const std::function<void()>& _AAcao) {
+    std::lock_guard<std::mutex> trava(FTrava);
+    if (FAbandonado) {
+        return false;
+    }
+    _AAcao();
+    return true;
+}
+
+struct TThreadHttpPost::TnEstado {
+    TnMetodo Metodo;
+    TnTerminate OnTerminate;
+    std::string Retorno;
+    std::string Erro;
+    TnSinalAbandono Sinal;
+    std::atomic<bool> Concluido{false};
+};
+
+namespace {
+
+// Everything here outlives every worker: the objects are never destroyed, so a worker still
+// running while the process exits finds them intact.
+struct TnRegistro {
+    std::mutex Trava;
+    std::condition_variable Mudou;
+    std::set<TnSinalAbandono*> EmCurso;
+    TThreadHttpPost::TnPostador Postador;
+};
+
+TnRegistro& Registro() {
+    static TnRegistro* registro = new TnRegistro;
+    return *registro;
+}
+
+thread_local TnSinalAbandono* tSinalAtual = nullptr;
+
+const char* const KMensagemFalhaDesconhecida = "Erro desconhecido ao enviar o arquivo";
+
+} // namespace
+
+TThreadHttpPost::TThreadHttpPost() : FEstado(std::make_shared<TnEstado>()) {}
+
+TThreadHttpPost::~TThreadHttpPost() {
+    // Never waits: work still running goes on without an owner and its completion is dropped.
+    FEstado->Sinal.Abandonar();
+}
+
+const TThreadHttpPost::TnMetodo& TThreadHttpPost::Metodo() const {
+    return FEstado->Metodo;
+}
+
+void TThreadHttpPost::SetMetodo(TnMetodo _AMetodo) {
+    FEstado->Metodo = std::move(_AMetodo);
+}
+
+void TThreadHttpPost::SetOnTerminate(TnTerminate _AOnTerminate) {
+    FEstado->OnTerminate = std::move(_AOnTerminate);
+}
+
+bool TThreadHttpPost::Finished() const {
+    return FEstado->Concluido;
+}
+
+const std::string& TThreadHttpPost::Retorno() const {
+    return FEstado->Retorno;
+}
+
+const std::string& TThreadHttpPost::Erro() const {
+    return FEstado->Erro;
+}
+
+void TThreadHttpPost::InstalarPostador(TnPostador _APostador) {
+    auto& registro = Registro();
+    std::lock_guard<std::mutex> trava(registro.Trava);
+    registro.Postador = std::move(_APostador);
+}
+
+TnSinalAbandono* TThreadHttpPost::SinalDaThreadAtual() {
+    return tSinalAtual;
+}
+
+void TThreadHttpPost::Start() {
+    if (FIniciado) {
+        return;
+    }
+    std::shared_ptr<TnEstado> estado = FEstado;
+    TThreadHttpPost* dono = this;
+    auto& registro = Registro();
+    {
+        std::lock_guard<std::mutex> trava(registro.Trava);
+        registro.EmCurso.insert(&estado->Sinal);
+    }
+    auto corpo = [estado, dono] {
+        auto& registro = Registro();
+        tSinalAtual = &estado->Sinal;
+        try {
+            if (!estado->Metodo) {
+                throw std::runtime_error("Nenhuma tarefa definida para o envio");
+            }
+            estado->Retorno = estado->Metodo();
+        } catch (const std::exception& e) {
+            estado->Retorno.clear();
+            estado->Erro = e.what();
+        } catch (...) {
+            estado->Retorno.clear();
+            estado->Erro = KMensagemFalhaDesconhecida;
+        }
+        tSinalAtual = nullptr;
+
+        auto completar = [estado, dono] {
+            // The owner is gone or going: its completion must not reach it.
+            if (estado->Sinal.Abandonado()) {
+                return;
+            }
+            struct TnAoSair {
+                TnEstado& e;
+                ~TnAoSair() { e.Concluido = true; }
+            } aoSair{*estado};
+            if (estado->OnTerminate) {
+                estado->OnTerminate(dono);
+            }
+        };
+        TnPostador postador;
+        {
+            std::lock_guard<std::mutex> trava(registro.Trava);
+            postador = registro.Postador;
+        }
+        try {
+            if (postador) {
+                // Under the signal's lock, so an owner being destroyed right now either sees
+                // the completion queued (and the queued task drops it) or drops it here.
+                estado->Sinal.ExecutarSeAtivo([&] { postador(completar); });
+            } else {
+                completar();
+            }
+        } catch (...) {
+            // Nothing escapes the worker; a completion that cannot be queued is lost.
+        }
+        std::lock_guard<std::mutex> trava(registro.Trava);
+        registro.EmCurso.erase(&estado->Sinal);
+        registro.Mudou.notify_all();
+    };
+    try {
+        std::thread(std::move(corpo)).detach();
+    } catch (...) {
+        std::lock_guard<std::mutex> trava(registro.Trava);
+        registro.EmCurso.erase(&estado->Sinal);
+        throw;
+    }
+    FIniciado = true;
+}
+
+void TThreadHttpPost::EncerrarTrabalhosEmCurso(int _AMilissegundos) {
+    auto& registro = Registro();
+    std::unique_lock<std::mutex> trava(registro.Trava);
+    for (TnSinalAbandono* sinal : registro.EmCurso) {
+        sinal->Abandonar();
+    }
+    registro.Mudou.wait_for(trava, std::chrono::milliseconds(_AMilissegundos),
+                            [&] { return registro.EmCurso.empty(); });
+}

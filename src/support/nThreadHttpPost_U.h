@@ -1,0 +1,80 @@
+// The upload worker: runs one text-returning function on a thread of its own and keeps its
+// result (Retorno) or the message of its failure (Erro). The completion (OnTerminate) is
+// handed to the window's thread through the installed poster and runs there after the
+// function has ended. The owner frees the object; it never frees itself.
+//
+// An owner destroyed while the function still runs abandons the work: the destructor does
+// not wait, the completion is dropped, and a transfer that watches the abandonment signal
+// (SendPostData does) gives up at once.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+// Tells a running piece of work that nobody waits for its result any more.
+class TnSinalAbandono {
+public:
+    bool Abandonado() const { return FAbandonado.load(); }
+    // Marks the work abandoned and runs the reaction the work registered, if any.
+    void Abandonar();
+    // The work's reaction to abandonment (e.g. closing its connection). Runs at once when the
+    // work is already abandoned. An empty function removes it; once that call returns, the
+    // previous reaction is not running and will not run.
+    void SetarAoAbandonar(std::function<void()> _AReacao);
+    // Runs `_AAcao` unless the work is abandoned, excluding a concurrent Abandonar; true when
+    // it ran.
+    bool ExecutarSeAtivo(const std::function<void()>& _AAcao);
+
+private:
+    std::atomic<bool> FAbandonado{false};
+    std::mutex FTrava;
+    std::function<void()> FReacao;
+};
+
+class TThreadHttpPost {
+public:
+    using TnMetodo = std::function<std::string()>;
+    using TnTerminate = std::function<void(TThreadHttpPost*)>;
+    // Queues a task to the window's thread; installed once by the user-interface layer.
+    using TnPostador = std::function<void(std::function<void()>)>;
+
+    // Created not started.
+    TThreadHttpPost();
+    ~TThreadHttpPost();
+    TThreadHttpPost(const TThreadHttpPost&) = delete;
+    TThreadHttpPost& operator=(const TThreadHttpPost&) = delete;
+
+    // Set before Start and not touched while the thread runs.
+    const TnMetodo& Metodo() const;
+    void SetMetodo(TnMetodo _AMetodo);
+    void SetOnTerminate(TnTerminate _AOnTerminate);
+
+    // Starts the thread; later calls do nothing.
+    void Start();
+    bool Started() const { return FIniciado; }
+    // True once the completion has run on the window's thread (the worker counts as busy
+    // until then). Read on the window's thread.
+    bool Finished() const;
+
+    // Read by the owner in the completion or later.
+    const std::string& Retorno() const;
+    const std::string& Erro() const;
+
+    // The poster for every worker's completion. Without one the completion runs on the
+    // worker's thread as soon as the function has ended.
+    static void InstalarPostador(TnPostador _APostador);
+    // The abandonment signal of the worker running on the calling thread; null elsewhere.
+    static TnSinalAbandono* SinalDaThreadAtual();
+    // Abandons every piece of work still running and waits for it to end, at most
+    // `_AMilissegundos`. Called at process exit, so that no transfer is still being torn down
+    // while the libraries under it are cleaned up.
+    static void EncerrarTrabalhosEmCurso(int _AMilissegundos);
+
+private:
+    struct TnEstado;
+    std::shared_ptr<TnEstado> FEstado;
+    bool FIniciado = false;
+};

@@ -1,0 +1,326 @@
+// File checks, reply reading and the upload worker of the attachment flows.
+#include "platform/nPlatform_U.h"
+#include "support/nOrvaneArquivos_U.h"
+#include "support/nThreadHttpPost_U.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace TnOrvaneUtils;
+
+namespace {
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        std::random_device rd;
+        path = fs::temp_directory_path() / ("orvane_anexos_" + std::to_string(rd()));
+        fs::create_directories(path);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    std::string File(const std::string& name, std::uintmax_t size) const {
+        const fs::path p = path / name;
+        std::ofstream(p, std::ios::binary).close();
+        fs::resize_file(p, size);
+        return p.string();
+    }
+};
+
+TEST(ExtrairTextoEntre, SlicesByFirstOccurrencesCountingFromOne) {
+    struct Case {
+        std::string source, start, end, expected;
+    };
+    const std::vector<Case> cases = {
+        {"xx<a>yy</a>zz", "<a>", "</a>", "<a>yy</a>"},
+        {"<a></a>", "<a>", "</a>", "<a></a>"},
+        // Start marker absent: from the text's start, posEnd + len(end) characters long.
+        {"abc</a>def", "<a>", "</a>", "abc</a>d"},
+        // End marker absent: length 0 - b + len(end), empty once b lies far enough in.
+        {"0123456789<a>yy", "<a>", "</a>", ""},
+        // ...but a start marker close to the beginning leaves a short slice.
+        {"<a>yyyy", "<a>", "</a>", "<a>"},
+        // The end marker is searched in the whole text, not after the start.
+        {"</a>....<a>yy</a>", "<a>", "</a>", ""},
+        {"", "<a>", "</a>", ""},
+        {"abc", "", "", ""},
+        // Cut at the end of the text.
+        {"x</a", "x", "x</a>!", "x</a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source + " | " + c.start + " | " + c.end);
+        EXPECT_EQ(ExtrairTextoEntre(c.source, c.start, c.end), c.expected);
+    }
+}
+
+TEST(LerRetornoUpload, CutsNameAndAddressOutOfTheReply) {
+    struct Case {
+        std::string replyUtf8; // the bytes the service sent
+        std::string nome, url;
+    };
+    const std::vector<Case> cases = {
+        {R"({"name":"foto.png","size":123,"url":"http:\/\/h\/arquivo\/foto.png","thumbnailUrl":"t"})",
+         "foto.png", R"(http:\/\/h\/arquivo\/foto.png)"},
+        // Accented letters, including those whose UTF-8 bytes Windows-1252 leaves undefined
+        // (Á is C3 81, Í is C3 8D), come back intact.
+        {R"({"name":"relatório ÁÍ çã.pdf","size":1,"url":"http://h/a/relatório.pdf","thumbnailUrl":""})",
+         "relatório ÁÍ çã.pdf", "http://h/a/relatório.pdf"},
+        // Another field between name and size travels with the name.
+        {R"({"name":"a.txt","type":"text","size":1,"url":"u","thumbnailUrl":""})",
+         R"(a.txt","type":"text)", "u"},
+        // Quotes already escaped by the service stay escaped for the page.
+        {R"({"name":"x\"y.txt","size":1,"url":"u","thumbnailUrl":""})", R"(x\"y.txt)", "u"},
+        // No markers at all: each slice is the reply's first length(end marker) characters.
+        {R"({"error":"sem arquivo, tente de novo mais tarde"})", R"({"error")",
+         R"({"error":"sem ar)"},
+        // End markers missing with the start markers far in: empty slices.
+        {R"({"padding":"................","name":"a","url":"b"})", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.replyUtf8);
+        const TnRetornoUpload r = LerRetornoUpload(nPlatform::DeAnsi(c.replyUtf8));
+        EXPECT_EQ(r.Nome, c.nome);
+        EXPECT_EQ(r.Url, c.url);
+    }
+}
+
+TEST(LerRetornoUpload, NameThatIsNotUtf8BecomesReplacementCharacters) {
+    // A service answering in Latin-1: the byte E9 is no UTF-8, so the page gets U+FFFD
+    // instead of a broken string.
+    const std::string reply =
+        "{\"name\":\"caf\xE9.txt\",\"size\":1,\"url\":\"u\",\"thumbnailUrl\":\"\"}";
+    EXPECT_EQ(LerRetornoUpload(nPlatform::DeAnsi(reply)).Nome, "caf\xEF\xBF\xBD.txt");
+}
+
+TEST(PageCalls, AreBuiltWithoutEscaping) {
+    EXPECT_EQ(MontarEnabledButton(".screenshot-button"), R"(enabledButton(".screenshot-button"))");
+    EXPECT_EQ(MontarUploadFile({"ação.png", R"(http:\/\/h\/x.png)"}),
+              R"(uploadFile("ação.png", "http:\/\/h\/x.png"))");
+}
+
+TEST(InArrayIgnoreCase, ComparesNormalisedItems) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> list;
+        bool expected;
+    };
+    const std::vector<Case> cases = {
+        {"png", {"pdf", "PNG"}, true},
+        {"PNG", {"pdf", "png"}, true},
+        {"png", {" png\t", "x"}, true},
+        {" Png ", {"png"}, true},
+        {"zip", {"pdf", "PNG"}, false},
+        {"", {"pdf", "png"}, false},
+        {"",
+         {"pdf", ""},
+         true}, // a trailing ";" in the page's list lets files without extension in
+        {"png", {}, false},
+        {"pn", {"png"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(InArrayIgnoreCase(c.text, c.list), c.expected);
+    }
+    EXPECT_EQ(PadronizarString(" \x01\tRelaTÓRIO.PDF \r\n"), "relatÓrio.pdf");
+}
+
+TEST(ExtensaoSemPonto, TakesThePartAfterTheLastDotOfTheName) {
+    struct Case {
+        std::string path, expected;
+    };
+    const std::string sep(1, nPlatform::PathSeparator());
+    const std::vector<Case> cases = {
+        {"photo.png", "png"},
+        {"archive.tar.gz", "gz"},
+        {"noext", ""},
+        {"trailing.", ""},
+        {".bashrc", "bashrc"},
+        {"pasta.d" + sep + "arquivo", ""},
+        {"pasta" + sep + "Foto.JPG", "JPG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(ExtensaoSemPonto(c.path), c.expected);
+    }
+}
+
+TEST(FileSizeGreaterThanMbSize, CountsTenMegabytesAsTenTimesTwoToTheTwenty) {
+    TempDir dir;
+    EXPECT_EQ(ConvertMbToBytes(10), 10485760);
+    const std::string exact = dir.File("exato.bin", 10485760);
+    const std::string over = dir.File("acima.bin", 10485761);
+    EXPECT_EQ(GetFileSize(exact), 10485760);
+    EXPECT_FALSE(FileSizeGreaterThanMbSize(exact, 10));
+    EXPECT_TRUE(FileSizeGreaterThanMbSize(over, 10));
+    // A size that cannot be read counts as not too large.
+    EXPECT_EQ(GetFileSize((dir.path / "ausente.bin").string()), -1);
+    EXPECT_FALSE(FileSizeGreaterThanMbSize((dir.path / "ausente.bin").string(), 10));
+}
+
+TEST(FileSizeGreaterThanMbSize, SeesTheFullSizeOfAFileAboveFourGigabytes) {
+    TempDir dir;
+    const std::uintmax_t size = (std::uintmax_t{1} << 32) + 5;
+    std::string big;
+    try {
+        big = dir.File("grande.bin", size);
+    } catch (const fs::filesystem_error& e) {
+        GTEST_SKIP() << "no sparse file of 4 GiB here: " << e.what();
+    }
+    EXPECT_EQ(GetFileSize(big), static_cast<int64_t>(size));
+    EXPECT_TRUE(FileSizeGreaterThanMbSize(big, 10));
+}
+
+// The window's thread as the tests see it: completions wait in a queue the test drains.
+class Fila {
+public:
+    void Postar(std::function<void()> f) {
+        std::lock_guard<std::mutex> l(m);
+        q.push_back(std::move(f));
+        cv.notify_all();
+    }
+    bool EsperarPendente() {
+        std::unique_lock<std::mutex> l(m);
+        return cv.wait_for(l, std::chrono::seconds(30), [&] { return !q.empty(); });
+    }
+    // Runs one queued task, waiting for it up to `timeout`; false when none came.
+    bool RodarUma(std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
+        std::function<void()> f;
+        {
+            std::unique_lock<std::mutex> l(m);
+            if (!cv.wait_for(l, timeout, [&] { return !q.empty(); })) {
+                return false;
+            }
+            f = std::move(q.front());
+            q.pop_front();
+        }
+        f();
+        return true;
+    }
+
+private:
+    std::mutex m;
+    std::condition_variable cv;
+    std::deque<std::function<void()>> q;
+};
+
+class ThreadHttpPost : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TThreadHttpPost::InstalarPostador([this](std::function<void()> f) { fila.Postar(f); });
+    }
+    void TearDown() override { TThreadHttpPost::InstalarPostador(nullptr); }
+    Fila fila;
+};
+
+TEST_F(ThreadHttpPost, KeepsResultOrFailureMessageAndCompletesOnTheOwnersThread) {
+    struct Case {
+        const char* name;
+        std::function<std::string()> metodo;
+        std::string retorno, erro;
+    };
+    const std::vector<Case> cases = {
+        {"result", [] { return std::string("{\"ok\":1}"); }, "{\"ok\":1}", ""},
+        {"runtime_error", []() -> std::string { throw std::runtime_error("HTTP/1.1 500 Erro"); },
+         "", "HTTP/1.1 500 Erro"},
+        // An empty message reads as success with an empty result, as the owner sees it.
+        {"empty message", []() -> std::string { throw std::runtime_error(""); }, "", ""},
+        {"not an exception", []() -> std::string { throw 42; }, "",
+         "Erro desconhecido ao enviar o arquivo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TThreadHttpPost t;
+        t.SetMetodo(c.metodo);
+        std::thread::id ondeCompletou;
+        TThreadHttpPost* sender = nullptr;
+        t.SetOnTerminate([&](TThreadHttpPost* s) {
+            sender = s;
+            ondeCompletou = std::this_thread::get_id();
+            EXPECT_FALSE(s->Finished()); // busy until the completion has finished
+        });
+        EXPECT_FALSE(t.Started());
+        t.Start();
+        t.Start(); // a second start does nothing
+        ASSERT_TRUE(fila.RodarUma());
+        EXPECT_EQ(sender, &t);
+        EXPECT_EQ(ondeCompletou, std::this_thread::get_id());
+        EXPECT_TRUE(t.Finished());
+        EXPECT_EQ(t.Retorno(), c.retorno);
+        EXPECT_EQ(t.Erro(), c.erro);
+        EXPECT_FALSE(fila.RodarUma(std::chrono::milliseconds(50))); // one completion only
+    }
+}
+
+TEST_F(ThreadHttpPost, OwnerDestroyedWhileWorkRunsNeverGetsTheCompletion) {
+    std::promise<void> liberar;
+    std::shared_future<void> liberado = liberar.get_future().share();
+    std::promise<void> entrou;
+    std::promise<void> terminou;
+    bool completou = false;
+    {
+        auto t = std::make_unique<TThreadHttpPost>();
+        t->SetMetodo([&, liberado]() -> std::string {
+            entrou.set_value();
+            liberado.wait();
+            terminou.set_value();
+            return "tarde demais";
+        });
+        t->SetOnTerminate([&](TThreadHttpPost*) { completou = true; });
+        t->Start();
+        entrou.get_future().wait();
+        t.reset(); // must not wait for the work
+    }
+    liberar.set_value();
+    terminou.get_future().wait();
+    while (fila.RodarUma(std::chrono::milliseconds(200))) {
+    }
+    EXPECT_FALSE(completou);
+}
+
+TEST_F(ThreadHttpPost, OwnerDestroyedWithTheCompletionQueuedDropsIt) {
+    bool completou = false;
+    auto t = std::make_unique<TThreadHttpPost>();
+    t->SetMetodo([] { return std::string("x"); });
+    t->SetOnTerminate([&](TThreadHttpPost*) { completou = true; });
+    t->Start();
+    ASSERT_TRUE(fila.EsperarPendente());
+    t.reset();
+    while (fila.RodarUma(std::chrono::milliseconds(200))) {
+    }
+    EXPECT_FALSE(completou);
+}
+
+TEST(TnSinalAbandono, ReactionRunsOnceAbandonedAndNotAfterRemoval) {
+    TnSinalAbandono s;
+    int vezes = 0;
+    s.SetarAoAbandonar([&] { ++vezes; });
+    EXPECT_TRUE(s.ExecutarSeAtivo([] {}));
+    s.Abandonar();
+    EXPECT_EQ(vezes, 1);
+    EXPECT_TRUE(s.Abandonado());
+    EXPECT_FALSE(s.ExecutarSeAtivo([&] { ++vezes; }));
+    s.SetarAoAbandonar({});
+    s.Abandonar();
+    EXPECT_EQ(vezes, 1);
+    // Registered after the fact: runs at once.
+    s.SetarAoAbandonar([&] { ++vezes; });
+    EXPECT_EQ(vezes, 2);
+}
+
+} // namespace

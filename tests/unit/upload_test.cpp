@@ -1,0 +1,445 @@
+// The upload against loopback peers: cpp-httplib servers whose own multipart parser reads
+// what we send, and raw sockets where the bytes on the wire or the absence of a connection
+// matter.
+#if defined(ORVANE_WITH_CURL) && !defined(_WIN32)
+
+#include "platform/nPlatform_U.h"
+#include "support/nHttpPost_U.h"
+#include "support/nOrvaneArquivos_U.h"
+#include "support/nThreadHttpPost_U.h"
+
+#include <httplib.h>
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+using TnOrvaneUtils::SendPostData;
+
+namespace {
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        std::random_device rd;
+        path = fs::temp_directory_path() / ("orvane_upload_" + std::to_string(rd()));
+        fs::create_directories(path);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    std::string File(const std::string& name, const std::string& bytes) const {
+        const fs::path p =
+            path /
+            fs::path(std::u8string(reinterpret_cast<const char8_t*>(name.data()), name.size()));
+        std::ofstream(p, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+        return path.string() + "/" + name;
+    }
+};
+
+std::string BytesBinarios(std::size_t n) {
+    std::string s(n, '\0');
+    for (std::size_t i = 0; i < n; ++i) {
+        s[i] = static_cast<char>((i * 7) % 256); // zeros included
+    }
+    return s;
+}
+
+// A cpp-httplib server on 127.0.0.1, random port, on its own thread.
+struct HttpPeer {
+    std::unique_ptr<httplib::Server> svr;
+    int port = 0;
+    std::thread th;
+
+    explicit HttpPeer(std::unique_ptr<httplib::Server> s = std::make_unique<httplib::Server>())
+        : svr(std::move(s)) {}
+    void Start() {
+        port = svr->bind_to_any_port("127.0.0.1");
+        ASSERT_GT(port, 0);
+        th = std::thread([this] { svr->listen_after_bind(); });
+        while (!svr->is_running()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    std::string Url(const std::string& scheme, const std::string& path) const {
+        return scheme + "://127.0.0.1:" + std::to_string(port) + path;
+    }
+    ~HttpPeer() {
+        svr->stop();
+        if (th.joinable()) {
+            th.join();
+        }
+    }
+};
+
+// A bare listening socket: shows whether anybody connected, or plays a peer byte by byte.
+struct RawListener {
+    int fd = -1;
+    int port = 0;
+    RawListener() {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(fd, 4);
+        socklen_t len = sizeof a;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+        port = ntohs(a.sin_port);
+    }
+    ~RawListener() { ::close(fd); }
+    std::string Url() const {
+        return "http://127.0.0.1:" + std::to_string(port) + "/arquivo/upload";
+    }
+    // A connection accepted within `ms`, or -1.
+    int Accept(int ms) const {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, ms) <= 0) {
+            return -1;
+        }
+        return ::accept(fd, nullptr, nullptr);
+    }
+};
+
+// Reads one HTTP request from `c` (answering an Expect: 100-continue) and returns its bytes.
+std::string LerPedido(int c) {
+    std::string req;
+    char buf[65536];
+    std::size_t fimCabecalho = std::string::npos;
+    while (fimCabecalho == std::string::npos) {
+        const ssize_t n = ::recv(c, buf, sizeof buf, 0);
+        if (n <= 0) {
+            return req;
+        }
+        req.append(buf, std::size_t(n));
+        fimCabecalho = req.find("\r\n\r\n");
+    }
+    const std::string cab = req.substr(0, fimCabecalho);
+    std::size_t tamanho = 0;
+    if (auto p = cab.find("Content-Length: "); p != std::string::npos) {
+        tamanho = std::stoul(cab.substr(p + 16));
+    }
+    if (cab.find("Expect: 100-continue") != std::string::npos) {
+        const std::string cont = "HTTP/1.1 100 Continue\r\n\r\n";
+        ::send(c, cont.data(), cont.size(), MSG_NOSIGNAL);
+    }
+    while (req.size() < fimCabecalho + 4 + tamanho) {
+        const ssize_t n = ::recv(c, buf, sizeof buf, 0);
+        if (n <= 0) {
+            break;
+        }
+        req.append(buf, std::size_t(n));
+    }
+    return req;
+}
+
+// Serves one request on the raw listener with `resposta` written verbatim.
+std::future<std::string> ServirUmaVez(const RawListener& l, std::string resposta) {
+    return std::async(std::launch::async, [&l, resposta] {
+        const int c = l.Accept(30000);
+        if (c < 0) {
+            return std::string();
+        }
+        std::string req = LerPedido(c);
+        ::send(c, resposta.data(), resposta.size(), MSG_NOSIGNAL);
+        ::shutdown(c, SHUT_WR);
+        char b[256];
+        while (::recv(c, b, sizeof b, 0) > 0) {
+        }
+        ::close(c);
+        return req;
+    });
+}
+
+// The window's thread as the tests see it: completions wait in a queue the test drains.
+class Fila {
+public:
+    void Postar(std::function<void()> f) {
+        std::lock_guard<std::mutex> l(m);
+        q.push_back(std::move(f));
+        cv.notify_all();
+    }
+    bool RodarUma(std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
+        std::function<void()> f;
+        {
+            std::unique_lock<std::mutex> l(m);
+            if (!cv.wait_for(l, timeout, [&] { return !q.empty(); })) {
+                return false;
+            }
+            f = std::move(q.front());
+            q.pop_front();
+        }
+        f();
+        return true;
+    }
+
+private:
+    std::mutex m;
+    std::condition_variable cv;
+    std::deque<std::function<void()>> q;
+};
+
+class Upload : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TThreadHttpPost::InstalarPostador([this](std::function<void()> f) { fila.Postar(f); });
+    }
+    void TearDown() override { TThreadHttpPost::InstalarPostador(nullptr); }
+
+    // Runs SendPostData on a worker as the chat window does; returns {Retorno, Erro}.
+    std::pair<std::string, std::string> PostarNoWorker(const std::string& url,
+                                                       const std::string& path) {
+        TThreadHttpPost t;
+        t.SetMetodo([url, path] { return SendPostData(url, path); });
+        bool completou = false;
+        t.SetOnTerminate([&](TThreadHttpPost*) { completou = true; });
+        t.Start();
+        EXPECT_TRUE(fila.RodarUma());
+        EXPECT_TRUE(completou);
+        return {t.Retorno(), t.Erro()};
+    }
+
+    TempDir dir;
+    Fila fila;
+};
+
+TEST_F(Upload, ServiceParsesTheOneFilePartAsSent) {
+    struct Case {
+        std::string name, bytes, path;
+    };
+    const std::vector<Case> cases = {
+        {"relatório de ação ÁÍ.bin", BytesBinarios(70000), "/arquivo/upload"},
+        {"ScreenShot_05032023143009.jpg", "\xFF\xD8\xFF\xE0" + BytesBinarios(300),
+         "/arquivo/upload"},
+        {"vazio", "", "/arquivo/upload?x=1&y=%20"},
+    };
+    HttpPeer peer;
+    std::mutex m;
+    std::vector<httplib::Request> vistos;
+    peer.svr->Post("/arquivo/upload", [&](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard<std::mutex> l(m);
+        vistos.push_back(req);
+        res.set_content("{\"ok\":true}", "application/json");
+    });
+    peer.Start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.File(c.name, c.bytes);
+        EXPECT_EQ(SendPostData(peer.Url("http", c.path), path), "{\"ok\":true}");
+        std::lock_guard<std::mutex> l(m);
+        ASSERT_EQ(vistos.size(), 1u);
+        const httplib::Request& req = vistos.back();
+        EXPECT_EQ(req.method, "POST");
+        EXPECT_EQ(req.version, "HTTP/1.1");
+        EXPECT_EQ(req.target, c.path);
+        EXPECT_EQ(req.get_header_value("Content-Type").rfind("multipart/form-data; boundary=", 0),
+                  0u);
+        EXPECT_FALSE(req.has_header("User-Agent"));
+        EXPECT_FALSE(req.has_header("Cookie"));
+        EXPECT_FALSE(req.has_header("Authorization"));
+        ASSERT_EQ(req.files.size(), 1u);
+        const httplib::MultipartFormData& f = req.files.begin()->second;
+        EXPECT_EQ(f.name, "File1");
+        EXPECT_EQ(f.filename, c.name);
+        EXPECT_EQ(f.content_type, "application/octet-stream");
+        EXPECT_EQ(f.content.size(), c.bytes.size());
+        EXPECT_TRUE(f.content == c.bytes);
+        vistos.clear();
+    }
+}
+
+TEST_F(Upload, PartHeaderCarriesTheRawUtf8NameOverPlainHttp) {
+    RawListener l;
+    const std::string corpo = "{\"name\":\"ação.txt\"}";
+    auto pedido =
+        ServirUmaVez(l, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(corpo.size()) +
+                            "\r\nContent-Type: application/json; charset=utf-8"
+                            "\r\nConnection: close\r\n\r\n" +
+                            corpo);
+    const std::string path = dir.File("ação çé.txt", "conteúdo\r\n");
+    const std::string resultado = SendPostData(l.Url(), path);
+    const std::string req = pedido.get();
+
+    EXPECT_EQ(req.rfind("POST /arquivo/upload HTTP/1.1\r\n", 0), 0u) << req;
+    EXPECT_NE(req.find("Content-Disposition: form-data; name=\"File1\"; "
+                       "filename=\"a\xC3\xA7\xC3\xA3o \xC3\xA7\xC3\xA9.txt\"\r\n"
+                       "Content-Type: application/octet-stream\r\n\r\n"
+                       "conte\xC3\xBA"
+                       "do\r\n"),
+              std::string::npos)
+        << req;
+    EXPECT_EQ(req.find("Content-Transfer-Encoding"), std::string::npos);
+    EXPECT_EQ(req.find("charset"), std::string::npos);
+    EXPECT_EQ(req.find("User-Agent"), std::string::npos);
+    // The reply's bytes come back one character per byte, not decoded as UTF-8...
+    EXPECT_EQ(resultado, nPlatform::DeAnsi(corpo));
+    EXPECT_EQ(resultado, "{\"name\":\"a\xC3\x83\xC2\xA7\xC3\x83\xC2\xA3o.txt\"}");
+    // ...and the name read from them is the one the service sent.
+    EXPECT_EQ(nPlatform::ParaAnsi(resultado), corpo);
+}
+
+TEST_F(Upload, StatusOutsideSuccessFailsWithTheStatusLine) {
+    struct Case {
+        int status;
+        std::string retorno, erro;
+    };
+    const std::vector<Case> cases = {
+        {200, "corpo", ""},
+        {201, "corpo", ""},
+        {500, "", "HTTP/1.1 500 Internal Server Error"},
+        {302, "", "HTTP/1.1 302 Found"},
+        {401, "", "HTTP/1.1 401 Unauthorized"},
+        {404, "", "HTTP/1.1 404 Not Found"},
+    };
+    HttpPeer peer;
+    std::atomic<int> status{200};
+    std::atomic<int> redirecionados{0};
+    peer.svr->Post("/arquivo/upload", [&](const httplib::Request&, httplib::Response& res) {
+        res.status = status;
+        if (status == 302) {
+            res.set_header("Location", "/outro");
+        }
+        if (status == 401) {
+            res.set_header("WWW-Authenticate", "Basic realm=\"x\"");
+        }
+        res.set_content("corpo", "text/plain");
+    });
+    peer.svr->Post("/outro", [&](const httplib::Request&, httplib::Response& res) {
+        ++redirecionados;
+        res.set_content("{}", "application/json");
+    });
+    peer.svr->Get("/outro", [&](const httplib::Request&, httplib::Response& res) {
+        ++redirecionados;
+        res.set_content("{}", "application/json");
+    });
+    peer.Start();
+    const std::string path = dir.File("a.png", "png");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        status = c.status;
+        const auto [retorno, erro] = PostarNoWorker(peer.Url("http", "/arquivo/upload"), path);
+        EXPECT_EQ(retorno, c.retorno);
+        EXPECT_EQ(erro, c.erro);
+    }
+    EXPECT_EQ(redirecionados, 0);
+}
+
+TEST_F(Upload, FileThatCannotBeOpenedFailsBeforeAnyConnection) {
+    struct Case {
+        std::string path, motivo;
+    };
+    const std::vector<Case> cases = {
+        {(dir.path / "ausente.jpg").string(), std::strerror(ENOENT)},
+        {dir.path.string(), std::strerror(EISDIR)},
+    };
+    RawListener l;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const auto [retorno, erro] = PostarNoWorker(l.Url(), c.path);
+        EXPECT_EQ(retorno, "");
+        EXPECT_NE(erro.find(c.path), std::string::npos) << erro;
+        EXPECT_NE(erro.find(c.motivo), std::string::npos) << erro;
+        EXPECT_EQ(l.Accept(0), -1) << "the service was contacted";
+    }
+}
+
+TEST_F(Upload, TransportFailuresCarryTheClientsMessage) {
+    const std::string path = dir.File("a.txt", "x");
+    int porta;
+    {
+        RawListener fechado;
+        porta = fechado.port;
+    }
+    const auto [retorno, erro] =
+        PostarNoWorker("http://127.0.0.1:" + std::to_string(porta) + "/arquivo/upload", path);
+    EXPECT_EQ(retorno, "");
+    EXPECT_NE(erro.find("Couldn't connect to server"), std::string::npos) << erro;
+}
+
+TEST_F(Upload, HttpsServerWithSelfSignedCertificateFailsVerification) {
+    const std::string cert = (dir.path / "c.pem").string();
+    const std::string key = (dir.path / "k.pem").string();
+    const std::string cmd = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1"
+                            " -addext subjectAltName=IP:127.0.0.1 -keyout '" +
+                            key + "' -out '" + cert + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << "openssl could not make a certificate";
+    auto ssl = std::make_unique<httplib::SSLServer>(cert.c_str(), key.c_str());
+    ASSERT_TRUE(ssl->is_valid());
+    HttpPeer peer(std::move(ssl));
+    std::atomic<int> recebidos{0};
+    peer.svr->Post("/arquivo/upload", [&](const httplib::Request&, httplib::Response& res) {
+        ++recebidos;
+        res.set_content("{}", "application/json");
+    });
+    peer.Start();
+    const auto [retorno, erro] =
+        PostarNoWorker(peer.Url("https", "/arquivo/upload"), dir.File("a.txt", "x"));
+    EXPECT_EQ(retorno, "");
+    EXPECT_NE(erro.find("certificate"), std::string::npos) << erro;
+    EXPECT_EQ(recebidos, 0);
+}
+
+TEST_F(Upload, OwnerDestroyedWhileTheServiceNeverAnswersAbandonsTheTransfer) {
+    RawListener l;
+    const std::string path = dir.File("grande.bin", BytesBinarios(200000));
+    std::promise<std::string> fim;
+    bool completou = false;
+    auto t = std::make_unique<TThreadHttpPost>();
+    const std::string url = l.Url();
+    t->SetMetodo([url, path, &fim]() -> std::string {
+        try {
+            return SendPostData(url, path);
+        } catch (const std::exception& e) {
+            fim.set_value(e.what());
+            throw;
+        }
+    });
+    t->SetOnTerminate([&](TThreadHttpPost*) { completou = true; });
+    t->Start();
+    const int c = l.Accept(30000);
+    ASSERT_GE(c, 0);
+    char buf[4096];
+    ASSERT_GT(::recv(c, buf, sizeof buf, 0), 0); // the request has begun; no answer will come
+
+    t.reset(); // returns without waiting for the network
+
+    auto resultado = fim.get_future();
+    ASSERT_EQ(resultado.wait_for(std::chrono::seconds(30)), std::future_status::ready)
+        << "the abandoned transfer did not give up";
+    // The client let go of the connection.
+    ssize_t n;
+    while ((n = ::recv(c, buf, sizeof buf, 0)) > 0) {
+    }
+    EXPECT_EQ(n, 0);
+    ::close(c);
+    while (fila.RodarUma(std::chrono::milliseconds(200))) {
+    }
+    EXPECT_FALSE(completou);
+}
+
+} // namespace
+
+#endif
