@@ -147,6 +147,12 @@ void DefinirArgumentos(std::vector<std::string> args) {
     a.definidos = std::move(args);
 }
 
+void RestaurarArgumentos() {
+    TArgumentos& a = Argumentos();
+    std::lock_guard<std::mutex> lock(a.trava);
+    a.definidos.reset();
+}
+
 std::optional<std::vector<std::string>> ArgumentosDefinidos() {
     TArgumentos& a = Argumentos();
     std::lock_guard<std::mutex> lock(a.trava);

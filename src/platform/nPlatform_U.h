@@ -117,6 +117,8 @@ std::vector<std::string> ArgumentosLinhaComando();
 void RegistrarArgv(int argc, char** argv);
 // Replaces the arguments for the rest of the process (tests).
 void DefinirArgumentos(std::vector<std::string> args);
+// Drops what DefinirArgumentos set: the process's own arguments count again (tests).
+void RestaurarArgumentos();
 // For the backends' ArgumentosLinhaComando (portable storage): the arguments given to
 // DefinirArgumentos, nullopt when it was never called; and the argv given to RegistrarArgv,
 // unchanged (empty when it was never called).
