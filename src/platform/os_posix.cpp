@@ -2,6 +2,7 @@
 // The window search lives in os_x11.cpp.
 #include "platform/nPlatform_U.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -286,6 +287,20 @@ int64_t TamanhoArquivo(const std::string& caminho) {
     return S_ISDIR(st.st_mode) ? 0 : static_cast<int64_t>(st.st_size);
 }
 
+namespace {
+// Appends one piece of console output: ASCII, the bulk of what programs print, is the same
+// in the ANSI code page and in UTF-8 and goes in without a conversion.
+void AcrescentarDeAnsi(std::string& _ADestino, std::string_view _APedaco) {
+    for (const char c : _APedaco) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            _ADestino += DeAnsi(_APedaco);
+            return;
+        }
+    }
+    _ADestino.append(_APedaco);
+}
+} // namespace
+
 std::string ExecutarComandoConsole(const std::string& commandLine, const std::string& work) {
     // The working folder comes first in the search path, as cmd.exe looks for a program in
     // the current folder before PATH. The absolute form keeps the entry valid after chdir.
@@ -335,18 +350,25 @@ std::string ExecutarComandoConsole(const std::string& commandLine, const std::st
         return {};
     }
 
+    // The output is taken in pieces of at most 255 bytes, each cut at its first zero byte and
+    // converted on its own. The pipe itself is drained in large blocks cut into such pieces:
+    // the same pieces a run of full 255-byte reads would give, without a system call each.
     std::string resultado;
-    char buffer[256];
+    std::vector<char> bloco(64 * 1024);
     for (;;) {
-        const ssize_t n = read(tubo[0], buffer, 255);
+        const ssize_t n = read(tubo[0], bloco.data(), bloco.size());
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n <= 0) {
             break;
         }
-        buffer[n] = '\0';
-        resultado += DeAnsi(std::string_view(buffer, std::strlen(buffer)));
+        for (ssize_t inicio = 0; inicio < n; inicio += 255) {
+            const std::size_t tamanho =
+                static_cast<std::size_t>(std::min<ssize_t>(255, n - inicio));
+            const char* pedaco = bloco.data() + inicio;
+            AcrescentarDeAnsi(resultado, std::string_view(pedaco, strnlen(pedaco, tamanho)));
+        }
     }
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
