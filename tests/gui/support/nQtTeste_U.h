@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -145,12 +146,16 @@ public:
         FPorta = FServidor.bind_to_any_port("127.0.0.1");
         FServidor.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard<std::mutex> trava(FMutex);
-            FPedidos.push_back(req.path);
+            FPedidos.push_back(req.target);
             auto it = FPaginas.find(req.path);
             if (it == FPaginas.end()) {
                 res.status = 404;
                 res.set_content("<html><body>nada</body></html>", "text/html");
                 return;
+            }
+            const std::chrono::milliseconds atraso = FAtraso.load();
+            if (atraso.count() > 0) {
+                std::this_thread::sleep_for(atraso);
             }
             res.set_content(it->second, "text/html; charset=utf-8");
         });
@@ -167,6 +172,9 @@ public:
         std::lock_guard<std::mutex> trava(FMutex);
         FPaginas[caminho] = html;
     }
+    // Delays every page served from now on (to look at what shows meanwhile).
+    void Atraso(std::chrono::milliseconds ms) { FAtraso = ms; }
+    // Request targets (path and query as sent) in order of arrival.
     std::vector<std::string> Pedidos() {
         std::lock_guard<std::mutex> trava(FMutex);
         return FPedidos;
@@ -185,6 +193,7 @@ private:
     std::mutex FMutex;
     std::map<std::string, std::string> FPaginas;
     std::vector<std::string> FPedidos;
+    std::atomic<std::chrono::milliseconds> FAtraso{std::chrono::milliseconds(0)};
 };
 
 // A loopback port that refuses connections: bound once and released, so nothing listens.

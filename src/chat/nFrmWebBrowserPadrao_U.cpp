@@ -1,0 +1,117 @@
+#include "chat/nFrmWebBrowserPadrao_U.h"
+
+#include "platform/engine/nChromium_U.h"
+#include "support/nDialogs_U.h"
+#include "support/nOrvaneClasses_U.h"
+
+#include <QCoreApplication>
+#include <QFont>
+#include <QIcon>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <exception>
+
+static void IniciarRecursosOrvane() {
+    Q_INIT_RESOURCE(orvane);
+}
+
+TnFrmWebBrowserPadrao::TnFrmWebBrowserPadrao(QWidget* parent) : QWidget(parent) {
+    IniciarRecursosOrvane();
+    setObjectName(QStringLiteral("nFrmWebBrowserPadrao"));
+    setWindowTitle(QStringLiteral("nFrmWebBrowserPadrao"));
+    QFont fonte(QStringLiteral("Tahoma"));
+    fonte.setPixelSize(11);
+    setFont(fonte);
+    setWindowIcon(QIcon(QStringLiteral(":/orvane/servico.png")));
+    resize(636, 422);
+
+    Timer1 = new QTimer(this);
+    // The first attempt comes once the message loop runs, not before the window exists.
+    Timer1->setInterval(500);
+    connect(Timer1, &QTimer::timeout, this, &TnFrmWebBrowserPadrao::Timer1Timer);
+    Timer1->start();
+
+    FormCreate();
+}
+
+void TnFrmWebBrowserPadrao::FormCreate() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    FChromiumWindow = new TChromiumWindow(this);
+    layout->addWidget(FChromiumWindow);
+}
+
+QString TnFrmWebBrowserPadrao::MontarPaginaEspera(const QString& _AUrl) {
+    const QString html = QStringLiteral("<head><meta http-equiv=\"refresh\" content=\"0; url=") +
+                         _AUrl + QStringLiteral("/\"/>") +
+                         QStringLiteral("</head><body><strong>Aguarde...</strong></body><!---->");
+    // A data address is percent-decoded before it is shown: '%' and '#' (which would end the
+    // data at a fragment) are escaped, and so is what is not printable ASCII, so the page and
+    // its redirect target stay exactly the text above.
+    QByteArray seguros;
+    for (char c = 0x20; c < 0x7f; ++c) {
+        if (c != '%' && c != '#') {
+            seguros += c;
+        }
+    }
+    return QStringLiteral("data:text/html;charset=utf-8,") +
+           QString::fromLatin1(QUrl::toPercentEncoding(html, seguros));
+}
+
+void TnFrmWebBrowserPadrao::Abrir(const QString& _AUrl) {
+    FUrl = _AUrl;
+    if (!Timer1->isActive()) {
+        Timer1->start();
+    }
+    FChromiumWindow->SetDefaultUrl(MontarPaginaEspera(_AUrl));
+    connect(FChromiumWindow, &TChromiumWindow::OnLoadError, this,
+            &TnFrmWebBrowserPadrao::OnLoadError, Qt::UniqueConnection);
+}
+
+void TnFrmWebBrowserPadrao::Timer1Timer() {
+    Timer1->stop();
+    if (!FChromiumWindow->CreateBrowser() && !FChromiumWindow->Initialized()) {
+        Timer1->start();
+    }
+}
+
+void TnFrmWebBrowserPadrao::OnLoadError(int, const QString&, const QString&) {
+    QCoreApplication::postEvent(this, new QEvent(EventoLoadError));
+}
+
+bool TnFrmWebBrowserPadrao::event(QEvent* e) {
+    if (e->type() == EventoLoadError) {
+        DoLoadError(e);
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+void TnFrmWebBrowserPadrao::DoLoadError(QEvent*) {
+    if (FTratandoErro) {
+        return;
+    }
+    FTratandoErro = true;
+    const int resposta = TnOrvaneUtils::MyMessageDlg(
+        QStringLiteral("Não foi possível conectar ao Talmiro Orvane. Deseja abrir o endereço pelo "
+                       "seu navegador ? "),
+        TnOrvaneUtils::mtError, {TnOrvaneUtils::mbYes, TnOrvaneUtils::mbNo},
+        {QStringLiteral("Sim"), QStringLiteral("Não")}, QStringLiteral("Talmiro Orvane"));
+    if (resposta == TnOrvaneUtils::mrYes) {
+        const QString flag = QStringLiteral("&isTalmiro=true");
+        QString url = FUrl;
+        const qsizetype pos = url.indexOf(flag);
+        if (pos >= 0) {
+            url.remove(pos, flag.size());
+        }
+        try {
+            TnOrvaneUtils::AbrirUrlNoBrowser(url.toStdString());
+        } catch (const std::exception& erro) {
+            // The action log could not be written; the address stays unopened.
+            TnOrvaneUtils::MensagemErro(QCoreApplication::applicationName(),
+                                        QString::fromStdString(erro.what()));
+        }
+    }
+    close();
+}

@@ -1,0 +1,44 @@
+// The service browser window: one of the support service's request pages behind a small
+// waiting page, with the default-browser offer when a load fails.
+#pragma once
+
+#include <QEvent>
+#include <QString>
+#include <QWidget>
+
+class QTimer;
+class TChromiumWindow;
+
+class TnFrmWebBrowserPadrao : public QWidget {
+    Q_OBJECT
+public:
+    // Posted by the window to itself when the engine reports a load error.
+    static constexpr QEvent::Type EventoLoadError = static_cast<QEvent::Type>(0x8101);
+
+    explicit TnFrmWebBrowserPadrao(QWidget* parent = nullptr);
+
+    // Prepares the browser to load _AUrl behind the waiting page; the timer creates it.
+    void Abrir(const QString& _AUrl);
+
+    // The waiting page's data address: shows "Aguarde..." and at once redirects to _AUrl
+    // followed by a slash.
+    static QString MontarPaginaEspera(const QString& _AUrl);
+
+    TChromiumWindow* ChromiumWindow() const { return FChromiumWindow; }
+
+protected:
+    bool event(QEvent* e) override;
+
+private:
+    void FormCreate();
+    void Timer1Timer();
+    void OnLoadError(int errorCode, const QString& errorText, const QString& failedUrl);
+    void DoLoadError(QEvent* message);
+
+    QString FUrl;
+    TChromiumWindow* FChromiumWindow = nullptr;
+    QTimer* Timer1 = nullptr;
+    // One fallback box at a time, and none once the window is on its way out: several
+    // frames may fail together.
+    bool FTratandoErro = false;
+};

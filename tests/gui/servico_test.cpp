@@ -1,0 +1,121 @@
+// The service browser window against loopback pages: the waiting page and its redirect, and
+// the default-browser offer after a load error, answered both ways.
+#include "chat/nFrmWebBrowserPadrao_U.h"
+#include "support/nQtTeste_U.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace nQtTeste;
+
+namespace {
+
+// xdg-open without a desktop hands the address to $BROWSER: a script that records it.
+struct TnNavegadorGravador {
+    QTemporaryDir pasta;
+    QString arquivo;
+    TnNavegadorGravador() {
+        arquivo = pasta.filePath("aberto.txt");
+        const QString script = pasta.filePath("navegador.sh");
+        QFile f(script);
+        f.open(QIODevice::WriteOnly);
+        f.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '%1'\n").arg(arquivo).toUtf8());
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("BROWSER", script.toLocal8Bit());
+        qunsetenv("XDG_CURRENT_DESKTOP");
+        qunsetenv("DESKTOP_SESSION");
+    }
+    ~TnNavegadorGravador() { qunsetenv("BROWSER"); }
+    QString Aberto() const {
+        QFile f(arquivo);
+        if (!f.open(QIODevice::ReadOnly)) {
+            return {};
+        }
+        return QString::fromUtf8(f.readAll()).trimmed();
+    }
+};
+
+} // namespace
+
+TEST(ServicoBrowser, PaginaDeEsperaRedirecionaComBarraNoFim) {
+    struct Caso {
+        QString url;
+        QString esperado; // the data address, exactly
+    };
+    const QString ini = "data:text/html;charset=utf-8,<head><meta http-equiv=\"refresh\" "
+                        "content=\"0; url=";
+    const QString fim = "/\"/></head><body><strong>Aguarde...</strong></body><!---->";
+    const std::vector<Caso> casos{
+        {"http://h/api/servicos/novo?token=ab+c/d==&isTalmiro=true",
+         ini + "http://h/api/servicos/novo?token=ab+c/d==&isTalmiro=true" + fim},
+        {"http://h/x?a=%2B#f", ini + "http://h/x?a=%252B%23f" + fim},
+        {QStringLiteral("http://h/ç"), ini + "http://h/%C3%A7" + fim},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.url.toStdString());
+        EXPECT_EQ(TnFrmWebBrowserPadrao::MontarPaginaEspera(c.url), c.esperado);
+    }
+
+    Engine();
+    TnServidorTeste srv;
+    srv.Pagina("/api/servicos/novo", "<html><body>novo</body></html>");
+    srv.Atraso(std::chrono::milliseconds(1500));
+    const QString url = srv.Url("/api/servicos/novo?token=YWJj+ZA/e=%2B&isTalmiro=true");
+
+    TnFrmWebBrowserPadrao janela;
+    EXPECT_EQ(janela.windowTitle(), "nFrmWebBrowserPadrao");
+    EXPECT_EQ(janela.size(), QSize(636, 422));
+    EXPECT_EQ(janela.font().pixelSize(), 11);
+    QStringList textos;
+    QObject::connect(janela.ChromiumWindow(), &TChromiumWindow::OnProcessMessageReceived,
+                     [&](const TnProcessMessage& m) { textos << m.args.value(0); });
+    janela.Abrir(url);
+    janela.show();
+    EXPECT_FALSE(janela.ChromiumWindow()->Initialized()); // the timer creates it
+    ASSERT_TRUE(EsperarAte([&] { return janela.ChromiumWindow()->Initialized(); }, 5000));
+    ASSERT_TRUE(EsperarAte([&] { return !srv.Pedidos().empty(); }));
+    // While the service page is on its way, the waiting page shows.
+    janela.ChromiumWindow()->ExecuteJavaScriptMainFrame(
+        "external.Notificar(document.body.innerText + '|' + "
+        "document.querySelector('strong').textContent)");
+    ASSERT_TRUE(EsperarAte([&] { return !textos.isEmpty(); }, 5000));
+    EXPECT_EQ(textos.first(), "Aguarde...|Aguarde...");
+    EXPECT_EQ(srv.Pedidos().front(), "/api/servicos/novo?token=YWJj+ZA/e=%2B&isTalmiro=true/");
+    ASSERT_TRUE(
+        EsperarAte([&] { return janela.ChromiumWindow()->MainFrameUrl().scheme() == "http"; }));
+}
+
+TEST(ServicoBrowser, FalhaDeCargaOfereceNavegadorEFechaComQualquerResposta) {
+    Engine();
+    const int porta = PortaRecusada();
+    const QString base =
+        QStringLiteral("http://127.0.0.1:%1/api/servicos/listar?token=T").arg(porta);
+    struct Caso {
+        const char* resposta;
+        QString aberto;
+    };
+    const std::vector<Caso> casos{{"Sim", base}, {"Não", ""}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.resposta);
+        TnNavegadorGravador navegador;
+        TnFrmWebBrowserPadrao janela;
+        janela.Abrir(base + "&isTalmiro=true");
+        janela.show();
+        TnDialogoInfo info;
+        ResponderProximoDialogo([&](QWidget* w) { return BotaoComTexto(w, c.resposta); }, &info);
+        ASSERT_TRUE(EsperarAte([&] { return info.visto && !janela.isVisible(); }));
+        EXPECT_EQ(info.titulo, "Talmiro Orvane");
+        EXPECT_EQ(info.texto, "Não foi possível conectar ao Talmiro Orvane. Deseja abrir o "
+                              "endereço pelo seu navegador ? ");
+        EXPECT_EQ(info.botoes, (QStringList{"Sim", "Não"}));
+        if (!c.aberto.isEmpty()) {
+            EXPECT_TRUE(EsperarAte([&] { return !navegador.Aberto().isEmpty(); }, 5000));
+        } else {
+            Processar(500);
+        }
+        EXPECT_EQ(navegador.Aberto(), c.aberto);
+    }
+}
