@@ -1,0 +1,75 @@
+// The demo service's upload endpoint, which the client's upload tests rely on: names made
+// safe, the reply in the service's key order, the stored bytes served back, a forced status.
+#include "support/nE2eHarness.h"
+
+#include <fstream>
+
+namespace nE2e {
+namespace {
+
+TEST(DemoService, UploadStoresSafeNamesAndAnswersInKeyOrder) {
+    TDemo demo;
+    httplib::Client http(demo.Url());
+    struct Caso {
+        std::string enviado;
+        std::string guardado;
+    };
+    const Caso casos[] = {
+        {"foto.png", "foto.png"},
+        {"../../fora.txt", "fora.txt"},
+        {"C:\\Users\\joana\\Relatório de março.pdf", "Relatório de março.pdf"},
+        {"..", "arquivo"},
+        {"a\"b'<c>.txt", "abc.txt"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.enviado);
+        const std::string conteudo = "conteúdo de " + caso.enviado;
+        httplib::MultipartFormDataItems partes = {
+            {"File1", conteudo, caso.enviado, "application/octet-stream"}};
+        auto r = http.Post("/arquivo/upload", partes);
+        ASSERT_TRUE(r);
+        ASSERT_EQ(r->status, 200);
+        const std::string prefixo = "{\"name\":\"" + caso.guardado +
+                                    "\",\"size\":" + std::to_string(conteudo.size()) +
+                                    ",\"url\":\"";
+        EXPECT_EQ(r->body.rfind(prefixo, 0), 0u) << r->body;
+        EXPECT_NE(r->body.find("\",\"thumbnailUrl\":\""), std::string::npos) << r->body;
+        auto json = nlohmann::json::parse(r->body);
+        ASSERT_TRUE(std::filesystem::exists(demo.PastaUploads() / caso.guardado));
+        auto servido = http.Get(json["url"].get<std::string>().substr(demo.Url().size()));
+        ASSERT_TRUE(servido);
+        EXPECT_EQ(servido->body, conteudo);
+    }
+    // Nothing landed outside the upload folder.
+    EXPECT_FALSE(std::filesystem::exists(demo.PastaUploads().parent_path() / "fora.txt"));
+    size_t posts = 0;
+    for (const auto& r : demo.Requisicoes()) {
+        if (r["method"] == "POST") {
+            ++posts;
+            EXPECT_EQ(r["parts"][0]["field"], "File1");
+        }
+    }
+    EXPECT_EQ(posts, std::size(casos));
+}
+
+TEST(DemoService, ForcedUploadStatusAndMissingFieldFail) {
+    TDemo demo;
+    httplib::Client http(demo.Url());
+    httplib::MultipartFormDataItems certo = {{"File1", "x", "x.txt", "text/plain"}};
+    httplib::MultipartFormDataItems errado = {{"Arquivo", "x", "x.txt", "text/plain"}};
+    auto semCampo = http.Post("/arquivo/upload", errado);
+    ASSERT_TRUE(semCampo);
+    EXPECT_EQ(semCampo->status, 400);
+    demo.StatusUpload(503);
+    auto forcado = http.Post("/arquivo/upload", certo);
+    ASSERT_TRUE(forcado);
+    EXPECT_EQ(forcado->status, 503);
+    EXPECT_TRUE(demo.Uploads().empty());
+    demo.Reset();
+    auto denovo = http.Post("/arquivo/upload", certo);
+    ASSERT_TRUE(denovo);
+    EXPECT_EQ(denovo->status, 200);
+}
+
+} // namespace
+} // namespace nE2e

@@ -1,0 +1,367 @@
+// The page commands, sent by the real chat page through external.Notificar, and what the
+// client does with each: the page calls it answers with, its boxes, its window.
+#include "support/nE2eHarness.h"
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fstream>
+
+namespace nE2e {
+namespace {
+
+const json kFerramentas =
+    json::array({{{"id", "real"}, {"name", "VNC"}}, {{"id", "anydesk"}, {"name", "Any Desk"}}});
+
+int PortaFechada() {
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t n = sizeof a;
+    getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
+    close(s);
+    return ntohs(a.sin_port);
+}
+
+class Comandos : public TE2eTeste {
+protected:
+    void SetUp() override {
+        TE2eTeste::SetUp();
+        FJanela = IniciarChatCarregado();
+        ASSERT_NE(FJanela, 0u);
+        FPid = Cliente().Processo().Pid();
+    }
+
+    // Sends a command and waits until the page has handed it to the client.
+    void Enviar(const std::string& comando) {
+        FDemo->Enfileirar(comando);
+        ASSERT_TRUE(FDemo->EsperarEnvio(comando)) << "the page did not send " << comando;
+    }
+
+    // Commands run in the order they arrive and their page calls run in order too: once the
+    // answer of a later command is in, an earlier command that did nothing visible has been
+    // handled. "CloseChatWindowWithQuery" alone answers closeChat() and changes nothing else.
+    void Sentinela() {
+        const size_t antes = FDemo->ChamadasDe("closeChat").size();
+        Enviar("CloseChatWindowWithQuery");
+        ASSERT_TRUE(FDemo->EsperarChamada("closeChat", nullptr, kEspera, antes + 1));
+    }
+
+    std::optional<nX::TInfo> Caixa() { return nX::EsperarOutraJanela(FPid, FJanela); }
+
+    // No box of the client shows up for a while. Used only where nothing else could show that
+    // a command was ignored.
+    bool NenhumaCaixaPor(std::chrono::milliseconds tempo) {
+        return !nX::EsperarOutraJanela(FPid, FJanela, tempo).has_value();
+    }
+
+    nX::TJanela FJanela = 0;
+    int FPid = -1;
+};
+
+TEST_F(Comandos, OnlyExactCommandTextsRun) {
+    // Names are compared exactly: letter case and blanks count.
+    for (const char* quase : {"onopencall", " OnOpenCall", "OnOpenCall ", "ONOPENCALL", ""}) {
+        Enviar(quase);
+    }
+    // A missing or non-text argument sends nothing and returns undefined without throwing.
+    for (const char* sonda : {"noargs", "number", "object"}) {
+        FDemo->Acao({{"kind", "probe"}, {"name", sonda}});
+        auto r =
+            FDemo->EsperarChamada("__probe", [&](const json& c) { return c["args"][0] == sonda; });
+        ASSERT_TRUE(r) << sonda;
+        EXPECT_EQ((*r)["args"][1], "undefined") << sonda;
+        EXPECT_EQ((*r)["args"][2], "") << sonda << " threw";
+    }
+    Sentinela();
+    EXPECT_TRUE(FDemo->ChamadasDe("buildRemoteButton").empty());
+    for (const auto& envio : FDemo->ChamadasDe("__notificar")) {
+        EXPECT_EQ(envio["args"][1], "undefined") << envio.dump();
+        EXPECT_EQ(envio["args"][2], "") << envio.dump();
+    }
+
+    // The real name, twice: the tools are offered twice.
+    Enviar("OnOpenCall");
+    Enviar("OnOpenCall");
+    auto segunda = FDemo->EsperarChamada("buildRemoteButton", nullptr, kEspera, 2);
+    ASSERT_TRUE(segunda);
+    for (const auto& c : FDemo->ChamadasDe("buildRemoteButton")) {
+        EXPECT_EQ(c["args"], json::array({kFerramentas}));
+    }
+}
+
+TEST_F(Comandos, AfterOnOpenCallATitleBarCloseAsksFirst) {
+    Enviar("OnOpenCall");
+    ASSERT_TRUE(FDemo->EsperarChamada("buildRemoteButton"));
+
+    nX::Fechar(FJanela);
+    auto caixa = Caixa();
+    ASSERT_TRUE(caixa) << "no confirmation";
+    const std::string texto = nX::TextoDaCaixa(caixa->id);
+    EXPECT_NE(texto.find("O atendimento será encerrado. Deseja sair sem efetuar a avaliação? "),
+              std::string::npos)
+        << texto;
+    nX::Teclar(caixa->id, "Escape"); // No
+    ASSERT_TRUE(EsperarAte([&] { return !nX::Existe(caixa->id); }));
+    EXPECT_TRUE(nX::Existe(FJanela)) << "No closed the window";
+    EXPECT_TRUE(Cliente().Processo().Vivo());
+
+    // The page's own close does not ask.
+    Sentinela(); // the page still works after the refused close
+    FDemo->Enfileirar("CloseChatWindow");
+    EXPECT_EQ(Cliente().EsperarFim(), 0);
+
+    // And Yes at the confirmation closes: a second client.
+    FDemo->Reset();
+    auto janela = IniciarChatCarregado();
+    ASSERT_NE(janela, 0u);
+    FPid = Cliente().Processo().Pid();
+    FJanela = janela;
+    Enviar("OnOpenCall");
+    ASSERT_TRUE(FDemo->EsperarChamada("buildRemoteButton"));
+    nX::Fechar(janela);
+    auto outra = Caixa();
+    ASSERT_TRUE(outra);
+    nX::Teclar(outra->id, "Return"); // Yes
+    EXPECT_EQ(Cliente().EsperarFim(), 0);
+}
+
+TEST_F(Comandos, CloseChatWindowShowsItsBoxOnlyWithFourFields) {
+    struct Caso {
+        const char* comando;
+        const char* titulo; // nullptr: no box
+        const char* texto;
+    };
+    const Caso casos[] = {
+        {"CloseChatWindow", nullptr, nullptr},
+        {"CloseChatWindow|Atendimento|Até logo", nullptr, nullptr},
+        {"CloseChatWindow|Atendimento encerrado|Obrigado pelo contato!|", "Atendimento encerrado",
+         "Obrigado pelo contato!"},
+    };
+    bool primeiro = true;
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.comando);
+        if (!primeiro) {
+            FDemo->Reset();
+            FJanela = IniciarChatCarregado();
+            ASSERT_NE(FJanela, 0u);
+            FPid = Cliente().Processo().Pid();
+        }
+        primeiro = false;
+        // After OnOpenCall an ordinary close would ask; this one must not.
+        Enviar("OnOpenCall");
+        ASSERT_TRUE(FDemo->EsperarChamada("buildRemoteButton"));
+        // The window may be gone before the page's record of the send arrives.
+        FDemo->Enfileirar(caso.comando);
+        if (caso.titulo) {
+            auto caixa = Caixa();
+            ASSERT_TRUE(caixa);
+            EXPECT_EQ(caixa->titulo, caso.titulo);
+            const std::string texto = nX::TextoDaCaixa(caixa->id);
+            EXPECT_NE(texto.find(caso.texto), std::string::npos) << texto;
+            EXPECT_NE(texto.find("OK"), std::string::npos) << texto;
+            EXPECT_TRUE(nX::Existe(FJanela)) << "closed before the box was answered";
+            nX::Teclar(caixa->id, "Return");
+        } else {
+            // Any box would be a fault here: watch for one while waiting for the end.
+            bool caixaVista = false;
+            EXPECT_TRUE(EsperarAte([&] {
+                caixaVista = caixaVista || nX::EsperarOutraJanela(FPid, FJanela, 0ms).has_value();
+                return !Cliente().Processo().Vivo();
+            })) << "the window did not close";
+            EXPECT_FALSE(caixaVista) << "a box was shown";
+        }
+        EXPECT_EQ(Cliente().EsperarFim(), 0);
+    }
+}
+
+TEST_F(Comandos, CloseChatWindowWithQueryEndsTheChatOnlyWhenAllowed) {
+    struct Caso {
+        const char* nome;
+        const char* tecla; // nullptr: no question
+        bool encerra;
+    };
+    const Caso casos[] = {
+        {"no question", nullptr, true}, {"Sim", "Return", true}, {"Não", "Escape", false}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const size_t antes = FDemo->ChamadasDe("closeChat").size();
+        if (!caso.tecla) {
+            Enviar("CloseChatWindowWithQuery");
+            EXPECT_TRUE(FDemo->EsperarChamada("closeChat", nullptr, kEspera, antes + 1));
+        } else {
+            Enviar("CloseChatWindowWithQuery|Deseja encerrar o atendimento?");
+            auto caixa = Caixa();
+            ASSERT_TRUE(caixa);
+            const std::string texto = nX::TextoDaCaixa(caixa->id);
+            EXPECT_NE(texto.find("Deseja encerrar o atendimento?"), std::string::npos) << texto;
+            nX::Teclar(caixa->id, caso.tecla);
+            ASSERT_TRUE(EsperarAte([&] { return !nX::Existe(caixa->id); }));
+            Sentinela();
+            EXPECT_EQ(FDemo->ChamadasDe("closeChat").size(), antes + (caso.encerra ? 2 : 1));
+        }
+        EXPECT_TRUE(nX::Existe(FJanela)) << "the window itself stays open";
+    }
+}
+
+TEST_F(Comandos, QueryCloseRunsItsScriptOnYes) {
+    struct Caso {
+        const char* nome;
+        const char* tecla;
+        bool roda;
+    };
+    const Caso casos[] = {{"Sim", "Return", true}, {"Não", "Escape", false}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const size_t antes = FDemo->ChamadasDe("notifyEvent").size();
+        // A quoted field may hold a bar.
+        Enviar("QueryClose|\"Encerrar|agora?\"|notifyEvent('script da página', false)");
+        auto caixa = Caixa();
+        ASSERT_TRUE(caixa);
+        const std::string texto = nX::TextoDaCaixa(caixa->id);
+        EXPECT_NE(texto.find("Encerrar|agora?"), std::string::npos) << texto;
+        nX::Teclar(caixa->id, caso.tecla);
+        ASSERT_TRUE(EsperarAte([&] { return !nX::Existe(caixa->id); }));
+        Sentinela();
+        auto eventos = FDemo->ChamadasDe("notifyEvent");
+        ASSERT_EQ(eventos.size(), antes + (caso.roda ? 1 : 0));
+        if (caso.roda) {
+            EXPECT_EQ(eventos.back()["args"], json::array({"script da página", false}));
+        }
+    }
+}
+
+TEST_F(Comandos, OnReceiveMessageAsksForAttention) {
+    nX::Minimizar(FJanela);
+    ASSERT_TRUE(EsperarAte([&] { return nX::Minimizada(FJanela); }));
+    Enviar("OnReceiveMessage");
+    EXPECT_TRUE(EsperarAte([&] {
+        for (const auto& e : nX::Estado(FJanela)) {
+            if (e == "_NET_WM_STATE_DEMANDS_ATTENTION") {
+                return true;
+            }
+        }
+        return false;
+    })) << "no demands-attention state";
+    EXPECT_TRUE(nX::Minimizada(FJanela)) << "the window was activated";
+}
+
+TEST_F(Comandos, RedirectToBrowserAndCloseOpensTheChatInTheBrowser) {
+    Enviar("OnOpenCall");
+    ASSERT_TRUE(FDemo->EsperarChamada("buildRemoteButton"));
+    const std::string href = FDemo->ChamadasDe("__loaded").at(0)["args"][0];
+    FDemo->Enfileirar("RedirectToBrowserAndClose");
+    EXPECT_EQ(Cliente().EsperarFim(), 0) << "closed without asking";
+    auto aberto = Cliente().Navegador();
+    ASSERT_EQ(aberto.size(), 1u);
+    // The address the window loaded, less the flag.
+    const std::string flag = "&isTalmiro=true";
+    EXPECT_EQ(aberto[0] + flag, href);
+}
+
+TEST_F(Comandos, RefreshRearmsTheLoadErrorBox) {
+    struct Caso {
+        const char* comando;
+        bool caixa;
+    };
+    const Caso casos[] = {{"refresh", false}, {" Refresh", false}, {"Refresh", true}};
+    const std::string inalcancavel = "http://127.0.0.1:" + std::to_string(PortaFechada()) + "/";
+    bool primeiro = true;
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.comando);
+        if (!primeiro) {
+            FDemo->Reset();
+            FJanela = IniciarChatCarregado();
+            ASSERT_NE(FJanela, 0u);
+            FPid = Cliente().Processo().Pid();
+        }
+        primeiro = false;
+        Enviar(caso.comando);
+        Sentinela();
+        FDemo->Acao({{"kind", "navigate"}, {"url", inalcancavel}});
+        ASSERT_TRUE(FDemo->EsperarChamada("__navigate"));
+        if (caso.caixa) {
+            auto caixa = Caixa();
+            ASSERT_TRUE(caixa) << "no box after Refresh";
+            EXPECT_EQ(caixa->titulo, "Talmiro Orvane");
+            nX::Teclar(caixa->id, "Escape"); // No: an ordinary close
+            EXPECT_EQ(Cliente().EsperarFim(), 0);
+        } else {
+            // In chat mode a failed load is ignored.
+            EXPECT_TRUE(NenhumaCaixaPor(5s));
+            EXPECT_TRUE(nX::Existe(FJanela));
+            nX::Fechar(FJanela);
+            EXPECT_EQ(Cliente().EsperarFim(), 0);
+        }
+    }
+}
+
+TEST_F(Comandos, AFailingCommandShowsItsErrorAndTheNextOneWorks) {
+    // Screenshots go under "temp" beside the program: a file of that name makes the capture
+    // fail to be saved. A client of its own for it.
+    FClientes.clear();
+    FDemo->Reset();
+    FJanela = IniciarChatCarregado({}, "Orvane ERP 5.2", [](const std::filesystem::path& pasta) {
+        std::ofstream(pasta / "temp") << "not a folder";
+    });
+    ASSERT_NE(FJanela, 0u);
+    FPid = Cliente().Processo().Pid();
+
+    Enviar("PrintScreenClient");
+    auto caixa = Caixa();
+    ASSERT_TRUE(caixa) << "no error box";
+    EXPECT_FALSE(nX::TextoDaCaixa(caixa->id).empty());
+    nX::Teclar(caixa->id, "Return");
+    ASSERT_TRUE(EsperarAte([&] { return !nX::Existe(caixa->id); }));
+
+    Enviar("OnOpenCall");
+    EXPECT_TRUE(FDemo->EsperarChamada("buildRemoteButton")) << "the bridge stopped working";
+    EXPECT_TRUE(FDemo->ChamadasDe("notifySendPrintScreen").empty());
+    EXPECT_TRUE(FDemo->Uploads().empty());
+    EXPECT_TRUE(nX::Existe(FJanela)) << "the window did not come back after the failed capture";
+}
+
+TEST_F(Comandos, PagesOfAnotherOriginDriveNothing) {
+    const std::string chat = FDemo->ChamadasDe("__loaded").at(0)["args"][0];
+    // Frames of other origins inside the chat page.
+    const std::string origens[] = {FDemo->UrlEstrangeira(),
+                                   "http://localhost:" +
+                                       FDemo->Url().substr(FDemo->Url().rfind(':') + 1)};
+    for (const auto& origem : origens) {
+        SCOPED_TRACE(origem);
+        const std::string quadro = origem + "/demo/frame";
+        FDemo->Acao({{"kind", "frame"}, {"url", quadro}});
+        auto pronto = FDemo->EsperarChamada("__frame_done",
+                                            [&](const json& c) { return c["args"][0] == quadro; });
+        ASSERT_TRUE(pronto) << "the frame did not load";
+    }
+    Sentinela();
+    EXPECT_TRUE(FDemo->ChamadasDe("buildRemoteButton").empty()) << "a frame's OnOpenCall ran";
+
+    // A foreign page in the main frame: its OnOpenCall and CloseChatWindow run nothing.
+    FDemo->Acao({{"kind", "navigate"}, {"url", FDemo->UrlEstrangeira() + "/demo/foreign"}});
+    ASSERT_TRUE(FDemo->EsperarChamada(
+        "__foreign", [](const json& c) { return c["args"][0] == "CloseChatWindow"; }));
+    // Back to the chat page, from the foreign page's own queue.
+    FDemo->Acao({{"kind", "navigate"}, {"url", chat}});
+    ASSERT_TRUE(FDemo->EsperarChamada(
+        "__loaded", [&](const json& c) { return c["args"][0] == chat; }, kEspera, 2))
+        << "the window is gone or the chat page did not come back";
+    EXPECT_TRUE(nX::Existe(FJanela));
+    EXPECT_TRUE(FDemo->ChamadasDe("buildRemoteButton").empty());
+    // OnOpenCall was not honoured, so a title-bar close does not ask.
+    nX::Fechar(FJanela);
+    bool caixaVista = false;
+    EXPECT_TRUE(EsperarAte([&] {
+        caixaVista = caixaVista || nX::EsperarOutraJanela(FPid, FJanela, 0ms).has_value();
+        return !Cliente().Processo().Vivo();
+    }));
+    EXPECT_FALSE(caixaVista) << "the foreign OnOpenCall armed the close confirmation";
+    EXPECT_EQ(Cliente().EsperarFim(), 0);
+}
+
+} // namespace
+} // namespace nE2e

@@ -1,0 +1,275 @@
+// The client's start: which window opens for which launch, where, with what address, and the
+// paths that end in a box, in the default browser or in an earlier window.
+#include "support/nE2eHarness.h"
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <ctime>
+
+namespace nE2e {
+namespace {
+
+// A loopback port that nothing listens on: bound once to get a free number, then released.
+int PortaFechada() {
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t n = sizeof a;
+    getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
+    close(s);
+    return ntohs(a.sin_port);
+}
+
+std::string Hoje() {
+    std::time_t agora = std::time(nullptr);
+    char buf[16];
+    std::strftime(buf, sizeof buf, "%d/%m/%Y", std::localtime(&agora));
+    return buf;
+}
+
+bool TerminaCom(const std::string& texto, const std::string& fim) {
+    return texto.size() >= fim.size() &&
+           texto.compare(texto.size() - fim.size(), fim.size(), fim) == 0;
+}
+
+std::vector<std::string> Sem(std::vector<std::string> parametros, const std::string& nome) {
+    for (size_t i = 0; i + 1 < parametros.size(); ++i) {
+        if (parametros[i] == nome) {
+            parametros.erase(parametros.begin() + static_cast<long>(i),
+                             parametros.begin() + static_cast<long>(i) + 2);
+            break;
+        }
+    }
+    return parametros;
+}
+
+std::vector<std::string> Mais(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+class Inicio : public TE2eTeste {};
+
+TEST_F(Inicio, ChatWindowShowsThePageWithTheTokenAfterTheLoadingPicture) {
+    auto& cliente = Iniciar(Mais(ParametrosChat(FDemo->Url()), {"-Sala", "  12 "}));
+    const std::string titulo = std::string(kTituloChat) + "Orvane ERP 5.2";
+    auto janela = nX::EsperarJanela(titulo, cliente.Processo().Pid());
+    ASSERT_TRUE(janela) << "no window titled \"" << titulo << "\"";
+
+    // While the loading picture is up, the window cannot be maximised.
+    ASSERT_TRUE(EsperarAte([&] { return !nX::AcoesPermitidas(*janela).empty(); }));
+    EXPECT_FALSE(nX::PodeMaximizar(*janela)) << "maximise offered while loading";
+
+    auto carregada = FDemo->EsperarChamada("__loaded");
+    ASSERT_TRUE(carregada);
+    EXPECT_TRUE(EsperarAte([&] { return nX::PodeMaximizar(*janela); }))
+        << "maximise not offered once the page is shown";
+
+    const std::string href = (*carregada)["args"][0];
+    EXPECT_NE(href.find(FDemo->Url() + "/api/atendimentocliente?token="), std::string::npos)
+        << href;
+    EXPECT_TRUE(TerminaCom(href, "&isTalmiro=true")) << href;
+
+    const json campos = (*carregada)["args"][1];
+    const json esperado = {{"data", Hoje()},
+                           {"CodigoProduto", "42"},
+                           {"NomeProdutoEVersao", "Orvane ERP 5.2"},
+                           {"CnpjCliente", "12.345.678/0001-90"},
+                           {"EmailUsuario", "joana@example.com.br"},
+                           {"NomeUsuario", "Joana Conceição"},
+                           {"NroSegundosExpira", "10"},
+                           {"Sala", "12"}};
+    EXPECT_EQ(campos, esperado);
+
+    // 415 x 450 outside, its right edge on the screen's, its bottom 50 pixels above the
+    // screen's bottom (1920 x 1080).
+    auto g = nX::GeometriaExterna(*janela);
+    EXPECT_EQ(g.largura, 415);
+    EXPECT_EQ(g.altura, 450);
+    EXPECT_EQ(g.x, 1920 - 415);
+    EXPECT_EQ(g.y, 1080 - 450 - 50);
+
+    nX::Fechar(*janela);
+    EXPECT_EQ(cliente.EsperarFim(), 0) << "a close before any call asks nothing";
+}
+
+TEST_F(Inicio, UnreachableServiceOffersTheDefaultBrowser) {
+    struct Caso {
+        const char* nome;
+        const char* tecla;
+        bool abreNavegador;
+    };
+    const Caso casos[] = {{"Sim", "Return", true}, {"Não", "Escape", false}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const std::string url = "http://127.0.0.1:" + std::to_string(PortaFechada());
+        auto& cliente = Iniciar(ParametrosChat(url));
+        auto janela = nX::EsperarJanela(std::string(kTituloChat) + "Orvane ERP 5.2",
+                                        cliente.Processo().Pid());
+        ASSERT_TRUE(janela);
+        auto caixa = nX::EsperarOutraJanela(cliente.Processo().Pid(), *janela);
+        ASSERT_TRUE(caixa) << "no box for the unreachable page";
+        EXPECT_EQ(caixa->titulo, "Talmiro Orvane");
+        const std::string texto = nX::TextoDaCaixa(caixa->id);
+        EXPECT_NE(texto.find("Não foi possível conectar ao Talmiro Orvane. Deseja abrir o "
+                             "chamado pelo seu navegador ? "),
+                  std::string::npos)
+            << texto;
+        EXPECT_NE(texto.find("Sim"), std::string::npos) << texto;
+        EXPECT_NE(texto.find("Não"), std::string::npos) << texto;
+        EXPECT_FALSE(nX::PodeMaximizar(*janela)) << "still the loading picture";
+
+        nX::Teclar(caixa->id, caso.tecla);
+        EXPECT_EQ(cliente.EsperarFim(), 0);
+        auto aberto = cliente.Navegador();
+        if (caso.abreNavegador) {
+            ASSERT_EQ(aberto.size(), 1u);
+            EXPECT_EQ(aberto[0].rfind(url + "/api/atendimentocliente?token=", 0), 0u) << aberto[0];
+            EXPECT_EQ(aberto[0].find("isTalmiro"), std::string::npos) << aberto[0];
+        } else {
+            EXPECT_TRUE(aberto.empty());
+        }
+    }
+}
+
+TEST_F(Inicio, ServiceModeShowsTheRequestPageBehindTheWaitingPage) {
+    struct Caso {
+        const char* servico;
+        const char* titulo;
+    };
+    const Caso casos[] = {{"novo", "Solicitação de Serviços"}, {"listar", "Consultar Serviços"}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.servico);
+        FDemo->Reset();
+        auto& cliente =
+            Iniciar(Mais(ParametrosChat(FDemo->Url()), {"-servico_tipo", caso.servico}));
+        auto janela = nX::EsperarJanela(caso.titulo, cliente.Processo().Pid());
+        ASSERT_TRUE(janela);
+        auto carregada = FDemo->EsperarChamada("__loaded");
+        ASSERT_TRUE(carregada);
+        const std::string href = (*carregada)["args"][0];
+        EXPECT_EQ(href.rfind(FDemo->Url() + "/api/servicos/" + caso.servico + "?token=", 0), 0u)
+            << href;
+        // The waiting page redirects to the address followed by a slash.
+        EXPECT_TRUE(TerminaCom(href, "&isTalmiro=true/")) << href;
+        const json campos = (*carregada)["args"][1];
+        EXPECT_EQ(campos.value("NomeUsuario", ""), "Joana Conceição");
+        EXPECT_FALSE(campos.contains("Sala")) << "request tokens carry no room";
+
+        auto g = nX::GeometriaExterna(*janela);
+        EXPECT_EQ(g.largura, 420);
+        EXPECT_EQ(g.altura, 510);
+        EXPECT_EQ(g.x, 1920 - 420);
+        EXPECT_EQ(g.y, 1080 - 510 - 50);
+
+        nX::Fechar(*janela);
+        EXPECT_EQ(cliente.EsperarFim(), 0);
+    }
+}
+
+TEST_F(Inicio, AbrirBrowserHandsTheAddressToTheDefaultBrowser) {
+    struct Caso {
+        const char* nome;
+        std::vector<std::string> extra;
+        std::string prefixo; // of the address opened
+    };
+    const std::string url = FDemo->Url();
+    const Caso casos[] = {
+        {"chat", {"-abrir_browser", "true"}, url + "/api/atendimentocliente?token="},
+        {"novo",
+         {"-abrir_browser", "true", "-servico_tipo", "novo"},
+         url + "/api/servicos/novo?token="},
+        {"listar",
+         {"-abrir_browser", "true", "-servico_tipo", "listar"},
+         url + "/api/servicos/listar?token="},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        auto& cliente = Iniciar(Mais(ParametrosChat(url), caso.extra));
+        EXPECT_EQ(cliente.EsperarFim(), 0);
+        auto aberto = cliente.Navegador();
+        ASSERT_EQ(aberto.size(), 1u);
+        EXPECT_EQ(aberto[0].rfind(caso.prefixo, 0), 0u) << aberto[0];
+        EXPECT_EQ(aberto[0].find("isTalmiro"), std::string::npos) << aberto[0];
+    }
+    EXPECT_TRUE(FDemo->ChamadasDe("__loaded").empty()) << "no window loaded a page";
+}
+
+TEST_F(Inicio, AbrirBrowserInCapitalsIsNotHonoured) {
+    auto& cliente = Iniciar(Mais(ParametrosChat(FDemo->Url()), {"-abrir_browser", "TRUE"}));
+    auto janela =
+        nX::EsperarJanela(std::string(kTituloChat) + "Orvane ERP 5.2", cliente.Processo().Pid());
+    ASSERT_TRUE(janela) << "the chat window opens";
+    ASSERT_TRUE(FDemo->EsperarChamada("__loaded"));
+    EXPECT_TRUE(cliente.Navegador().empty());
+    nX::Fechar(*janela);
+    EXPECT_EQ(cliente.EsperarFim(), 0);
+}
+
+TEST_F(Inicio, MissingParametersEndWithABox) {
+    struct Caso {
+        const char* nome;
+        std::vector<std::string> parametros;
+        const char* titulo; // empty: not checked (the application's own title)
+        const char* texto;
+        int codigo;
+    };
+    const auto semNome = Sem(ParametrosChat(FDemo->Url()), "-NomeUsuario");
+    const Caso casos[] = {
+        {"chat", semNome, "", "Operação inválida", 0},
+        {"chat, debug", Mais(semNome, {"-MODO_DEBUG", "TRUE"}), "",
+         "Verifique parâmetros obrigatórios: "
+         "Url;CodigoProduto;NomeProdutoEVersao;CnpjCliente;EmailUsuario;NomeUsuario",
+         0},
+        {"novo", Mais(semNome, {"-servico_tipo", "novo"}), "Application Error", "Operação inválida",
+         1},
+        {"novo with token", Mais(semNome, {"-servico_tipo", "novo", "-token", "abc"}),
+         "Application Error", "Operação inválida", 1},
+        {"abrir_browser novo", Mais(semNome, {"-servico_tipo", "novo", "-abrir_browser", "true"}),
+         "Application Error", "Operação inválida", 1},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        auto& cliente = Iniciar(caso.parametros);
+        auto caixa = nX::EsperarOutraJanela(cliente.Processo().Pid(), 0);
+        ASSERT_TRUE(caixa) << "no box";
+        if (*caso.titulo) {
+            EXPECT_EQ(caixa->titulo, caso.titulo);
+        }
+        EXPECT_EQ(caixa->titulo.find(kTituloChat), std::string::npos) << "a chat window opened";
+        const std::string texto = nX::TextoDaCaixa(caixa->id);
+        EXPECT_NE(texto.find(caso.texto), std::string::npos) << texto;
+        nX::Teclar(caixa->id, "Return");
+        EXPECT_EQ(cliente.EsperarFim(), caso.codigo);
+        EXPECT_TRUE(cliente.Navegador().empty());
+    }
+    EXPECT_TRUE(FDemo->ChamadasDe("__loaded").empty());
+}
+
+TEST_F(Inicio, SecondLaunchBringsTheFirstWindowBack) {
+    auto primeira = IniciarChatCarregado();
+    ASSERT_NE(primeira, 0u);
+    nX::Minimizar(primeira);
+    ASSERT_TRUE(EsperarAte([&] { return nX::Minimizada(primeira); }));
+
+    auto& segundo = Iniciar(ParametrosChat(FDemo->Url()));
+    EXPECT_EQ(segundo.EsperarFim(), 0);
+    EXPECT_TRUE(EsperarAte([&] { return !nX::Minimizada(primeira); }))
+        << "the first window is still minimised";
+    EXPECT_FALSE(
+        nX::Procurar(std::string(kTituloChat) + "Orvane ERP 5.2", segundo.Processo().Pid()));
+    EXPECT_EQ(FDemo->ChamadasDe("__loaded").size(), 1u) << "the second launch loaded a page";
+
+    // A different product is another title: a window of its own.
+    auto& outro = Iniciar(ParametrosChat(FDemo->Url(), "Orvane Folha 3.1"));
+    EXPECT_TRUE(
+        nX::EsperarJanela(std::string(kTituloChat) + "Orvane Folha 3.1", outro.Processo().Pid()));
+    EXPECT_TRUE(nX::Existe(primeira));
+}
+
+} // namespace
+} // namespace nE2e

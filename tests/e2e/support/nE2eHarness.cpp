@@ -1,0 +1,715 @@
+#include "nE2eHarness.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace nE2e {
+
+namespace fs = std::filesystem;
+
+bool EsperarAte(const std::function<bool()>& condicao, std::chrono::milliseconds limite,
+                std::chrono::milliseconds passo) {
+    const auto fim = std::chrono::steady_clock::now() + limite;
+    for (;;) {
+        if (condicao()) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= fim) {
+            return false;
+        }
+        std::this_thread::sleep_for(passo);
+    }
+}
+
+// --- TPastaTemp ---
+
+TPastaTemp::TPastaTemp() {
+    std::random_device rd;
+    for (;;) {
+        FCaminho = fs::temp_directory_path() / ("orvane-e2e-" + std::to_string(rd()));
+        std::error_code ec;
+        if (fs::create_directory(FCaminho, ec)) {
+            break;
+        }
+    }
+}
+
+TPastaTemp::~TPastaTemp() {
+    std::error_code ec;
+    fs::permissions(FCaminho, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(FCaminho, ec);
+}
+
+// --- TProcesso ---
+
+TProcesso::TProcesso(TOpcoes opcoes) : FOpcoes(std::move(opcoes)) {
+    std::map<std::string, std::string> ambiente;
+    for (char** e = environ; *e; ++e) {
+        std::string par = *e;
+        auto igual = par.find('=');
+        if (igual != std::string::npos) {
+            ambiente[par.substr(0, igual)] = par.substr(igual + 1);
+        }
+    }
+    for (const auto& nome : FOpcoes.remover) {
+        ambiente.erase(nome);
+    }
+    for (const auto& [nome, valor] : FOpcoes.ambiente) {
+        ambiente[nome] = valor;
+    }
+    std::vector<std::string> envTextos;
+    for (const auto& [nome, valor] : ambiente) {
+        envTextos.push_back(nome + "=" + valor);
+    }
+    std::vector<char*> envp;
+    for (auto& t : envTextos) {
+        envp.push_back(t.data());
+    }
+    envp.push_back(nullptr);
+    std::vector<char*> argv;
+    for (auto& a : FOpcoes.argumentos) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+
+    int tubo[2] = {-1, -1};
+    if (FOpcoes.lerSaida && pipe(tubo) != 0) {
+        throw std::runtime_error("pipe");
+    }
+    int log = -1;
+    if (!FOpcoes.log.empty()) {
+        log = open(FOpcoes.log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    }
+    FPid = fork();
+    if (FPid == 0) {
+        setpgid(0, 0);
+        if (!FOpcoes.pastaTrabalho.empty() && chdir(FOpcoes.pastaTrabalho.c_str()) != 0) {
+            _exit(127);
+        }
+        int nulo = open("/dev/null", O_RDWR);
+        dup2(nulo, 0);
+        dup2(log >= 0 ? log : nulo, 2);
+        dup2(FOpcoes.lerSaida ? tubo[1] : (log >= 0 ? log : nulo), 1);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    if (FPid < 0) {
+        throw std::runtime_error("fork");
+    }
+    setpgid(FPid, FPid);
+    if (log >= 0) {
+        close(log);
+    }
+    if (FOpcoes.lerSaida) {
+        close(tubo[1]);
+        FSaida = tubo[0];
+    }
+}
+
+TProcesso::~TProcesso() {
+    Terminar();
+    if (FSaida >= 0) {
+        close(FSaida);
+    }
+}
+
+bool TProcesso::Vivo() {
+    return !EsperarFim(0ms).has_value();
+}
+
+std::optional<int> TProcesso::EsperarFim(std::chrono::milliseconds limite) {
+    if (FCodigo) {
+        return FCodigo;
+    }
+    EsperarAte(
+        [&] {
+            int status = 0;
+            pid_t r = waitpid(FPid, &status, WNOHANG);
+            if (r == FPid) {
+                FCodigo = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            } else if (r < 0) {
+                FCodigo = -1;
+            }
+            return FCodigo.has_value();
+        },
+        limite, 50ms);
+    return FCodigo;
+}
+
+std::optional<std::string> TProcesso::LerLinha(std::chrono::milliseconds limite) {
+    const auto fim = std::chrono::steady_clock::now() + limite;
+    for (;;) {
+        auto nl = FPendente.find('\n');
+        if (nl != std::string::npos) {
+            std::string linha = FPendente.substr(0, nl);
+            FPendente.erase(0, nl + 1);
+            return linha;
+        }
+        auto resta = std::chrono::duration_cast<std::chrono::milliseconds>(
+            fim - std::chrono::steady_clock::now());
+        if (FSaida < 0 || resta.count() <= 0) {
+            return std::nullopt;
+        }
+        pollfd p{FSaida, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(resta.count())) <= 0) {
+            continue;
+        }
+        char buf[512];
+        ssize_t n = read(FSaida, buf, sizeof buf);
+        if (n <= 0) {
+            return std::nullopt;
+        }
+        FPendente.append(buf, static_cast<size_t>(n));
+    }
+}
+
+void TProcesso::Terminar() {
+    if (FPid <= 0 || FCodigo) {
+        return;
+    }
+    kill(-FPid, SIGTERM);
+    if (!EsperarFim(5s)) {
+        kill(-FPid, SIGKILL);
+        EsperarFim(5s);
+    }
+    // What the client started in its group (the engine's helpers) goes with it.
+    kill(-FPid, SIGKILL);
+}
+
+std::string TProcesso::Log() const {
+    std::ifstream in(FOpcoes.log);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Runs a helper tool (xdotool, import) and waits for it.
+static int Executar(std::vector<std::string> argumentos) {
+    std::vector<char*> argv;
+    for (auto& a : argumentos) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        int nulo = open("/dev/null", O_RDWR);
+        dup2(nulo, 0);
+        dup2(nulo, 1);
+        dup2(nulo, 2);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// --- TDemo ---
+
+TDemo::TDemo() {
+    TProcesso::TOpcoes op;
+    op.argumentos = {ORVANE_DEMO_EXE, "--port", "0", "--upload-dir", PastaUploads().string()};
+    op.lerSaida = true;
+    op.log = PastaUploads().parent_path() / (PastaUploads().filename().string() + ".log");
+    FProcesso = std::make_unique<TProcesso>(op);
+    const std::string prefixo = "Demo service: ";
+    const std::string prefixoEstrangeiro = "Foreign origin: ";
+    auto linha = FProcesso->LerLinha(10s);
+    if (!linha || linha->rfind(prefixo, 0) != 0) {
+        throw std::runtime_error("the demo service did not start");
+    }
+    FUrl = linha->substr(prefixo.size());
+    auto linha2 = FProcesso->LerLinha(10s);
+    if (linha2 && linha2->rfind(prefixoEstrangeiro, 0) == 0) {
+        FUrlEstrangeira = linha2->substr(prefixoEstrangeiro.size());
+    }
+    FCliente = std::make_unique<httplib::Client>(FUrl);
+    FCliente->set_connection_timeout(5);
+    FCliente->set_read_timeout(10);
+}
+
+TDemo::~TDemo() {
+    FCliente.reset();
+    FProcesso.reset();
+    std::error_code ec;
+    fs::remove(PastaUploads().parent_path() / (PastaUploads().filename().string() + ".log"), ec);
+}
+
+json TDemo::Get(const std::string& caminho) {
+    auto r = FCliente->Get(caminho.c_str());
+    if (!r || r->status != 200) {
+        throw std::runtime_error("demo GET " + caminho + " failed");
+    }
+    return json::parse(r->body);
+}
+
+void TDemo::Post(const std::string& caminho, const std::string& corpo, const std::string& tipo) {
+    auto r = FCliente->Post(caminho.c_str(), corpo, tipo.c_str());
+    if (!r || r->status >= 300) {
+        throw std::runtime_error("demo POST " + caminho + " failed");
+    }
+}
+
+json TDemo::Chamadas() {
+    return Get("/demo/calls");
+}
+json TDemo::Requisicoes() {
+    return Get("/demo/requests");
+}
+json TDemo::Uploads() {
+    return Get("/demo/uploads");
+}
+void TDemo::Reset() {
+    Post("/demo/reset", "", "text/plain");
+}
+void TDemo::Enfileirar(const std::string& comando) {
+    Post("/demo/commands", comando, "text/plain; charset=utf-8");
+}
+void TDemo::Acao(const json& acao) {
+    Post("/demo/actions", acao.dump(), "application/json");
+}
+void TDemo::StatusUpload(int codigo) {
+    Post("/demo/upload-status", json{{"code", codigo}}.dump(), "application/json");
+}
+
+std::vector<json> TDemo::ChamadasDe(const std::string& fn) {
+    std::vector<json> achadas;
+    for (const auto& c : Chamadas()) {
+        if (c.value("fn", "") == fn) {
+            achadas.push_back(c);
+        }
+    }
+    return achadas;
+}
+
+std::optional<json> TDemo::EsperarChamada(const std::string& fn,
+                                          const std::function<bool(const json&)>& filtro,
+                                          std::chrono::milliseconds limite, size_t n) {
+    std::optional<json> achada;
+    EsperarAte(
+        [&] {
+            size_t vistas = 0;
+            for (const auto& c : ChamadasDe(fn)) {
+                if (!filtro || filtro(c)) {
+                    if (++vistas == n) {
+                        achada = c;
+                        return true;
+                    }
+                }
+            }
+            return false;
+        },
+        limite);
+    return achada;
+}
+
+std::optional<json> TDemo::EsperarEnvio(const std::string& comando,
+                                        std::chrono::milliseconds limite) {
+    return EsperarChamada(
+        "__notificar", [&](const json& c) { return c["args"][0] == comando; }, limite);
+}
+
+// --- TOrvane ---
+
+std::vector<std::string> ParametrosChat(const std::string& url, const std::string& produto) {
+    return {"-Url",
+            url,
+            "-CodigoProduto",
+            "42",
+            "-NomeProdutoEVersao",
+            produto,
+            "-CnpjCliente",
+            "12.345.678/0001-90",
+            "-EmailUsuario",
+            "joana@example.com.br",
+            "-NomeUsuario",
+            "Joana Conceição"};
+}
+
+TOrvane::TOrvane(std::vector<std::string> parametros, const TPreparo& preparar) {
+    const fs::path exe = FPasta.Caminho() / fs::path(ORVANE_EXE).filename();
+    fs::copy_file(ORVANE_EXE, exe);
+    FRegistroNavegador = FPasta.Caminho() / "navegador-aberto.txt";
+    const fs::path gravador = FPasta.Caminho() / "navegador.sh";
+    {
+        std::ofstream s(gravador);
+        s << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << FRegistroNavegador.string() << "'\n";
+    }
+    fs::permissions(gravador, fs::perms::owner_all);
+    fs::create_directories(FPasta.Caminho() / "xdg-config");
+    fs::create_directories(FPasta.Caminho() / "xdg-data");
+    if (preparar) {
+        preparar(FPasta.Caminho());
+    }
+    TProcesso::TOpcoes op;
+    op.argumentos = {exe.string()};
+    op.argumentos.insert(op.argumentos.end(), parametros.begin(), parametros.end());
+    // With no desktop detected, xdg-open hands the address to $BROWSER; private XDG folders
+    // keep a default-browser setting of this machine out of the way.
+    op.ambiente = {{"BROWSER", gravador.string()},
+                   {"XDG_CONFIG_HOME", (FPasta.Caminho() / "xdg-config").string()},
+                   {"XDG_DATA_HOME", (FPasta.Caminho() / "xdg-data").string()}};
+    op.remover = {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION",          "XDG_SESSION_DESKTOP",
+                  "KDE_FULL_SESSION",    "GNOME_DESKTOP_SESSION_ID", "MATE_DESKTOP_SESSION_ID",
+                  "XDG_SESSION_TYPE"};
+    op.pastaTrabalho = FPasta.Caminho();
+    op.log = FPasta.Caminho() / "orvane.log";
+    FProcesso = std::make_unique<TProcesso>(op);
+}
+
+TOrvane::~TOrvane() {
+    FProcesso.reset();
+}
+
+std::vector<std::string> TOrvane::Navegador() const {
+    std::vector<std::string> linhas;
+    std::ifstream in(FRegistroNavegador);
+    for (std::string l; std::getline(in, l);) {
+        linhas.push_back(l);
+    }
+    return linhas;
+}
+
+// --- X11 ---
+
+namespace nX {
+
+namespace {
+
+Display* Tela() {
+    static Display* d = [] {
+        Display* aberto = XOpenDisplay(nullptr);
+        if (!aberto) {
+            throw std::runtime_error("no X display (run under scripts/with-display)");
+        }
+        return aberto;
+    }();
+    return d;
+}
+
+Atom A(const char* nome) {
+    return XInternAtom(Tela(), nome, False);
+}
+
+// A window property as raw items; empty when missing.
+template <typename T> std::vector<T> Propriedade(Window w, Atom prop, Atom tipo) {
+    std::vector<T> itens;
+    Atom real;
+    int formato;
+    unsigned long n, resto;
+    unsigned char* dados = nullptr;
+    if (XGetWindowProperty(Tela(), w, prop, 0, 1 << 20, False, tipo, &real, &formato, &n, &resto,
+                           &dados) == Success &&
+        dados) {
+        if (formato == 8) {
+            for (unsigned long i = 0; i < n; ++i) {
+                itens.push_back(static_cast<T>(dados[i]));
+            }
+        } else if (formato == 32) {
+            auto* longos = reinterpret_cast<unsigned long*>(dados);
+            for (unsigned long i = 0; i < n; ++i) {
+                itens.push_back(static_cast<T>(longos[i]));
+            }
+        }
+        XFree(dados);
+    }
+    return itens;
+}
+
+std::string Titulo(Window w) {
+    auto bytes = Propriedade<char>(w, A("_NET_WM_NAME"), A("UTF8_STRING"));
+    if (bytes.empty()) {
+        bytes = Propriedade<char>(w, XA_WM_NAME, AnyPropertyType);
+    }
+    return std::string(bytes.begin(), bytes.end());
+}
+
+int Pid(Window w) {
+    auto v = Propriedade<unsigned long>(w, A("_NET_WM_PID"), XA_CARDINAL);
+    return v.empty() ? -1 : static_cast<int>(v[0]);
+}
+
+void MensagemAoGerenciador(Window w, Atom tipo, std::vector<long> dados) {
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = w;
+    ev.xclient.message_type = tipo;
+    ev.xclient.format = 32;
+    for (size_t i = 0; i < dados.size() && i < 5; ++i) {
+        ev.xclient.data.l[i] = dados[i];
+    }
+    XSendEvent(Tela(), DefaultRootWindow(Tela()), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    XFlush(Tela());
+}
+
+int IgnorarErro(Display*, XErrorEvent*) {
+    return 0;
+}
+
+} // namespace
+
+std::vector<TInfo> Janelas() {
+    XSetErrorHandler(IgnorarErro);
+    XSync(Tela(), False);
+    std::vector<TInfo> lista;
+    for (auto w :
+         Propriedade<unsigned long>(DefaultRootWindow(Tela()), A("_NET_CLIENT_LIST"), XA_WINDOW)) {
+        lista.push_back({w, Titulo(w), Pid(w)});
+    }
+    return lista;
+}
+
+std::optional<TJanela> Procurar(const std::string& titulo, int pid) {
+    for (const auto& j : Janelas()) {
+        if (j.titulo == titulo && (pid == -1 || j.pid == pid)) {
+            return j.id;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<TJanela> EsperarJanela(const std::string& titulo, int pid,
+                                     std::chrono::milliseconds limite) {
+    std::optional<TJanela> achada;
+    EsperarAte(
+        [&] {
+            achada = Procurar(titulo, pid);
+            return achada.has_value();
+        },
+        limite);
+    return achada;
+}
+
+std::optional<TInfo> EsperarOutraJanela(int pid, TJanela exceto, std::chrono::milliseconds limite) {
+    std::optional<TInfo> achada;
+    EsperarAte(
+        [&] {
+            for (const auto& j : Janelas()) {
+                if (j.pid == pid && j.id != exceto) {
+                    achada = j;
+                    return true;
+                }
+            }
+            return false;
+        },
+        limite);
+    return achada;
+}
+
+bool Existe(TJanela janela) {
+    for (const auto& j : Janelas()) {
+        if (j.id == janela) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TGeometria GeometriaCliente(TJanela janela) {
+    XSync(Tela(), False);
+    Window raiz, filho;
+    int x, y;
+    unsigned int l, a, borda, prof;
+    TGeometria g;
+    if (XGetGeometry(Tela(), janela, &raiz, &x, &y, &l, &a, &borda, &prof)) {
+        XTranslateCoordinates(Tela(), janela, raiz, 0, 0, &g.x, &g.y, &filho);
+        g.largura = static_cast<int>(l);
+        g.altura = static_cast<int>(a);
+    }
+    return g;
+}
+
+TGeometria GeometriaExterna(TJanela janela) {
+    TGeometria g = GeometriaCliente(janela);
+    auto ext = Propriedade<long>(janela, A("_NET_FRAME_EXTENTS"), XA_CARDINAL);
+    if (ext.size() == 4) {
+        g.x -= static_cast<int>(ext[0]);
+        g.y -= static_cast<int>(ext[2]);
+        g.largura += static_cast<int>(ext[0] + ext[1]);
+        g.altura += static_cast<int>(ext[2] + ext[3]);
+    }
+    return g;
+}
+
+static std::vector<std::string> NomesDeAtomos(TJanela janela, const char* prop) {
+    std::vector<std::string> nomes;
+    for (auto atomo : Propriedade<unsigned long>(janela, A(prop), XA_ATOM)) {
+        char* nome = XGetAtomName(Tela(), atomo);
+        if (nome) {
+            nomes.emplace_back(nome);
+            XFree(nome);
+        }
+    }
+    return nomes;
+}
+
+std::vector<std::string> AcoesPermitidas(TJanela janela) {
+    return NomesDeAtomos(janela, "_NET_WM_ALLOWED_ACTIONS");
+}
+
+bool PodeMaximizar(TJanela janela) {
+    for (const auto& n : AcoesPermitidas(janela)) {
+        if (n == "_NET_WM_ACTION_MAXIMIZE_HORZ" || n == "_NET_WM_ACTION_MAXIMIZE_VERT") {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::string> Estado(TJanela janela) {
+    return NomesDeAtomos(janela, "_NET_WM_STATE");
+}
+
+bool Minimizada(TJanela janela) {
+    auto wmState = Propriedade<unsigned long>(janela, A("WM_STATE"), A("WM_STATE"));
+    if (!wmState.empty() && wmState[0] == IconicState) {
+        return true;
+    }
+    for (const auto& n : Estado(janela)) {
+        if (n == "_NET_WM_STATE_HIDDEN") {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Minimizar(TJanela janela) {
+    XIconifyWindow(Tela(), janela, DefaultScreen(Tela()));
+    XFlush(Tela());
+}
+
+void Ativar(TJanela janela) {
+    // Source 2: a pager's request, which the window manager grants without focus stealing
+    // prevention.
+    MensagemAoGerenciador(janela, A("_NET_ACTIVE_WINDOW"), {2, CurrentTime, 0});
+    EsperarAte(
+        [&] {
+            auto ativa = Propriedade<unsigned long>(DefaultRootWindow(Tela()),
+                                                    A("_NET_ACTIVE_WINDOW"), XA_WINDOW);
+            return !ativa.empty() && ativa[0] == janela;
+        },
+        5s, 50ms);
+}
+
+void Fechar(TJanela janela) {
+    MensagemAoGerenciador(janela, A("_NET_CLOSE_WINDOW"), {CurrentTime, 2});
+}
+
+void Teclar(TJanela janela, const std::string& tecla) {
+    Ativar(janela);
+    Executar({"xdotool", "key", "--clearmodifiers", tecla});
+}
+
+std::string TextoDaCaixa(TJanela janela) {
+    Window receptor = XCreateSimpleWindow(Tela(), DefaultRootWindow(Tela()), 0, 0, 1, 1, 0, 0, 0);
+    const Atom clipboard = A("CLIPBOARD");
+    const Atom utf8 = A("UTF8_STRING");
+    const Atom destino = A("ORVANE_E2E_CLIP");
+    std::string texto;
+    // Clear first, so that an old clipboard text is not taken for this box's.
+    XSetSelectionOwner(Tela(), clipboard, receptor, CurrentTime);
+    XFlush(Tela());
+    EsperarAte(
+        [&] {
+            Teclar(janela, "ctrl+c");
+            XConvertSelection(Tela(), clipboard, utf8, destino, receptor, CurrentTime);
+            XFlush(Tela());
+            XEvent ev;
+            bool chegou = EsperarAte(
+                [&] {
+                    return XCheckTypedWindowEvent(Tela(), receptor, SelectionNotify, &ev) == True;
+                },
+                2s, 20ms);
+            if (chegou && ev.xselection.property != None) {
+                auto bytes = Propriedade<char>(receptor, destino, AnyPropertyType);
+                texto.assign(bytes.begin(), bytes.end());
+            }
+            return !texto.empty();
+        },
+        10s, 200ms);
+    XDestroyWindow(Tela(), receptor);
+    XFlush(Tela());
+    return texto;
+}
+
+void Capturar(const std::filesystem::path& arquivo) {
+    Executar({"import", "-window", "root", arquivo.string()});
+}
+
+} // namespace nX
+
+// --- TE2eTeste ---
+
+void TE2eTeste::SetUp() {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under scripts/with-display";
+    FDemo = std::make_unique<TDemo>();
+}
+
+void TE2eTeste::TearDown() {
+    if (HasFailure()) {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        const fs::path pasta = fs::path(ORVANE_BINARY_DIR) / "e2e-shots";
+        fs::create_directories(pasta);
+        const fs::path arquivo =
+            pasta / (std::string(info->test_suite_name()) + "." + info->name() + ".png");
+        std::string nome = arquivo.filename().string();
+        for (auto& c : nome) {
+            if (c == '/') {
+                c = '_';
+            }
+        }
+        nX::Capturar(pasta / nome);
+        std::cerr << "screenshot: " << (pasta / nome).string() << "\n";
+        for (auto& c : FClientes) {
+            std::cerr << "--- client log ---\n" << c->Log() << "\n";
+        }
+        try {
+            std::cerr << "--- page calls ---\n" << FDemo->Chamadas().dump(1) << "\n";
+        } catch (const std::exception&) {
+        }
+    }
+    FClientes.clear();
+    FDemo.reset();
+}
+
+TOrvane& TE2eTeste::Iniciar(std::vector<std::string> parametros,
+                            const TOrvane::TPreparo& preparar) {
+    FClientes.push_back(std::make_unique<TOrvane>(std::move(parametros), preparar));
+    return *FClientes.back();
+}
+
+nX::TJanela TE2eTeste::IniciarChatCarregado(std::vector<std::string> extra,
+                                            const std::string& produto,
+                                            const TOrvane::TPreparo& preparar) {
+    auto parametros = ParametrosChat(FDemo->Url(), produto);
+    parametros.insert(parametros.end(), extra.begin(), extra.end());
+    auto& cliente = Iniciar(parametros, preparar);
+    auto janela = nX::EsperarJanela(kTituloChat + produto, cliente.Processo().Pid());
+    if (!janela) {
+        ADD_FAILURE() << "no chat window appeared";
+        return 0;
+    }
+    if (!FDemo->EsperarChamada("__loaded")) {
+        ADD_FAILURE() << "the chat page did not report being loaded";
+    }
+    return *janela;
+}
+
+} // namespace nE2e

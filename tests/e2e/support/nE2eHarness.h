@@ -1,0 +1,221 @@
+// End-to-end harness: the real client binary against the demo support service on a virtual X
+// display (scripts/with-display: Xvfb 1920x1080 with openbox, DISPLAY set).
+//
+// TDemo starts the demo service on a random port and reads back what the page received;
+// TOrvane launches the client with a private program folder and a recording default browser;
+// the X helpers find, measure, close and answer windows the way a user would.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace nE2e {
+
+using nlohmann::json;
+using namespace std::chrono_literals;
+
+// Generous: Chromium's first start under Xvfb takes seconds.
+inline constexpr std::chrono::milliseconds kEspera = 30s;
+
+// Polls `condicao` every `passo` until it holds or `limite` has passed; true when it held.
+bool EsperarAte(const std::function<bool()>& condicao, std::chrono::milliseconds limite = kEspera,
+                std::chrono::milliseconds passo = 100ms);
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TPastaTemp {
+public:
+    TPastaTemp();
+    ~TPastaTemp();
+    TPastaTemp(const TPastaTemp&) = delete;
+    TPastaTemp& operator=(const TPastaTemp&) = delete;
+    const std::filesystem::path& Caminho() const { return FCaminho; }
+
+private:
+    std::filesystem::path FCaminho;
+};
+
+// A child process in its own process group, so that ending it also ends what it started.
+// stdout and stderr go to a log file; with `lerSaida` stdout comes through a pipe instead.
+class TProcesso {
+public:
+    struct TOpcoes {
+        std::vector<std::string> argumentos;         // [0] is the program
+        std::map<std::string, std::string> ambiente; // set (over the inherited environment)
+        std::vector<std::string> remover;            // unset
+        std::filesystem::path pastaTrabalho;         // empty: inherited
+        std::filesystem::path log;                   // where stdout/stderr go
+        bool lerSaida = false;
+    };
+    explicit TProcesso(TOpcoes opcoes);
+    ~TProcesso();
+    TProcesso(const TProcesso&) = delete;
+    TProcesso& operator=(const TProcesso&) = delete;
+
+    pid_t Pid() const { return FPid; }
+    bool Vivo();
+    // The exit code (128 + signal number when killed), or nullopt when still running after
+    // `limite`.
+    std::optional<int> EsperarFim(std::chrono::milliseconds limite = kEspera);
+    // One line of stdout (lerSaida only), or nullopt on end or timeout.
+    std::optional<std::string> LerLinha(std::chrono::milliseconds limite = kEspera);
+    // SIGTERM to the group, then SIGKILL if it lingers.
+    void Terminar();
+    std::string Log() const;
+
+private:
+    TOpcoes FOpcoes;
+    pid_t FPid = -1;
+    int FSaida = -1;
+    std::string FPendente;
+    std::optional<int> FCodigo;
+};
+
+// The demo support service.
+class TDemo {
+public:
+    TDemo();
+    ~TDemo();
+    const std::string& Url() const { return FUrl; }                       // http://127.0.0.1:P
+    const std::string& UrlEstrangeira() const { return FUrlEstrangeira; } // another origin
+    const std::filesystem::path& PastaUploads() const { return FPastaUploads.Caminho(); }
+
+    json Chamadas();    // page calls in order: {fn, args, t, page, seq, origin}
+    json Requisicoes(); // every request the client made
+    json Uploads();
+    void Reset();
+    // Queues a page command text that the chat page sends through external.Notificar.
+    void Enfileirar(const std::string& comando);
+    // Queues a page action: {"kind":"probe","name":...}, {"kind":"navigate","url":...},
+    // {"kind":"frame","url":...}.
+    void Acao(const json& acao);
+    void StatusUpload(int codigo);
+
+    // The calls of function `fn` recorded so far.
+    std::vector<json> ChamadasDe(const std::string& fn);
+    // Waits for the `n`-th (1-based) call of `fn` matching `filtro`.
+    std::optional<json> EsperarChamada(const std::string& fn,
+                                       const std::function<bool(const json&)>& filtro = nullptr,
+                                       std::chrono::milliseconds limite = kEspera, size_t n = 1);
+    // Waits for the page command text to have been handed to external.Notificar by the page.
+    std::optional<json> EsperarEnvio(const std::string& comando,
+                                     std::chrono::milliseconds limite = kEspera);
+
+private:
+    json Get(const std::string& caminho);
+    void Post(const std::string& caminho, const std::string& corpo, const std::string& tipo);
+
+    TPastaTemp FPastaUploads;
+    std::unique_ptr<TProcesso> FProcesso;
+    std::string FUrl;
+    std::string FUrlEstrangeira;
+    std::unique_ptr<httplib::Client> FCliente;
+};
+
+// The client, run from a private program folder (a copy of the binary), so that its files
+// beside itself ("temp", "engine_chrome") belong to one test.
+class TOrvane {
+public:
+    using TPreparo = std::function<void(const std::filesystem::path& pastaPrograma)>;
+    // `preparar` runs on the program folder before the start (e.g. to put a file where the
+    // client wants a folder).
+    explicit TOrvane(std::vector<std::string> parametros, const TPreparo& preparar = nullptr);
+    ~TOrvane();
+    TProcesso& Processo() { return *FProcesso; }
+    const std::filesystem::path& PastaPrograma() const { return FPasta.Caminho(); }
+    // The addresses the client handed to the default browser, in order.
+    std::vector<std::string> Navegador() const;
+    std::optional<int> EsperarFim(std::chrono::milliseconds limite = kEspera) {
+        return FProcesso->EsperarFim(limite);
+    }
+    std::string Log() const { return FProcesso->Log(); }
+
+private:
+    TPastaTemp FPasta;
+    std::filesystem::path FRegistroNavegador;
+    std::unique_ptr<TProcesso> FProcesso;
+};
+
+// The standard launch parameters of a chat against `url`.
+std::vector<std::string> ParametrosChat(const std::string& url,
+                                        const std::string& produto = "Orvane ERP 5.2");
+inline const char* const kTituloChat = "Orvane - Atendimento - ";
+
+// --- X11: top-level windows as the window manager sees them ---
+namespace nX {
+
+using TJanela = unsigned long;
+
+struct TGeometria {
+    int x = 0, y = 0, largura = 0, altura = 0;
+};
+
+struct TInfo {
+    TJanela id = 0;
+    std::string titulo;
+    int pid = -1;
+};
+
+std::vector<TInfo> Janelas();
+// The managed window with exactly this title (of process `pid` when not -1).
+std::optional<TJanela> Procurar(const std::string& titulo, int pid = -1);
+std::optional<TJanela> EsperarJanela(const std::string& titulo, int pid = -1,
+                                     std::chrono::milliseconds limite = kEspera);
+// Waits for a window of process `pid` other than `exceto` to appear (a message box).
+std::optional<TInfo> EsperarOutraJanela(int pid, TJanela exceto,
+                                        std::chrono::milliseconds limite = kEspera);
+bool Existe(TJanela janela);
+// The outer frame (decorations included) and the client area, in root coordinates.
+TGeometria GeometriaExterna(TJanela janela);
+TGeometria GeometriaCliente(TJanela janela);
+// The atoms of _NET_WM_ALLOWED_ACTIONS, by name: empty until the window manager manages it.
+std::vector<std::string> AcoesPermitidas(TJanela janela);
+// Whether the window manager offers maximising (_NET_WM_ALLOWED_ACTIONS).
+bool PodeMaximizar(TJanela janela);
+// The atoms of _NET_WM_STATE, by name.
+std::vector<std::string> Estado(TJanela janela);
+bool Minimizada(TJanela janela);
+void Minimizar(TJanela janela);
+void Ativar(TJanela janela);
+// Closes as the title-bar button does (_NET_CLOSE_WINDOW to the window manager).
+void Fechar(TJanela janela);
+// Activates the window and types a key (xdotool key names: "Return", "Escape", "alt+s").
+void Teclar(TJanela janela, const std::string& tecla);
+// The text of a message box as the toolkit copies it with Ctrl+C (title, text, buttons).
+std::string TextoDaCaixa(TJanela janela);
+// A PNG of the whole screen.
+void Capturar(const std::filesystem::path& arquivo);
+
+} // namespace nX
+
+// Base fixture: a demo service per test; on failure a screenshot of the screen is saved
+// under the build folder and the client's log is printed.
+class TE2eTeste : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Starts the client; it is ended in TearDown when still running.
+    TOrvane& Iniciar(std::vector<std::string> parametros,
+                     const TOrvane::TPreparo& preparar = nullptr);
+    // Starts a chat and waits until the page is shown: the window titled as the chat and
+    // the page's "__loaded" record. Returns the window.
+    nX::TJanela IniciarChatCarregado(std::vector<std::string> extra = {},
+                                     const std::string& produto = "Orvane ERP 5.2",
+                                     const TOrvane::TPreparo& preparar = nullptr);
+    TOrvane& Cliente() { return *FClientes.back(); }
+
+    std::unique_ptr<TDemo> FDemo;
+    std::vector<std::unique_ptr<TOrvane>> FClientes;
+};
+
+} // namespace nE2e
