@@ -1,0 +1,112 @@
+// Programs started by the shell and the raw command line as a started program sees it.
+#include "platform/nPlatform_U.h"
+#include "support/nWinTest_U.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdlib>
+
+using nWinTest::TPastaTemporaria;
+
+namespace {
+
+const wchar_t kVariavelSaida[] = L"ORVANE_ARGS_OUT";
+const wchar_t kFiltroFilho[] = L"--gtest_filter=LinhaComandoFilho.*";
+
+std::vector<std::string> Linhas(const std::string& texto) {
+    std::vector<std::string> linhas;
+    size_t inicio = 0;
+    for (size_t fim; (fim = texto.find('\n', inicio)) != std::string::npos; inicio = fim + 1)
+        linhas.push_back(texto.substr(inicio, fim - inicio));
+    return linhas;
+}
+
+} // namespace
+
+// Runs only as the child the tests below start: records the arguments it was given.
+TEST(LinhaComandoFilho, RegistraArgumentos) {
+    wchar_t saida[MAX_PATH];
+    if (GetEnvironmentVariableW(kVariavelSaida, saida, MAX_PATH) == 0)
+        GTEST_SKIP() << "started by the tests below only";
+    std::string texto;
+    for (const std::string& a : nPlatform::ArgumentosLinhaComando())
+        texto += a + "\n";
+    nWinTest::GravarBytes(nWinTest::Estreito(saida), texto);
+}
+
+TEST(LinhaComando, ChildSeesTheRawCommandLineSplitOurWay) {
+    TPastaTemporaria pasta;
+    const std::string saida = pasta.Em("args.txt");
+    const std::wstring cauda =
+        std::wstring(kFiltroFilho) +
+        L"  -NomeUsuario \"José Conceição\"\t-Url http://h/a?b=1&c=2 \"\"-vazio \"meio\"junto \"\"";
+    ASSERT_EQ(nWinTest::ExecutarFilho(
+                  cauda, {std::wstring(kVariavelSaida) + L"=" + nWinTest::Largo(saida)}),
+              0);
+    const std::vector<std::string> esperado = {nWinTest::ProgramaAtual(),
+                                               nWinTest::Estreito(kFiltroFilho),
+                                               "-NomeUsuario",
+                                               "José Conceição",
+                                               "-Url",
+                                               "http://h/a?b=1&c=2",
+                                               "-vazio",
+                                               "meiojunto"};
+    EXPECT_EQ(Linhas(nWinTest::LerBytes(saida)), esperado);
+}
+
+TEST(LinhaComando, OverrideReplacesTheRawCommandLine) {
+    nPlatform::DefinirArgumentos({"orvane.exe", "-token", "abc"});
+    EXPECT_EQ(nPlatform::ArgumentosLinhaComando(),
+              (std::vector<std::string>{"orvane.exe", "-token", "abc"}));
+}
+
+TEST(Shell, IniciarProgramaStartsAProgramWhosePathHasBlanksAndAccents) {
+    TPastaTemporaria pasta;
+    const std::string sub = pasta.Em("Arquivos de Programas ção");
+    ASSERT_TRUE(nPlatform::CriarPasta(sub));
+    nWinTest::GravarBytes(sub + "\\ferramenta.bat", "@echo iniciado> \"%~dp0marca.txt\"\r\n");
+    for (bool minimizado : {false, true}) {
+        SCOPED_TRACE(minimizado ? "minimized" : "normal");
+        DeleteFileW(nWinTest::Largo(sub + "\\marca.txt").c_str());
+        nPlatform::IniciarPrograma(sub + "\\ferramenta.bat", minimizado);
+        ASSERT_TRUE(nWinTest::EsperarArquivo(sub + "\\marca.txt", 30000));
+        EXPECT_EQ(nWinTest::LerBytes(sub + "\\marca.txt"), "iniciado\r\n");
+    }
+}
+
+TEST(Shell, AbrirNoNavegadorPadraoHandsTheWholeAddressToTheRegisteredHandler) {
+    // A URL scheme of our own, handled by this program as the child above: it records exactly
+    // what the shell handed over.
+    const std::wstring chave = L"orvaneteste";
+    HKEY h = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, chave.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
+                              &h, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(h, L"URL Protocol", 0, REG_SZ, reinterpret_cast<const BYTE*>(L""),
+                   sizeof(wchar_t));
+    RegCloseKey(h);
+    const std::wstring comando =
+        L"\"" + nWinTest::Largo(nWinTest::ProgramaAtual()) + L"\" " + kFiltroFilho + L" \"%1\"";
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, (chave + L"\\shell\\open\\command").c_str(), 0,
+                              nullptr, 0, KEY_WRITE, nullptr, &h, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(h, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(comando.c_str()),
+                   static_cast<DWORD>((comando.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(h);
+
+    TPastaTemporaria pasta;
+    const std::string saida = pasta.Em("url.txt");
+    SetEnvironmentVariableW(kVariavelSaida, nWinTest::Largo(saida).c_str());
+    const std::string url = "orvaneteste://chat/api/atendimentocliente?token=YWJj&isTalmiro=true";
+    nPlatform::AbrirNoNavegadorPadrao(url);
+    const bool gravou = nWinTest::EsperarArquivo(saida, 30000);
+    SetEnvironmentVariableW(kVariavelSaida, nullptr);
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, chave.c_str());
+
+    ASSERT_TRUE(gravou);
+    const std::vector<std::string> args = Linhas(nWinTest::LerBytes(saida));
+    ASSERT_EQ(args.size(), 3u);
+    EXPECT_EQ(args[2], url);
+}
