@@ -1,13 +1,148 @@
-// Screenshot and file attachments of the chat window.
+// Screenshot and file attachments of the chat window: both uploads run on a worker each, the
+// page is told when one starts, when a chosen file is refused and when its button may be used
+// again.
 #include "chat/nFrmChatOrvaneClient_U.h"
 
-void TnFrmChatOrvaneClient::PrintScreenClient() {}
+#include "platform/engine/nChromium_U.h"
+#include "support/nCapturaTela_U.h"
+#include "support/nDialogs_U.h"
+#include "support/nHttpPost_U.h"
+#include "support/nOrvaneArquivos_U.h"
+#include "support/nOrvaneClasses_U.h"
+#include "support/nThreadHttpPost_U.h"
 
-void TnFrmChatOrvaneClient::FileUploadClient(const std::vector<std::string>&) {}
+#include <QDateTime>
 
-void TnFrmChatOrvaneClient::ThreadScreenshotTerminate(TThreadHttpPost*) {}
+#include <chrono>
+#include <thread>
 
-void TnFrmChatOrvaneClient::ThreadUploadTerminate(TThreadHttpPost*) {}
+namespace {
 
-void TnFrmChatOrvaneClient::ProcessarRetornoUpload(TThreadHttpPost*, const QString&,
-                                                   const QString&) {}
+const char* const KPastaScreenshots = "temp\\orvane_screenshots\\";
+const char* const KSeletorScreenshot = ".screenshot-button";
+const char* const KSeletorArquivo = ".fileinput-button";
+// The service's wording; it speaks of an image for a chosen file too.
+const char* const KPrefixoErro = "Ocorreu um erro ao enviar a imagem:";
+constexpr int KLimiteMb = 10;
+
+void ExecutarNaPagina(TChromiumWindow* _AChrome, const std::string& _AScript) {
+    TnOrvaneUtils::ExecCommandJS(_AChrome, QString::fromStdString(_AScript));
+}
+
+// Shows the window again, repainted with its browser area, however the command ends.
+class TnReexibirAoSair {
+public:
+    explicit TnReexibirAoSair(TnFrmChatOrvaneClient& _AJanela) : FJanela(_AJanela) {}
+    ~TnReexibirAoSair() {
+        FJanela.show();
+        FJanela.repaint();
+        if (FJanela.FChromiumWindow != nullptr) {
+            FJanela.FChromiumWindow->Repaint();
+        }
+    }
+    TnReexibirAoSair(const TnReexibirAoSair&) = delete;
+    TnReexibirAoSair& operator=(const TnReexibirAoSair&) = delete;
+
+private:
+    TnFrmChatOrvaneClient& FJanela;
+};
+
+// A worker whose function posts `_AArquivo` to the upload endpoint. The address is taken now:
+// it only depends on the launch parameters, and the function then holds nothing of the
+// window, which may be gone while an abandoned upload unwinds.
+std::unique_ptr<TThreadHttpPost> CriarWorkerUpload(const QString& _AUrlRoot,
+                                                   const std::string& _AArquivo) {
+    TnOrvaneUtils::InstalarPostadorUploadQt();
+    auto worker = std::make_unique<TThreadHttpPost>();
+    const std::string url = (_AUrlRoot + QStringLiteral("/arquivo/upload")).toStdString();
+    worker->SetMetodo([url, _AArquivo] { return TnOrvaneUtils::SendPostData(url, _AArquivo); });
+    return worker;
+}
+
+} // namespace
+
+void TnFrmChatOrvaneClient::PrintScreenClient() {
+    hide();
+    TnReexibirAoSair reexibir(*this);
+
+    if (FThreadScreenshot) {
+        if (!FThreadScreenshot->Finished()) {
+            return;
+        }
+        FThreadScreenshot.reset();
+    }
+
+    // Long enough for the hidden window to have left the screen before the capture.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    const TnOrvaneUtils::TJPEGImage imagem = TnOrvaneUtils::CapturaTelaJpg(this);
+    const QString nome = QStringLiteral("ScreenShot_") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("ddMMyyyyHHmmss")) +
+                         QStringLiteral(".jpg");
+    const std::string ANomeArqCompleto =
+        TnOrvaneUtils::PegarCriarDiretorio(KPastaScreenshots) + nome.toStdString();
+    imagem.SaveToFile(ANomeArqCompleto);
+
+    FThreadScreenshot = CriarWorkerUpload(GetUrlRoot(), ANomeArqCompleto);
+    ExecutarNaPagina(FChromiumWindow, "notifySendPrintScreen()");
+    FThreadScreenshot->SetOnTerminate([this](TThreadHttpPost* s) { ThreadScreenshotTerminate(s); });
+    FThreadScreenshot->Start();
+}
+
+void TnFrmChatOrvaneClient::FileUploadClient(const std::vector<std::string>& fields) {
+    if (FThreadUpload) {
+        if (!FThreadUpload->Finished()) {
+            return;
+        }
+        FThreadUpload.reset();
+    }
+
+    const std::string AFile = TnOrvaneUtils::PromptOpenFile({});
+    if (AFile.empty()) {
+        return;
+    }
+
+    bool recusado = TnOrvaneUtils::FileSizeGreaterThanMbSize(AFile, KLimiteMb);
+    if (!recusado) {
+        // Without a list from the page no extension is allowed.
+        const std::vector<std::string> permitidas =
+            fields.size() > 1 ? TnOrvaneUtils::StrToStrArray(fields[1], ';')
+                              : std::vector<std::string>();
+        recusado =
+            !TnOrvaneUtils::InArrayIgnoreCase(TnOrvaneUtils::ExtensaoSemPonto(AFile), permitidas);
+    }
+    if (recusado) {
+        ExecutarNaPagina(FChromiumWindow, TnOrvaneUtils::MontarEnabledButton(KSeletorArquivo));
+        ExecutarNaPagina(FChromiumWindow, "processfailSendFile()");
+        return;
+    }
+
+    FThreadUpload = CriarWorkerUpload(GetUrlRoot(), AFile);
+    ExecutarNaPagina(FChromiumWindow, "notifySendFile()");
+    FThreadUpload->SetOnTerminate([this](TThreadHttpPost* s) { ThreadUploadTerminate(s); });
+    FThreadUpload->Start();
+}
+
+void TnFrmChatOrvaneClient::ThreadScreenshotTerminate(TThreadHttpPost*) {
+    ProcessarRetornoUpload(FThreadScreenshot.get(), QString::fromLatin1(KSeletorScreenshot),
+                           QString::fromUtf8(KPrefixoErro));
+}
+
+void TnFrmChatOrvaneClient::ThreadUploadTerminate(TThreadHttpPost*) {
+    ProcessarRetornoUpload(FThreadUpload.get(), QString::fromLatin1(KSeletorArquivo),
+                           QString::fromUtf8(KPrefixoErro));
+}
+
+void TnFrmChatOrvaneClient::ProcessarRetornoUpload(TThreadHttpPost* _AThread,
+                                                   const QString& _ASelector,
+                                                   const QString& _APrefixoErro) {
+    ExecutarNaPagina(FChromiumWindow, TnOrvaneUtils::MontarEnabledButton(_ASelector.toStdString()));
+    if (!_AThread->Erro().empty()) {
+        TnOrvaneUtils::MensagemErro(QStringLiteral("Erro"),
+                                    _APrefixoErro + QStringLiteral(" ") +
+                                        QString::fromStdString(_AThread->Erro()));
+        return;
+    }
+    ExecutarNaPagina(FChromiumWindow, TnOrvaneUtils::MontarUploadFile(
+                                          TnOrvaneUtils::LerRetornoUpload(_AThread->Retorno())));
+}

@@ -1,0 +1,91 @@
+#include "support/nCapturaTela_U.h"
+
+#include "support/nThreadHttpPost_U.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMetaObject>
+#include <QPixmap>
+#include <QScreen>
+#include <QStringList>
+#include <QWidget>
+
+#include <mutex>
+#include <stdexcept>
+
+namespace TnOrvaneUtils {
+
+namespace {
+
+constexpr int KQualidadeJpeg = 90;
+
+// The platform's "all files" filter. Windows shows it as "All files (*.*)", which there also
+// matches names without a dot; elsewhere "*.*" would hide such files, so the pattern is "*".
+#ifdef Q_OS_WIN
+const char* const KFiltroTodos = "All files (*.*)";
+#else
+const char* const KFiltroTodos = "All files (*)";
+#endif
+
+} // namespace
+
+void TJPEGImage::SaveToFile(const std::string& _ANomeArquivo) const {
+    QFile arquivo(QString::fromStdString(_ANomeArquivo));
+    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        arquivo.write(FDados) != FDados.size() || !arquivo.flush()) {
+        throw std::runtime_error("Não foi possível gravar o arquivo \"" + _ANomeArquivo +
+                                 "\": " + arquivo.errorString().toStdString());
+    }
+}
+
+TJPEGImage CapturaTelaJpg(QWidget* _AWinControl) {
+    QScreen* tela = QGuiApplication::primaryScreen();
+    if (tela == nullptr) {
+        throw std::runtime_error("Nenhuma tela disponível para capturar");
+    }
+    // The monitor's size in device pixels: the picture is the screen one to one.
+    const QSize tamanho = tela->geometry().size() * tela->devicePixelRatio();
+    const QImage imagem = tela->grabWindow(0, 0, 0, tamanho.width(), tamanho.height()).toImage();
+    QByteArray dados;
+    QBuffer buffer(&dados);
+    buffer.open(QIODevice::WriteOnly);
+    if (imagem.isNull() || !imagem.save(&buffer, "JPG", KQualidadeJpeg)) {
+        throw std::runtime_error("Não foi possível capturar a tela");
+    }
+    if (_AWinControl != nullptr) {
+        _AWinControl->repaint();
+    }
+    return TJPEGImage(std::move(dados));
+}
+
+std::string PromptOpenFile(const std::vector<std::string>&) {
+    QFileDialog dialogo(QApplication::activeWindow(),
+                        QStringLiteral("Selecione um arquivo para enviar ao atendente"));
+    dialogo.setAcceptMode(QFileDialog::AcceptOpen);
+    dialogo.setFileMode(QFileDialog::ExistingFile);
+    dialogo.setNameFilter(QString::fromLatin1(KFiltroTodos));
+    if (dialogo.exec() != QDialog::Accepted) {
+        return {};
+    }
+    const QStringList escolhidos = dialogo.selectedFiles();
+    return escolhidos.isEmpty() ? std::string() : escolhidos.front().toStdString();
+}
+
+void InstalarPostadorUploadQt() {
+    static std::once_flag umaVez;
+    std::call_once(umaVez, [] {
+        TThreadHttpPost::InstalarPostador([](std::function<void()> _ATarefa) {
+            QCoreApplication* app = QCoreApplication::instance();
+            if (app != nullptr) {
+                QMetaObject::invokeMethod(app, std::move(_ATarefa), Qt::QueuedConnection);
+            }
+        });
+    });
+}
+
+} // namespace TnOrvaneUtils
