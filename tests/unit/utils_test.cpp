@@ -1,0 +1,258 @@
+// The general operations of TnOrvaneUtils: splitting, the action log and its switch, the
+// browser hand-off, folders beside the program and console output.
+#include "platform/nPlatform_U.h"
+#include "support/nOrvaneClasses_U.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <regex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace TnOrvaneUtils;
+
+namespace {
+
+std::string Ler(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+void Escrever(const fs::path& p, const std::string& conteudo) {
+    std::ofstream f(p, std::ios::binary);
+    f << conteudo;
+}
+
+fs::path PastaPrograma() {
+    return fs::path(nPlatform::PegarPastaPrograma());
+}
+
+fs::path NovaPastaTemporaria(const std::string& prefixo) {
+    const fs::path p =
+        fs::temp_directory_path() / (prefixo + std::to_string(std::random_device{}()));
+    fs::create_directories(p);
+    return p;
+}
+
+} // namespace
+
+TEST(StrToStrArray, PartesComVaziasBrancosEAspas) {
+    using V = std::vector<std::string>;
+    struct Case {
+        std::string texto;
+        char sep;
+        V partes;
+    };
+    const Case casos[] = {
+        {"", '|', V{}},
+        {"a", '|', V{"a"}},
+        {"a|b|c", '|', V{"a", "b", "c"}},
+        {"a||b", '|', V{"a", "", "b"}},
+        {"|a", '|', V{"", "a"}},
+        {"a|", '|', V{"a", ""}},
+        {"|", '|', V{"", ""}},
+        {"||", '|', V{"", "", ""}},
+        {" a | b ", '|', V{" a ", " b "}},
+        {"\t\r\n", '|', V{"\t\r\n"}},
+        {"\"a|b\"|c", '|', V{"a|b", "c"}},
+        {"\"a\"\"b\"|c", '|', V{"a\"b", "c"}},
+        {"\"ab\"x|c", '|', V{"ab", "x", "c"}}, // after the closing quote: a part of its own
+        {"\"ab\"|", '|', V{"ab", ""}},
+        {"\"\"|a", '|', V{"", "a"}},
+        {"\"sem fim|a", '|', V{"sem fim|a"}},
+        {"\"sem fim \"\"|a", '|', V{"sem fim \"|a"}},
+        {"a\"b|c\"", '|', V{"a\"b", "c\""}}, // quotes count only at a part's start
+        {" \"a|b\"", '|', V{" \"a", "b\""}},
+        {"temp\\orvane_screenshots\\", '\\', V{"temp", "orvane_screenshots", ""}},
+        {"k1=v1;k2=v2", ';', V{"k1=v1", "k2=v2"}},
+        {"UploadFile|nome.png|http://h/x?a=1|2", '|',
+         V{"UploadFile", "nome.png", "http://h/x?a=1", "2"}},
+        {"ç|ã", '|', V{"ç", "ã"}},
+    };
+    for (const Case& c : casos) {
+        SCOPED_TRACE(c.texto);
+        EXPECT_EQ(StrToStrArray(c.texto, c.sep), c.partes);
+    }
+}
+
+TEST(MascararToken, SoOValorDoTokenSome) {
+    struct Case {
+        std::string url, mascarada;
+    };
+    const Case casos[] = {
+        {"http://h/api/atendimentocliente?token=QUJD+/x==",
+         "http://h/api/atendimentocliente?token=***"},
+        {"http://h/api/atendimentocliente?token=QUJD&isTalmiro=true",
+         "http://h/api/atendimentocliente?token=***&isTalmiro=true"},
+        {"http://h/api/servicos/novo?a=1&token=QUJD#frag",
+         "http://h/api/servicos/novo?a=1&token=***#frag"},
+        {"http://h/?TOKEN=x&token=y", "http://h/?TOKEN=***&token=***"},
+        {"http://h/?mytoken=x&tokens=y", "http://h/?mytoken=x&tokens=y"},
+        {"http://h/?token=", "http://h/?token="},
+        {"http://h/token=abc", "http://h/token=abc"}, // not in the query
+        {"http://h/?", "http://h/?"},
+        {"", ""},
+        {"http://h/?a&&token=z&", "http://h/?a&&token=***&"},
+    };
+    for (const Case& c : casos) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(MascararToken(c.url), c.mascarada);
+    }
+}
+
+// The log switch lives in the program folder (this test's build folder) and the log in
+// "temp" under the current directory, which the fixture points at a fresh folder.
+class LogDeAcoes : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FChave = PastaPrograma() / "logar_orvane";
+        ASSERT_FALSE(fs::exists(FChave)) << "a switch left behind by another run";
+        FAnterior = fs::current_path();
+        FPasta = NovaPastaTemporaria("orvane_log_");
+        fs::current_path(FPasta);
+        FLog = FPasta / "temp" / "orvaneLog.txt";
+#ifndef _WIN32
+        FRegistro = FPasta / "aberto.txt";
+        const fs::path navegador = FPasta / "navegador";
+        Escrever(navegador, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + FRegistro.string() + "'\n");
+        fs::permissions(navegador, fs::perms::owner_all);
+        setenv("BROWSER", navegador.c_str(), 1);
+        unsetenv("XDG_CURRENT_DESKTOP");
+        unsetenv("DESKTOP_SESSION");
+#endif
+    }
+    void TearDown() override {
+        std::error_code e;
+        fs::remove_all(FChave, e);
+        fs::current_path(FAnterior);
+        fs::remove_all(FPasta, e);
+#ifndef _WIN32
+        unsetenv("BROWSER");
+#endif
+    }
+    void LigarLog() {
+        Escrever(FChave, "qualquer coisa");
+    }
+
+    fs::path FChave, FAnterior, FPasta, FLog, FRegistro;
+};
+
+TEST_F(LogDeAcoes, SemChaveNadaEhCriado) {
+    fs::create_directories(FPasta / "temp");
+    LogarAcoesOrvane("mensagem");
+    EXPECT_FALSE(fs::exists(FLog));
+    fs::create_directories(FChave); // a folder of that name is no switch
+    LogarAcoesOrvane("mensagem");
+    EXPECT_FALSE(fs::exists(FLog));
+}
+
+TEST_F(LogDeAcoes, ComChaveCadaChamadaAcrescentaUmaLinhaDatada) {
+    fs::create_directories(FPasta / "temp");
+    LigarLog();
+    LogarAcoesOrvane("primeira");
+    LogarAcoesOrvane("segunda ç");
+    const std::string conteudo = Ler(FLog);
+    const std::regex linhas("\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d - primeira\r\n"
+                            "\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d - segunda \xE7\r\n");
+    EXPECT_TRUE(std::regex_match(conteudo, linhas)) << conteudo;
+    // The switch is looked up at every call.
+    fs::remove(FChave);
+    LogarAcoesOrvane("terceira");
+    EXPECT_EQ(Ler(FLog), conteudo);
+}
+
+TEST_F(LogDeAcoes, SemPastaTempOErroDeArquivoPassaENadaEhAberto) {
+    LigarLog();
+    EXPECT_THROW(AbrirUrlNoBrowser("http://h/?token=abc"), std::runtime_error);
+    EXPECT_FALSE(fs::exists(FPasta / "temp"));
+#ifndef _WIN32
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(fs::exists(FRegistro));
+#endif
+}
+
+#ifndef _WIN32
+TEST_F(LogDeAcoes, AbrirUrlRegistraSemOTokenEAbreOEnderecoInteiro) {
+    fs::create_directories(FPasta / "temp");
+    LigarLog();
+    const std::string url = "http://h/api/atendimentocliente?token=Sm9z6XxB+/==&isTalmiro=true";
+    AbrirUrlNoBrowser(url);
+    for (int i = 0; i < 200 && !fs::exists(FRegistro); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(Ler(FRegistro), url + "\n");
+    const std::string log = Ler(FLog);
+    EXPECT_TRUE(std::regex_match(
+        log, std::regex("\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d - AbrirUrlNoBrowser "
+                        "http://h/api/atendimentocliente\\?token=\\*\\*\\*&isTalmiro=true\r\n")))
+        << log;
+    EXPECT_EQ(log.find("Sm9z"), std::string::npos);
+}
+#endif
+
+class PastasDoPrograma : public ::testing::Test {
+protected:
+    void TearDown() override {
+        std::error_code e;
+        fs::remove_all(PastaPrograma() / "orvane_teste_utils", e);
+    }
+};
+
+TEST_F(PastasDoPrograma, PegarCriarDiretorioCriaACadeia) {
+    const char sep = nPlatform::PathSeparator();
+    const std::string pasta = PegarCriarDiretorio("orvane_teste_utils\\orvane_screenshots\\");
+    ASSERT_FALSE(pasta.empty());
+    EXPECT_EQ(pasta.back(), sep);
+    EXPECT_TRUE(fs::is_directory(PastaPrograma() / "orvane_teste_utils" / "orvane_screenshots"));
+    EXPECT_TRUE(fs::equivalent(fs::path(pasta),
+                               PastaPrograma() / "orvane_teste_utils" / "orvane_screenshots"));
+    // Again: nothing to create, same answer. Blank parts are skipped, others kept as written.
+    EXPECT_EQ(PegarCriarDiretorio("orvane_teste_utils\\orvane_screenshots\\"), pasta);
+    const std::string comBrancos = PegarCriarDiretorio("orvane_teste_utils\\  \\\\ b c ");
+    EXPECT_TRUE(fs::is_directory(PastaPrograma() / "orvane_teste_utils" / " b c "));
+    EXPECT_EQ(comBrancos.back(), sep);
+    EXPECT_EQ(PegarCriarDiretorio(""), nPlatform::PegarPastaPrograma());
+}
+
+TEST_F(PastasDoPrograma, DeleteFolderApagaTudo) {
+    const std::string pasta = PegarCriarDiretorio("orvane_teste_utils\\x\\y\\");
+    Escrever(fs::path(pasta) / "arquivo.jpg", "jpeg");
+    DeleteFolder(PegarCriarDiretorio("orvane_teste_utils\\x\\"), nullptr);
+    EXPECT_FALSE(fs::exists(PastaPrograma() / "orvane_teste_utils" / "x"));
+    EXPECT_TRUE(fs::exists(PastaPrograma() / "orvane_teste_utils"));
+    const fs::path atual = fs::current_path();
+    DeleteFolder(""); // never the root or the current folder
+    EXPECT_TRUE(fs::exists(atual));
+}
+
+TEST(PastaTemp, DirTempEhRelativoEPastaTempEhDoPrograma) {
+    EXPECT_EQ(PegarDirTemp(), "temp");
+    const fs::path temp = PastaPrograma() / "temp";
+    const bool existia = fs::exists(temp);
+    const std::string pasta = PegarCriarPastaTemp();
+    EXPECT_EQ(pasta, nPlatform::PegarPastaPrograma() + "temp" + nPlatform::PathSeparator());
+    EXPECT_TRUE(fs::is_directory(temp));
+    if (!existia) {
+        std::error_code e;
+        fs::remove(temp, e); // only when empty: others may use it
+    }
+}
+
+#ifndef _WIN32
+TEST(GetDosOutput, CapturaSaidaEErroOuNadaQuandoNaoInicia) {
+    const fs::path pasta = NovaPastaTemporaria("orvane_dos_");
+    EXPECT_EQ(GetDosOutput("echo um; echo dois >&2; echo tres", pasta.string()),
+              "um\ndois\ntres\n");
+    EXPECT_EQ(GetDosOutput("echo um", (pasta / "nao_existe").string()), "");
+    fs::remove_all(pasta);
+}
+#endif
