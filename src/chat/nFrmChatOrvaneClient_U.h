@@ -112,6 +112,8 @@ private:
     void TrocarBotaoMaximizar(bool _APresente);
     void DrenarComandos();
     bool RemetenteValido(const TnProcessMessage& message) const;
+    void DescartarMensagem(const TnProcessMessage& message);
+    void AceitarMensagem(const TnProcessMessage& message);
 
     QStackedWidget* pgc1 = nullptr;
     QWidget* ts1 = nullptr;
@@ -128,6 +130,9 @@ private:
     bool FCaixaErroAberta = false;
     int FErrosPendentes = 0;
     std::vector<nPageCommands::TnOrigem> FOrigensServico;
+    // Messages from an origin not (yet) known, received before the first load end: the
+    // service may have redirected the chat address there.
+    std::vector<TnProcessMessage> FMensagensRetidas;
     nPageCommands::TnFilaComandos FComandos{*this};
     QObject* FModalObservado = nullptr;
 

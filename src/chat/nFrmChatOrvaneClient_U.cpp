@@ -1,0 +1,502 @@
+#include "chat/nFrmChatOrvaneClient_U.h"
+
+#include "platform/engine/nChromium_U.h"
+#include "start/nOrvaneUrls_U.h"
+#include "start/nParserParameters_U.h"
+#include "support/nDialogs_U.h"
+#include "support/nOrvaneClasses_U.h"
+#include "support/nPanel_U.h"
+#include "support/nScrollBox_U.h"
+#include "support/nThreadHttpPost_U.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QStackedWidget>
+#include <QStyleHints>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+const QString KTextoConfirmarSair =
+    QStringLiteral("O atendimento será encerrado. Deseja sair sem efetuar a avaliação? ");
+const QString KTextoErroConexao = QStringLiteral(
+    "Não foi possível conectar ao Talmiro Orvane. Deseja abrir o chamado pelo seu navegador ? ");
+const QString KBuildRemoteButton = QStringLiteral(
+    R"(buildRemoteButton( [{ id: "real", name: "VNC" }, { id: "anydesk", name: "Any Desk" }]))");
+const QString KHintImg1 = QStringLiteral("Abrir o atendimento no navegador padrão");
+
+// The standard question boxes (warning or confirmation kind, Yes and No, Yes the default).
+bool PerguntarSimNao(QWidget* _AOwner, QMessageBox::Icon _AIcone, const QString& _ATitulo,
+                     const QString& _ATexto) {
+    QMessageBox box(_AIcone, _ATitulo, _ATexto, QMessageBox::Yes | QMessageBox::No, _AOwner);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+QString Campo(const std::vector<std::string>& _ACampos, std::size_t _AIndice) {
+    return _AIndice < _ACampos.size() ? QString::fromStdString(_ACampos[_AIndice]) : QString();
+}
+
+} // namespace
+
+void TnOrvaneUtils::ExecCommandJS(TChromiumWindow* _AChrome, const QString& _AJSCommand) {
+    if (_AChrome == nullptr || !_AChrome->Initialized())
+        return;
+    _AChrome->ExecuteJavaScriptMainFrame(_AJSCommand);
+}
+
+TnFrmChatOrvaneClient::TnFrmChatOrvaneClient(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setWindowTitle(QStringLiteral("Orvane - Atendimento"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    setMinimumSize(380, 450);
+    resize(384, 450);
+    QFont fonte(QStringLiteral("Tahoma"));
+    fonte.setPixelSize(11);
+    setFont(fonte);
+    setWindowIcon(QIcon(QStringLiteral(":/orvane/chat.png")));
+
+    pgc1 = new QStackedWidget(this);
+    pgc1->setObjectName(QStringLiteral("pgc1"));
+
+    ts1 = new QWidget;
+    ts1->setObjectName(QStringLiteral("ts1"));
+    nScrollBox1 = new TnScrollBox(ts1);
+    nScrollBox1->setObjectName(QStringLiteral("nScrollBox1"));
+    nScrollBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    nScrollBox1->setWidgetResizable(true);
+    auto* layoutTs1 = new QVBoxLayout(ts1);
+    layoutTs1->setContentsMargins(0, 0, 0, 0);
+    layoutTs1->addWidget(nScrollBox1);
+
+    auto* conteudo = new QWidget;
+    auto* layoutConteudo = new QVBoxLayout(conteudo);
+    layoutConteudo->setContentsMargins(0, 0, 0, 0);
+    nPanelBar = new TnPanel(conteudo);
+    nPanelBar->setObjectName(QStringLiteral("nPanelBar"));
+    nPanelBar->setFixedHeight(15);
+    nPanelBar->setFrameShape(QFrame::NoFrame);
+    nPanelBar->SetColor(Qt::white);
+    img1 = new QLabel(nPanelBar);
+    img1->setObjectName(QStringLiteral("img1"));
+    img1->setPixmap(QPixmap(QStringLiteral(":/orvane/abrir_navegador.png")));
+    img1->setFixedSize(13, 13);
+    img1->setCursor(Qt::PointingHandCursor);
+    img1->setToolTip(KHintImg1);
+    img1->setStatusTip(KHintImg1);
+    img1->installEventFilter(this);
+    auto* layoutBar = new QHBoxLayout(nPanelBar);
+    layoutBar->setContentsMargins(0, 0, 0, 0);
+    layoutBar->addStretch();
+    layoutBar->addWidget(img1);
+    nPanelBar->hide();
+    layoutConteudo->addWidget(nPanelBar);
+    layoutConteudo->addStretch();
+    nScrollBox1->setWidget(conteudo);
+
+    ts2 = new QWidget;
+    ts2->setObjectName(QStringLiteral("ts2"));
+    img2 = new QLabel(ts2);
+    img2->setObjectName(QStringLiteral("img2"));
+    img2->setPixmap(QPixmap(QStringLiteral(":/orvane/loading.png")));
+    img2->setScaledContents(true);
+    img2->setMinimumSize(1, 1);
+    auto* layoutTs2 = new QVBoxLayout(ts2);
+    layoutTs2->setContentsMargins(0, 0, 0, 0);
+    layoutTs2->addWidget(img2);
+
+    pgc1->addWidget(ts1);
+    pgc1->addWidget(ts2);
+    pgc1->setCurrentWidget(ts2);
+    pgc1->setGeometry(rect());
+
+    // The engine accepts a browser only once the message loop runs; the timer keeps asking.
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(500);
+    connect(Timer1, &QTimer::timeout, this, &TnFrmChatOrvaneClient::Timer1Timer);
+    Timer1->start();
+}
+
+TnFrmChatOrvaneClient::~TnFrmChatOrvaneClient() {
+    if (FChromiumWindow != nullptr)
+        FChromiumWindow->CloseBrowser(true);
+}
+
+void TnFrmChatOrvaneClient::Iniciar() {
+    FChromiumWindow = new TChromiumWindow(this);
+    FChromiumWindow->setObjectName(QStringLiteral("FChromiumWindow"));
+    FChromiumWindow->setGeometry(rect());
+    FChromiumWindow->raise();
+    connect(FChromiumWindow, &TChromiumWindow::OnProcessMessageReceived, this,
+            &TnFrmChatOrvaneClient::Chromium1ProcessMessageReceived);
+    connect(FChromiumWindow, &TChromiumWindow::OnLoadEnd, this, &TnFrmChatOrvaneClient::OnLoadEnd);
+    connect(FChromiumWindow, &TChromiumWindow::OnLoadError, this,
+            &TnFrmChatOrvaneClient::OnLoadError);
+    const QString url = MontarUrl(true);
+    FChromiumWindow->SetDefaultUrl(url);
+
+    // The service's own origins: the root's and the chat address's (the same unless the root
+    // is empty or odd); the one a redirect leads to is added at the first load end.
+    FOrigensServico.clear();
+    const std::string raiz = TnOrvaneUtils::AjustarUrlHttp(TnParserParameters::GetValue("Url", ""));
+    for (const std::string& endereco : {raiz, url.toStdString()}) {
+        if (auto origem = nPageCommands::PegarOrigem(endereco))
+            if (std::find(FOrigensServico.begin(), FOrigensServico.end(), *origem) ==
+                FOrigensServico.end())
+                FOrigensServico.push_back(*origem);
+    }
+
+    FConfirmarSair = false;
+    FChromiumWindow->hide();
+    hide();
+}
+
+void TnFrmChatOrvaneClient::Abrir() {
+    // The mode is set before showing so that the native window is not made twice.
+    SetarModoLoading();
+    show();
+    setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+}
+
+void TnFrmChatOrvaneClient::SetarModoLoading() {
+    pgc1->setCurrentWidget(ts2);
+    TrocarBotaoMaximizar(false);
+    FFecharNoNavigateError = true;
+}
+
+void TnFrmChatOrvaneClient::SetarModoChat() {
+    pgc1->setCurrentWidget(ts1);
+    TrocarBotaoMaximizar(true);
+    FFecharNoNavigateError = false;
+}
+
+void TnFrmChatOrvaneClient::TrocarBotaoMaximizar(bool _APresente) {
+    if (windowFlags().testFlag(Qt::WindowMaximizeButtonHint) == _APresente)
+        return;
+    Qt::WindowFlags flags = windowFlags();
+    flags.setFlag(Qt::WindowMaximizeButtonHint, _APresente);
+    if (QWindow* nativa = windowHandle()) {
+        // setWindowFlags would re-create the native window (hidden, placed anew by the
+        // window manager); the window system can take the new buttons in place.
+        overrideWindowFlags(flags);
+        nativa->setFlags(flags);
+    } else {
+        setWindowFlags(flags);
+    }
+}
+
+QString TnFrmChatOrvaneClient::MontarUrl(bool _AEhTalmiro) const {
+    return QString::fromStdString(TnOrvaneUtils::MontarUrlChat(_AEhTalmiro));
+}
+
+QString TnFrmChatOrvaneClient::GetUrlRoot() const {
+    const QString valor = QString::fromStdString(TnParserParameters::GetValue("Url", "")).trimmed();
+    const QString minusculo = valor.toLower();
+    if (minusculo.startsWith(QStringLiteral("http://")) ||
+        minusculo.startsWith(QStringLiteral("https://")))
+        return valor;
+    return QStringLiteral("https://") + valor;
+}
+
+void TnFrmChatOrvaneClient::AbrirUrlNoBrowser(bool _AFechar) {
+    TnOrvaneUtils::AbrirUrlNoBrowser(MontarUrl(false).toStdString());
+    if (_AFechar) {
+        FConfirmarSair = false;
+        close();
+    }
+}
+
+void TnFrmChatOrvaneClient::RefreshChat() {
+    FFecharNoNavigateError = true;
+    if (FChromiumWindow != nullptr)
+        FChromiumWindow->Repaint();
+}
+
+void TnFrmChatOrvaneClient::Fechar() {
+    FConfirmarSair = false;
+    // Posted, so that the command that asked for it finishes before the window goes.
+    QMetaObject::invokeMethod(
+        this, [this] { close(); }, Qt::QueuedConnection);
+}
+
+void TnFrmChatOrvaneClient::OnLoadEnd(int) {
+    QCoreApplication::postEvent(this, new QEvent(EventoLoadEnd));
+}
+
+void TnFrmChatOrvaneClient::OnLoadError(int, const QString&, const QString&) {
+    QCoreApplication::postEvent(this, new QEvent(EventoLoadError));
+}
+
+bool TnFrmChatOrvaneClient::event(QEvent* e) {
+    switch (static_cast<int>(e->type())) {
+    case EventoLoadEnd:
+        DoLoadEnd(e);
+        return true;
+    case EventoLoadError:
+        DoLoadError(e);
+        return true;
+    case EventoComando:
+        DrenarComandos();
+        return true;
+    default:
+        return QWidget::event(e);
+    }
+}
+
+void TnFrmChatOrvaneClient::DoLoadEnd(QEvent*) {
+    if (FChromiumWindow == nullptr)
+        return;
+    FChromiumWindow->show();
+    FChromiumWindow->raise();
+    if (!FCarregouPrimeiraVez) {
+        FCarregouPrimeiraVez = true;
+        const QByteArray atual = FChromiumWindow->MainFrameUrl().toEncoded();
+        if (auto origem = nPageCommands::PegarOrigem(atual.toStdString()))
+            if (std::find(FOrigensServico.begin(), FOrigensServico.end(), *origem) ==
+                FOrigensServico.end())
+                FOrigensServico.push_back(*origem);
+        std::vector<TnProcessMessage> retidas;
+        retidas.swap(FMensagensRetidas);
+        for (const TnProcessMessage& m : retidas) {
+            if (RemetenteValido(m))
+                AceitarMensagem(m);
+            else
+                DescartarMensagem(m);
+        }
+    }
+    wbWebBrowser1NavigateComplete2(this, QString(), QString());
+}
+
+void TnFrmChatOrvaneClient::wbWebBrowser1NavigateComplete2(QObject*, const QString&,
+                                                           const QString&) {
+    // A moment for the page to paint before the loading picture goes for good.
+    QThread::msleep(200);
+    SetarModoChat();
+}
+
+void TnFrmChatOrvaneClient::DoLoadError(QEvent*) {
+    if (FCaixaErroAberta) {
+        // One box at a time: this error gets its own box once the open one is answered.
+        ++FErrosPendentes;
+        return;
+    }
+    bool cancelar = false;
+    FCaixaErroAberta = true;
+    std::string falha;
+    try {
+        wbWebBrowser1NavigateError(this, QString(), QString(), QString(), 0, cancelar);
+    } catch (const std::exception& erro) {
+        falha = erro.what();
+    }
+    FCaixaErroAberta = false;
+    if (!falha.empty())
+        MostrarErro(falha);
+    if (FErrosPendentes > 0) {
+        --FErrosPendentes;
+        if (isVisible())
+            QCoreApplication::postEvent(this, new QEvent(EventoLoadError));
+        else
+            FErrosPendentes = 0;
+    }
+}
+
+void TnFrmChatOrvaneClient::wbWebBrowser1NavigateError(QObject*, const QString&, const QString&,
+                                                       const QString&, int, bool&) {
+    if (!FFecharNoNavigateError)
+        return;
+    const int resposta = TnOrvaneUtils::MyMessageDlg(
+        KTextoErroConexao, TnOrvaneUtils::mtError, {TnOrvaneUtils::mbYes, TnOrvaneUtils::mbNo},
+        {QStringLiteral("Sim"), QStringLiteral("Não")}, QStringLiteral("Talmiro Orvane"));
+    if (resposta == TnOrvaneUtils::mrYes)
+        AbrirUrlNoBrowser(true);
+    else
+        close();
+}
+
+void TnFrmChatOrvaneClient::closeEvent(QCloseEvent* e) {
+    bool podeFechar = true;
+    FormCloseQuery(this, podeFechar);
+    if (podeFechar)
+        e->accept();
+    else
+        e->ignore();
+}
+
+void TnFrmChatOrvaneClient::FormCloseQuery(QObject*, bool& CanClose) {
+    CanClose = true;
+    if (FConfirmarSair)
+        CanClose = PerguntarSimNao(this, QMessageBox::Warning, QStringLiteral("Aviso"),
+                                   KTextoConfirmarSair);
+    if (!CanClose)
+        return;
+    Timer1->stop();
+    TnOrvaneUtils::DeleteFolder(TnOrvaneUtils::PegarCriarDiretorio("temp\\orvane_screenshots\\"),
+                                reinterpret_cast<void*>(winId()));
+    if (FChromiumWindow != nullptr)
+        FChromiumWindow->CloseBrowser(true);
+}
+
+void TnFrmChatOrvaneClient::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    pgc1->setGeometry(rect());
+    if (FChromiumWindow != nullptr)
+        FChromiumWindow->setGeometry(rect());
+}
+
+void TnFrmChatOrvaneClient::Timer1Timer() {
+    Timer1->stop();
+    if (FChromiumWindow == nullptr) {
+        Timer1->start();
+        return;
+    }
+    if (!FChromiumWindow->CreateBrowser() && !FChromiumWindow->Initialized())
+        Timer1->start();
+}
+
+void TnFrmChatOrvaneClient::nLabel1Click() {
+    try {
+        AbrirUrlNoBrowser(true);
+    } catch (const std::exception& erro) {
+        MostrarErro(erro.what());
+    }
+}
+
+bool TnFrmChatOrvaneClient::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == img1 && e->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+        nLabel1Click();
+        return true;
+    }
+    if (watched == FModalObservado && e->type() == QEvent::Hide) {
+        FModalObservado->removeEventFilter(this);
+        FModalObservado = nullptr;
+        QCoreApplication::postEvent(this, new QEvent(EventoComando));
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void TnFrmChatOrvaneClient::RegistrarExtensaoExternal() {
+    if (GlobalCEFApp != nullptr)
+        GlobalCEFApp->RegistrarExtensao(QStringLiteral("external"), QStringLiteral("Notificar"));
+}
+
+bool TnFrmChatOrvaneClient::RemetenteValido(const TnProcessMessage& message) const {
+    return nPageCommands::ValidarRemetente(
+        message.fromMainFrame, message.senderUrl.toEncoded().toStdString(), FOrigensServico);
+}
+
+void TnFrmChatOrvaneClient::Chromium1ProcessMessageReceived(const TnProcessMessage& message) {
+    // The page is the only thing outside that can reach the client's commands (screen
+    // capture, file upload, remote control): a frame of another origin must not.
+    if (RemetenteValido(message))
+        AceitarMensagem(message);
+    else if (!FCarregouPrimeiraVez && message.fromMainFrame)
+        FMensagensRetidas.push_back(message);
+    else
+        DescartarMensagem(message);
+}
+
+void TnFrmChatOrvaneClient::AceitarMensagem(const TnProcessMessage& message) {
+    if (message.name.trimmed() != QStringLiteral("Notificar") || message.args.isEmpty())
+        return;
+    FComandos.Receber(message.args.at(0).toStdString());
+    QCoreApplication::postEvent(this, new QEvent(EventoComando));
+}
+
+void TnFrmChatOrvaneClient::DescartarMensagem(const TnProcessMessage& message) {
+    // Only the origin goes to the log: a full address may carry someone's token.
+    const auto origem = nPageCommands::PegarOrigem(message.senderUrl.toEncoded().toStdString());
+    try {
+        TnOrvaneUtils::LogarAcoesOrvane(
+            std::string("Comando da página ignorado: remetente não autorizado (") +
+            (origem ? nPageCommands::OrigemParaTexto(*origem) : std::string("sem origem")) +
+            (message.fromMainFrame ? ")" : ", sub-frame)"));
+    } catch (const std::exception&) {
+        // The log is a diagnostic aid; a dropped command stays dropped either way.
+    }
+}
+
+void TnFrmChatOrvaneClient::DrenarComandos() {
+    FComandos.Drenar();
+    if (FComandos.Vazia() || !ModalAberto())
+        return;
+    // Wait for the open box to go, whoever opened it, then go on with the queue.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == FModalObservado)
+        return;
+    if (FModalObservado != nullptr)
+        FModalObservado->removeEventFilter(this);
+    FModalObservado = modal;
+    modal->installEventFilter(this);
+    connect(modal, &QObject::destroyed, this, [this](QObject* o) {
+        if (o == FModalObservado) {
+            FModalObservado = nullptr;
+            QCoreApplication::postEvent(this, new QEvent(EventoComando));
+        }
+    });
+}
+
+void TnFrmChatOrvaneClient::Notificar(const QString& Tipo) {
+    nPageCommands::Notificar(*this, Tipo.toStdString());
+}
+
+void TnFrmChatOrvaneClient::MostrarErro(const std::string& _AMensagem) {
+    TnOrvaneUtils::ShowMessage(QString::fromStdString(_AMensagem));
+}
+
+bool TnFrmChatOrvaneClient::ModalAberto() const {
+    const QWidget* modal = QApplication::activeModalWidget();
+    return modal != nullptr && modal->isVisible();
+}
+
+void TnFrmChatOrvaneClient::CloseChatWindow(const std::vector<std::string>& fields) {
+    if (fields.size() > 3)
+        TnOrvaneUtils::MyMessageDlg(Campo(fields, 2), TnOrvaneUtils::mtInformation,
+                                    {TnOrvaneUtils::mbOK}, {QStringLiteral("OK")},
+                                    Campo(fields, 1));
+    Fechar();
+}
+
+void TnFrmChatOrvaneClient::CloseChatWindowWithQuery(const std::vector<std::string>& fields) {
+    if (fields.size() < 2 || PerguntarSimNao(this, QMessageBox::Question,
+                                             QStringLiteral("Confirmação"), Campo(fields, 1)))
+        TnOrvaneUtils::ExecCommandJS(FChromiumWindow, QStringLiteral("closeChat()"));
+}
+
+void TnFrmChatOrvaneClient::OnOpenCall() {
+    FConfirmarSair = true;
+    TnOrvaneUtils::ExecCommandJS(FChromiumWindow, KBuildRemoteButton);
+}
+
+void TnFrmChatOrvaneClient::QueryClose(const std::vector<std::string>& fields) {
+    // A missing question shows an empty box; a missing script runs nothing on Yes.
+    const QString script = Campo(fields, 2);
+    if (PerguntarSimNao(this, QMessageBox::Warning, QStringLiteral("Aviso"), Campo(fields, 1)) &&
+        !script.isEmpty())
+        TnOrvaneUtils::ExecCommandJS(FChromiumWindow, script);
+}
+
+void TnFrmChatOrvaneClient::OnReceiveMessage() {
+    // Windows flashes once per caret blink period of the duration (Qt passes
+    // duration / GetCaretBlinkTime as the flash count); the cursor flash time is a whole
+    // blink cycle, twice that period. On X11 the attention hint is set and cleared again.
+    int periodo = QGuiApplication::styleHints()->cursorFlashTime() / 2;
+    if (periodo <= 0)
+        periodo = 250;
+    QApplication::alert(this, periodo);
+}

@@ -1,0 +1,332 @@
+// The chat window against real Chromium pages on loopback: its two modes, the loading
+// picture until the first load end, the default-browser offer when the page cannot load, the
+// close protocol, the page commands through the real bridge with its sender check, and the
+// screenshots folder at closing.
+#include "support/nQtTeste_U.h"
+
+#include "chat/nFrmChatOrvaneClient_U.h"
+#include "platform/nPlatform_U.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QStackedWidget>
+#include <QWebEngineView>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+using namespace nQtTeste;
+
+namespace {
+
+const QString KTextoErroConexao = QStringLiteral(
+    "Não foi possível conectar ao Talmiro Orvane. Deseja abrir o chamado pelo seu navegador ? ");
+const QString KTextoConfirmarSair =
+    QStringLiteral("O atendimento será encerrado. Deseja sair sem efetuar a avaliação? ");
+
+// A page that reports what the window ran in it through its title.
+const std::string KPaginaChat = R"(<html><head><title>chat</title><script>
+    function buildRemoteButton(t) { document.title = JSON.stringify(t); }
+    function closeChat() { document.title = "closeChat"; }
+    </script></head><body>chat</body></html>)";
+
+// A loopback service with a chat page, optional redirect and recorded request targets.
+class TnServico {
+public:
+    TnServico() {
+        FServidor.set_keep_alive_max_count(1);
+        FPorta = FServidor.bind_to_any_port("127.0.0.1");
+        FServidor.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard<std::mutex> trava(FMutex);
+            FAlvos.push_back(req.target);
+            if (!FRedirecionar.empty() && req.path == "/api/atendimentocliente") {
+                res.set_redirect(FRedirecionar);
+                return;
+            }
+            const auto it = FPaginas.find(req.path);
+            if (it == FPaginas.end()) {
+                res.status = 404;
+                return;
+            }
+            res.set_content(it->second, "text/html; charset=utf-8");
+        });
+        FThread = std::thread([this] { FServidor.listen_after_bind(); });
+        while (!FServidor.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ~TnServico() {
+        FServidor.stop();
+        FThread.join();
+    }
+    void Pagina(const std::string& caminho, const std::string& html) {
+        std::lock_guard<std::mutex> trava(FMutex);
+        FPaginas[caminho] = html;
+    }
+    void Redirecionar(const std::string& destino) {
+        std::lock_guard<std::mutex> trava(FMutex);
+        FRedirecionar = destino;
+    }
+    std::vector<std::string> Alvos() {
+        std::lock_guard<std::mutex> trava(FMutex);
+        return FAlvos;
+    }
+    std::string Raiz(const std::string& host = "127.0.0.1") const {
+        return "http://" + host + ":" + std::to_string(FPorta);
+    }
+
+private:
+    httplib::Server FServidor;
+    int FPorta = 0;
+    std::thread FThread;
+    std::mutex FMutex;
+    std::map<std::string, std::string> FPaginas;
+    std::string FRedirecionar;
+    std::vector<std::string> FAlvos;
+};
+
+// xdg-open without a desktop hands the address to $BROWSER: a script that records it.
+class TnNavegadorGravador {
+public:
+    TnNavegadorGravador() {
+        FScript = FPasta.filePath(QStringLiteral("browser.sh"));
+        FArquivo = FPasta.filePath(QStringLiteral("aberto.txt"));
+        std::ofstream(FScript.toStdString())
+            << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << FArquivo.toStdString() << "'\n";
+        QFile::setPermissions(FScript, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        qputenv("BROWSER", FScript.toUtf8());
+        qunsetenv("XDG_CURRENT_DESKTOP");
+        qunsetenv("DESKTOP_SESSION");
+        qunsetenv("KDE_FULL_SESSION");
+        qunsetenv("GNOME_DESKTOP_SESSION_ID");
+    }
+    QString Aberto() const {
+        QFile f(FArquivo);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+private:
+    QTemporaryDir FPasta;
+    QString FScript;
+    QString FArquivo;
+};
+
+class ChatWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        Engine();
+        App().setQuitOnLastWindowClosed(false);
+    }
+
+    // A window made as the chat handler makes it, for the service at `_ARaiz`.
+    void Abrir(const std::string& _ARaiz, bool _AAbrir = true) {
+        nPlatform::DefinirArgumentos({"orvane", "-Url", _ARaiz, "-token", "VE9LRU4="});
+        FJanela = std::make_unique<TnFrmChatOrvaneClient>();
+        FJanela->Iniciar();
+        FJanela->resize(415, 450);
+        FJanela->move(200, 150);
+        if (_AAbrir)
+            FJanela->Abrir();
+    }
+    QString PaginaAtiva() const {
+        return FJanela->findChild<QStackedWidget*>(QStringLiteral("pgc1"))
+            ->currentWidget()
+            ->objectName();
+    }
+    bool TemMaximizar() const {
+        return FJanela->windowFlags().testFlag(Qt::WindowMaximizeButtonHint);
+    }
+    bool EsperarChat() {
+        return EsperarAte([this] { return PaginaAtiva() == QStringLiteral("ts1"); });
+    }
+    QString TituloPagina() const {
+        auto* view = qobject_cast<QWebEngineView*>(FJanela->FChromiumWindow->View());
+        return view ? view->title() : QString();
+    }
+    // Runs a page command as the page sends it, through the extension.
+    void ComandoDaPagina(const QString& _ATexto) {
+        FJanela->FChromiumWindow->ExecuteJavaScriptMainFrame(
+            QStringLiteral("external.Notificar(%1)")
+                .arg(QString::fromUtf8(
+                         QJsonDocument(QJsonArray{_ATexto}).toJson(QJsonDocument::Compact))
+                         .mid(1)
+                         .chopped(1)));
+    }
+
+    std::unique_ptr<TnFrmChatOrvaneClient> FJanela;
+};
+
+TEST_F(ChatWindow, LoadingPictureUntilTheFirstLoadEndThenChatModeWithMaximise) {
+    TnServico servico;
+    servico.Pagina("/api/atendimentocliente", KPaginaChat);
+    Abrir(servico.Raiz());
+
+    EXPECT_TRUE(FJanela->isVisible());
+    EXPECT_EQ(FJanela->windowTitle(), QStringLiteral("Orvane - Atendimento"));
+    EXPECT_EQ(FJanela->minimumSize(), QSize(380, 450));
+    EXPECT_EQ(PaginaAtiva(), QStringLiteral("ts2"));
+    EXPECT_FALSE(FJanela->FChromiumWindow->isVisible());
+    EXPECT_FALSE(TemMaximizar());
+    EXPECT_TRUE(FJanela->FecharNoNavigateError());
+
+    ASSERT_TRUE(EsperarChat());
+    EXPECT_TRUE(FJanela->FChromiumWindow->isVisible());
+    EXPECT_EQ(FJanela->FChromiumWindow->geometry(), FJanela->rect());
+    EXPECT_TRUE(TemMaximizar());
+    EXPECT_FALSE(FJanela->FecharNoNavigateError());
+    EXPECT_TRUE(FJanela->isVisible()) << "re-creating the native window must not hide it";
+    EXPECT_TRUE(EsperarAte([&] { return FJanela->pos() == QPoint(200, 150); }, 3000))
+        << "the window moved when its buttons changed";
+    ASSERT_FALSE(servico.Alvos().empty());
+    EXPECT_EQ(servico.Alvos().front(), "/api/atendimentocliente?token=VE9LRU4=&isTalmiro=true");
+
+    // Back to loading mode: the maximise button goes again.
+    FJanela->SetarModoLoading();
+    EXPECT_FALSE(TemMaximizar());
+    EXPECT_EQ(PaginaAtiva(), QStringLiteral("ts2"));
+    EXPECT_TRUE(FJanela->isVisible());
+}
+
+TEST_F(ChatWindow, UnreachableServiceOffersTheDefaultBrowserAndAnyAnswerCloses) {
+    struct Case {
+        const char* botao;
+        bool abreNavegador;
+    };
+    for (const Case c : {Case{"Sim", true}, Case{"Não", false}}) {
+        SCOPED_TRACE(c.botao);
+        TnNavegadorGravador navegador;
+        const std::string raiz = "http://127.0.0.1:" + std::to_string(PortaRecusada());
+        TnDialogoInfo caixa;
+        ResponderProximoDialogo(
+            [&](QWidget* w) { return BotaoComTexto(w, QString::fromUtf8(c.botao)); }, &caixa);
+        Abrir(raiz);
+        ASSERT_TRUE(EsperarAte([&] { return !FJanela->isVisible(); }));
+        EXPECT_TRUE(caixa.visto);
+        EXPECT_EQ(caixa.titulo, QStringLiteral("Talmiro Orvane"));
+        EXPECT_EQ(caixa.texto, KTextoErroConexao);
+        EXPECT_EQ(PaginaAtiva(), QStringLiteral("ts2")) << "the loading picture stays";
+        if (c.abreNavegador) {
+            ASSERT_TRUE(EsperarAte([&] { return !navegador.Aberto().isEmpty(); }, 10000));
+            EXPECT_EQ(navegador.Aberto(),
+                      QString::fromStdString(raiz + "/api/atendimentocliente?token=VE9LRU4=\n"));
+        } else {
+            Processar(500);
+            EXPECT_TRUE(navegador.Aberto().isEmpty());
+        }
+        FJanela.reset();
+    }
+}
+
+TEST_F(ChatWindow, ClosingAsksOnlyAfterACallWasOpened) {
+    TnServico servico;
+    servico.Pagina("/api/atendimentocliente", KPaginaChat);
+    Abrir(servico.Raiz());
+    ASSERT_TRUE(EsperarChat());
+
+    // Before "OnOpenCall" the title-bar close goes at once.
+    EXPECT_TRUE(FJanela->close());
+    EXPECT_FALSE(FJanela->isVisible());
+
+    Abrir(servico.Raiz());
+    ASSERT_TRUE(EsperarChat());
+    ComandoDaPagina(QStringLiteral("OnOpenCall"));
+    ASSERT_TRUE(EsperarAte([&] { return FJanela->ConfirmarSair(); }));
+    ASSERT_TRUE(EsperarAte([&] { return TituloPagina().startsWith(QLatin1Char('[')); }));
+    EXPECT_EQ(TituloPagina(),
+              QStringLiteral(R"([{"id":"real","name":"VNC"},{"id":"anydesk","name":"Any Desk"}])"));
+
+    TnDialogoInfo caixa;
+    ResponderProximoDialogo(
+        [](QWidget* w) { return qobject_cast<QMessageBox*>(w)->button(QMessageBox::No); }, &caixa);
+    EXPECT_FALSE(FJanela->close());
+    EXPECT_TRUE(caixa.visto);
+    EXPECT_EQ(caixa.texto, KTextoConfirmarSair);
+    EXPECT_TRUE(FJanela->isVisible());
+    EXPECT_EQ(PaginaAtiva(), QStringLiteral("ts1"));
+
+    // The page closes the chat itself: no question.
+    bool perguntou = false;
+    ComandoDaPagina(QStringLiteral("CloseChatWindow"));
+    ASSERT_TRUE(EsperarAte([&] {
+        perguntou = perguntou || QApplication::activeModalWidget() != nullptr;
+        return !FJanela->isVisible();
+    }));
+    EXPECT_FALSE(perguntou);
+}
+
+TEST_F(ChatWindow, CommandsRunOnlyFromTheServicesOwnMainFrame) {
+    struct Case {
+        const char* nome;
+        bool redirecionarHttp; // the service sends the chat address elsewhere
+        bool aceito;
+    };
+    for (const Case c : {Case{"redirected by the service", true, true},
+                         Case{"page navigated to a foreign origin", false, false}}) {
+        SCOPED_TRACE(c.nome);
+        TnServico servico;
+        TnServico estrangeiro; // "localhost" is another origin than 127.0.0.1
+        const std::string destino = estrangeiro.Raiz("localhost") + "/chat";
+        estrangeiro.Pagina("/chat", R"(<html><head><title>outro</title></head><body><script>
+            external.Notificar("OnOpenCall"); document.title = "enviou";
+            </script></body></html>)");
+        if (c.redirecionarHttp)
+            servico.Redirecionar(destino);
+        else
+            servico.Pagina("/api/atendimentocliente",
+                           "<html><body><script>setTimeout(function() { location.href = '" +
+                               destino + "'; }, 300);</script></body></html>");
+        Abrir(servico.Raiz());
+        ASSERT_TRUE(EsperarAte([&] { return TituloPagina() == QStringLiteral("enviou"); }));
+        Processar(500);
+        EXPECT_EQ(FJanela->ConfirmarSair(), c.aceito);
+        FJanela.reset();
+    }
+}
+
+TEST_F(ChatWindow, ClosingDeletesTheScreenshotsFolder) {
+    namespace fs = std::filesystem;
+    const fs::path pasta =
+        fs::u8path(nPlatform::PegarPastaPrograma()) / "temp" / "orvane_screenshots";
+    for (bool existia : {true, false}) {
+        SCOPED_TRACE(existia ? "folder with a file" : "no folder");
+        fs::remove_all(pasta);
+        if (existia) {
+            fs::create_directories(pasta);
+            std::ofstream(pasta / "ScreenShot_05032023143009.jpg") << "jpeg";
+        }
+        TnServico servico;
+        servico.Pagina("/api/atendimentocliente", KPaginaChat);
+        Abrir(servico.Raiz());
+        ASSERT_TRUE(EsperarChat());
+        EXPECT_TRUE(FJanela->close());
+        EXPECT_FALSE(fs::exists(pasta));
+        FJanela.reset();
+    }
+}
+
+TEST_F(ChatWindow, UploadRootKeepsAGivenSchemeAndOtherwiseUsesHttps) {
+    struct Case {
+        std::vector<std::string> args;
+        QString esperada;
+    };
+    const Case casos[] = {
+        {{"orvane", "-token", "x"}, QStringLiteral("https://")},
+        {{"orvane", "-Url", "  chat.example.com/base  "},
+         QStringLiteral("https://chat.example.com/base")},
+        {{"orvane", "-Url", "HTTP://Chat.Example.com"}, QStringLiteral("HTTP://Chat.Example.com")},
+        {{"orvane", "-url", " HTTPS://h:8443/ "}, QStringLiteral("HTTPS://h:8443/")},
+        {{"orvane", "-Url", "http:/h"}, QStringLiteral("https://http:/h")},
+        {{"orvane", "-Url", "ftp://h"}, QStringLiteral("https://ftp://h")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.esperada.toStdString());
+        nPlatform::DefinirArgumentos(c.args);
+        TnFrmChatOrvaneClient janela;
+        EXPECT_EQ(janela.GetUrlRoot(), c.esperada);
+    }
+}
+
+} // namespace
