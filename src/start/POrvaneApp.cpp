@@ -1,1 +1,40 @@
-int main() { return 0; }
+// Program entry: refuses unsupported systems, starts the embedded engine with its folders
+// beside the executable, and hands over to the request dispatcher.
+#include "platform/engine/nChromium_U.h"
+#include "platform/nPlatform_U.h"
+#include "start/nEngineStart_U.h"
+#include "start/nRequestHandlers_U.h"
+#include "support/nDialogs_U.h"
+#include "support/nUserInterfaceQt_U.h"
+
+#include <QApplication>
+
+#include <exception>
+
+int main(int argc, char** argv) {
+    nPlatform::RegistrarArgv(argc, argv);
+    // Qt WebEngine shares its GL context with the widgets; this must precede the QApplication.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    Q_INIT_RESOURCE(orvane);
+    TnOrvaneUtils::CarregarTraducaoQt();
+    nUserInterfaceQt::Instalar();
+
+    if (!TnOrvaneUtils::ValidarVersaoWindows()) {
+        return 0;
+    }
+    // Never destroyed: the engine is not shut down before the process ends.
+    auto* engine = new TCefApplication;
+    TnOrvaneUtils::ConfigurarEngine(*engine);
+    if (!engine->StartMainProcess()) {
+        return 0;
+    }
+    try {
+        TnRequestHandler::Iniciar();
+    } catch (const std::exception& e) {
+        TnOrvaneUtils::MensagemErro(QStringLiteral("Application Error"),
+                                    QString::fromStdString(e.what()));
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,35 @@
+#include "start/nProgramEntry_U.h"
+
+#include "platform/nPlatform_U.h"
+#include "start/nOrvaneUrls_U.h"
+#include "start/nParserParameters_U.h"
+#include "support/nOrvaneClasses_U.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace TnOrvaneUtils {
+
+bool VersaoWindowsSuportada(const std::string& _ANomeSistema) {
+    std::string nome = _ANomeSistema;
+    std::transform(nome.begin(), nome.end(), nome.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return nome.find("xp") == std::string::npos && nome.find("vista") == std::string::npos;
+}
+
+bool VersaoWindowsSuportada() {
+    return VersaoWindowsSuportada(nPlatform::NomeSistemaOperacional());
+}
+
+std::string MontarUrlAtendimentoNoBrowser() {
+    if (!TnParserParameters::GetValue("servico_tipo").empty()) {
+        return AjustarUrlHttp(TnParserParameters::GetValue("Url"));
+    }
+    return MontarUrlChat(true);
+}
+
+void AbrirAtendimentoNoBrowser() {
+    AbrirUrlNoBrowser(MontarUrlAtendimentoNoBrowser());
+}
+
+} // namespace TnOrvaneUtils

@@ -1,0 +1,167 @@
+#include "start/nRequestHandlers_U.h"
+
+#include "chat/nFrmChatOrvaneClient_U.h"
+#include "chat/nFrmWebBrowserPadrao_U.h"
+#include "start/nOrvaneIE_U.h"
+#include "start/nOrvaneUrls_U.h"
+#include "start/nParserParameters_U.h"
+#include "support/nDialogs_U.h"
+#include "support/nOrvaneClasses_U.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+
+#include <algorithm>
+#include <cctype>
+#include <exception>
+#include <stdexcept>
+
+namespace {
+
+const QString kFlagEhTalmiro = QStringLiteral("&isTalmiro=true");
+
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+void MostrarErro(const std::exception& e) {
+    TnOrvaneUtils::ShowMessage(Q(e.what()));
+}
+
+} // namespace
+
+void PosicionarJanelaPrincipal(QWidget* _AJanela) {
+    TnOrvaneUtils::MoveFormToTopOfRightmostMonitor(_AJanela);
+    // The frame arrives from the window manager a moment after the window is shown; only
+    // then is the outer size known.
+    QDeadlineTimer prazo(300);
+    while (_AJanela->isVisible() && _AJanela->frameGeometry() == _AJanela->geometry() &&
+           !prazo.hasExpired()) {
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    }
+    if (_AJanela->frameGeometry() != _AJanela->geometry()) {
+        TnOrvaneUtils::MoveFormToTopOfRightmostMonitor(_AJanela);
+    }
+}
+
+// -------------------------------------------------------------------------------------------
+// TnRequestHandler
+
+std::unique_ptr<TnRequestHandler> TnRequestHandler::CriarHandler() {
+    const std::string tipo = TnParserParameters::GetValue("servico_tipo");
+    if (tipo == "novo") {
+        return std::make_unique<TnRequestHandlerBrowser>(
+            Q(TnOrvaneUtils::ValidarMontarUrlOrvaneServico("novo")),
+            QStringLiteral("Solicitação de Serviços"), 420, 510, true);
+    }
+    if (tipo == "listar") {
+        return std::make_unique<TnRequestHandlerBrowser>(
+            Q(TnOrvaneUtils::ValidarMontarUrlOrvaneServico("listar")),
+            QStringLiteral("Consultar Serviços"), 420, 510, true);
+    }
+    return std::make_unique<TnChatRequestHandler>();
+}
+
+void TnRequestHandler::Iniciar() {
+    std::unique_ptr<TnRequestHandler> handler = CriarHandler();
+    if (TnParserParameters::GetValue("abrir_browser") == "true") {
+        TnOrvaneUtils::AbrirUrlNoBrowser(handler->GetUrlParaAbrirBrowser().toStdString());
+    } else {
+        handler->Exec();
+    }
+}
+
+// -------------------------------------------------------------------------------------------
+// TnChatRequestHandler
+
+QString TnChatRequestHandler::GetNomeWindow() const {
+    const std::string produto = TnParserParameters::GetValue("NomeProdutoEVersao");
+    if (produto.empty()) {
+        return {};
+    }
+    return QStringLiteral("Orvane - Atendimento - ") + Q(produto);
+}
+
+QString TnChatRequestHandler::GetUrlParaAbrirBrowser() {
+    return Q(TnOrvaneUtils::MontarUrlChat(false));
+}
+
+bool TnChatRequestHandler::ValidarParametros() {
+    if (TnParserParameters::TemValores("token")) {
+        return true;
+    }
+    if (TnParserParameters::TemValores(
+            "Url;CodigoProduto;NomeProdutoEVersao;CnpjCliente;EmailUsuario;NomeUsuario")) {
+        return true;
+    }
+    std::string debug = TnParserParameters::GetValue("MODO_DEBUG");
+    std::transform(debug.begin(), debug.end(), debug.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (debug == "true") {
+        throw std::runtime_error("Verifique parâmetros obrigatórios: "
+                                 "Url;CodigoProduto;NomeProdutoEVersao;CnpjCliente;EmailUsuario;"
+                                 "NomeUsuario");
+    }
+    TnOrvaneUtils::ShowMessage(QStringLiteral("Operação inválida"));
+    return false;
+}
+
+void TnChatRequestHandler::Exec() {
+    try {
+        if (TnOrvaneUtils::AchouProcessoJaExistente(GetNomeWindow())) {
+            return;
+        }
+        TnFrmChatOrvaneClient nFrmChatOrvaneClient;
+        nFrmChatOrvaneClient.Iniciar();
+        if (!ValidarParametros()) {
+            nFrmChatOrvaneClient.close();
+            return;
+        }
+        nFrmChatOrvaneClient.setWindowTitle(GetNomeWindow());
+        nFrmChatOrvaneClient.resize(415, 450);
+        nFrmChatOrvaneClient.Abrir();
+        PosicionarJanelaPrincipal(&nFrmChatOrvaneClient);
+        QApplication::exec();
+    } catch (const std::exception& e) {
+        MostrarErro(e);
+    }
+}
+
+// -------------------------------------------------------------------------------------------
+// TnRequestHandlerBrowser
+
+TnRequestHandlerBrowser::TnRequestHandlerBrowser(const QString& _AUrl, const QString& _ANomeWindow,
+                                                 int _AWidth, int _AHeight,
+                                                 bool _AIncluirFlagEhTalmiroBrowser)
+    : FUrl(_AUrl), FWidth(_AWidth), FHeight(_AHeight), FNomeWindow(_ANomeWindow),
+      FIncluirFlagEhTalmiroBrowser(_AIncluirFlagEhTalmiroBrowser) {}
+
+QString TnRequestHandlerBrowser::GetUrlParaAbrirBrowser() {
+    return FUrl;
+}
+
+void TnRequestHandlerBrowser::Exec() {
+    try {
+        if (TnOrvaneUtils::AchouProcessoJaExistente(FNomeWindow)) {
+            return;
+        }
+        TnFrmWebBrowserPadrao nFrmWebBrowserPadrao;
+        if (TnOrvaneUtils::EhNavegadorInternetExplorerVersaoInferior(LeitorIE)) {
+            const QString pergunta = Q(TnOrvaneUtils::MontarTextoIEVersaoInferior(LeitorIE));
+            if (TnOrvaneUtils::PromptIEVersaoInferior(pergunta) == TnOrvaneUtils::mrYes) {
+                TnOrvaneUtils::AbrirUrlNoBrowser(FUrl.toStdString());
+            }
+            // The window was never shown, so there is no loop to run.
+            nFrmWebBrowserPadrao.close();
+            return;
+        }
+        nFrmWebBrowserPadrao.setWindowTitle(FNomeWindow);
+        nFrmWebBrowserPadrao.resize(FWidth, FHeight);
+        nFrmWebBrowserPadrao.Abrir(FIncluirFlagEhTalmiroBrowser ? FUrl + kFlagEhTalmiro : FUrl);
+        nFrmWebBrowserPadrao.show();
+        PosicionarJanelaPrincipal(&nFrmWebBrowserPadrao);
+        QApplication::exec();
+    } catch (const std::exception& e) {
+        MostrarErro(e);
+    }
+}
