@@ -96,6 +96,8 @@ footer input { flex: 1; }
 .linha input { flex: 1; }
 .aviso { color: #b42318; }
 iframe { width: 100%; height: 60px; border: 1px dashed #c3cad3; }
+ol.registro { margin: 0 8px 8px 28px; padding: 0; font: 11px/1.3 "DejaVu Sans Mono", monospace;
+              color: #3e4c59; word-break: break-all; max-height: 140px; overflow-y: auto; }
 )CSS";
 
 } // namespace
@@ -209,6 +211,8 @@ std::string PaginaChat(const TDadosPagina& dados) {
     <button data-cmd="RedirectToBrowserAndClose">Abrir no navegador</button>
   </div></details>
   <details><summary>Dados do acesso</summary>{{CAMPOS}}</details>
+  <details><summary>Registro de chamadas (<span id="totalRegistro">0</span>)</summary>
+    <ol class="registro" id="registro"></ol></details>
   <div id="frames"></div>
 </main>
 <footer><input type="text" id="textoLivre" placeholder="Comando para external.Notificar"
@@ -219,18 +223,19 @@ const ROTEIRO = {{ROTEIRO}};
 const INTERVALO_ROTEIRO = {{INTERVALO}};
 const URL_FRAME = {{FRAME}};
 
+// Every recorded call, in a compact list of its own; the conversation keeps the messages.
 function mostrarNoLog(fn, args) {
-  const div = document.createElement('div');
-  div.className = 'msg sistema';
-  const code = document.createElement('code');
-  code.textContent = fn + '(' + args.map(function (a) { return JSON.stringify(a); }).join(', ') + ')';
-  div.appendChild(code);
-  acrescentar(div);
+  if (fn === '__loaded') return;
+  const li = document.createElement('li');
+  li.textContent = fn + '(' + args.map(function (a) { return JSON.stringify(a); }).join(', ') + ')';
+  document.getElementById('registro').appendChild(li);
+  document.getElementById('totalRegistro').textContent = String(
+    document.getElementById('registro').children.length);
 }
 function acrescentar(el) {
   const c = document.getElementById('conversa');
   c.appendChild(el);
-  c.scrollIntoView({ block: 'end' });
+  el.scrollIntoView({ block: 'nearest' });
 }
 function mensagem(texto) {
   const div = document.createElement('div');
