@@ -257,6 +257,27 @@ TEST_F(ChatWindow, ClosingAsksOnlyAfterACallWasOpened) {
     EXPECT_FALSE(perguntou);
 }
 
+TEST_F(ChatWindow, APageCommandWaitsUntilTheOpenBoxIsAnswered) {
+    TnServico servico;
+    servico.Pagina("/api/atendimentocliente", KPaginaChat);
+    Abrir(servico.Raiz());
+    ASSERT_TRUE(EsperarChat());
+    ComandoDaPagina(QStringLiteral("OnOpenCall"));
+    ASSERT_TRUE(EsperarAte([&] { return FJanela->ConfirmarSair(); }));
+
+    // "Refresh" arrives while the close confirmation is open: it must not run inside it.
+    bool rodouDentro = true;
+    ResponderProximoDialogo([&](QWidget* w) {
+        ComandoDaPagina(QStringLiteral("Refresh"));
+        Processar(700);
+        rodouDentro = FJanela->FecharNoNavigateError();
+        return qobject_cast<QMessageBox*>(w)->button(QMessageBox::No);
+    });
+    EXPECT_FALSE(FJanela->close());
+    EXPECT_FALSE(rodouDentro);
+    EXPECT_TRUE(EsperarAte([&] { return FJanela->FecharNoNavigateError(); }, 5000));
+}
+
 TEST_F(ChatWindow, CommandsRunOnlyFromTheServicesOwnMainFrame) {
     struct Case {
         const char* nome;
