@@ -492,11 +492,15 @@ void TnFrmChatOrvaneClient::QueryClose(const std::vector<std::string>& fields) {
 }
 
 void TnFrmChatOrvaneClient::OnReceiveMessage() {
-    // Windows flashes once per caret blink period of the duration (Qt passes
-    // duration / GetCaretBlinkTime as the flash count); the cursor flash time is a whole
-    // blink cycle, twice that period. On X11 the attention hint is set and cleared again.
-    int periodo = QGuiApplication::styleHints()->cursorFlashTime() / 2;
-    if (periodo <= 0)
-        periodo = 250;
-    QApplication::alert(this, periodo);
+    // Windows: Qt flashes duration / GetCaretBlinkTime times, and the cursor flash time is
+    // one whole blink cycle (twice that period), so half of it gives exactly one flash.
+    // Elsewhere the duration only says when the attention hint is taken back; a hint that
+    // lasts until the user comes to the window is what a flash leaves behind on Windows.
+    int duracao = 0;
+    if (QGuiApplication::platformName() == QStringLiteral("windows")) {
+        duracao = QGuiApplication::styleHints()->cursorFlashTime() / 2;
+        if (duracao <= 0)
+            duracao = 250;
+    }
+    QApplication::alert(this, duracao);
 }
