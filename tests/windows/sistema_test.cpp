@@ -2,13 +2,14 @@
 #include "platform/nPlatform_U.h"
 #include "platform/nWindowsVersion_U.h"
 #include "start/nOrvaneIE_U.h"
+#include "start/nProgramEntry_U.h"
+#include "support/nWinTest_U.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <algorithm>
-#include <cctype>
 
 TEST(Sistema, OperatingSystemNameIsOneTheStartupCheckAccepts) {
     const std::string nome = nPlatform::NomeSistemaOperacional();
@@ -22,11 +23,66 @@ TEST(Sistema, OperatingSystemNameIsOneTheStartupCheckAccepts) {
                              "Windows Server 2012 R2",
                              "Windows Server 2016"};
     EXPECT_NE(std::find(std::begin(aceitos), std::end(aceitos), nome), std::end(aceitos)) << nome;
-    std::string minusculo = nome;
-    std::transform(minusculo.begin(), minusculo.end(), minusculo.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    EXPECT_EQ(minusculo.find("xp"), std::string::npos);
-    EXPECT_EQ(minusculo.find("vista"), std::string::npos);
+    EXPECT_TRUE(TnOrvaneUtils::VersaoWindowsSuportada());
+}
+
+namespace {
+const wchar_t kVariavelSaida[] = L"ORVANE_SISTEMA_OUT";
+}
+
+// Runs only as the child the next test starts: records the system's display name.
+TEST(NomeSistemaFilho, Registra) {
+    wchar_t saida[MAX_PATH];
+    if (GetEnvironmentVariableW(kVariavelSaida, saida, MAX_PATH) == 0)
+        GTEST_SKIP() << "started by the test below only";
+    nWinTest::GravarBytes(nWinTest::Estreito(saida), nPlatform::NomeSistemaOperacional());
+}
+
+TEST(Sistema, OperatingSystemNameOfEachReleaseWinePretendsToBe) {
+    // Wine reports the version configured for an executable under AppDefaults, read when the
+    // process starts: a child of this program sees the release set here.
+    std::wstring programa = nWinTest::Largo(nWinTest::ProgramaAtual());
+    programa = programa.substr(programa.find_last_of(L'\\') + 1);
+    const std::wstring chave = L"Software\\Wine\\AppDefaults\\" + programa;
+    struct Case {
+        const wchar_t* versaoWine;
+        const char* nome;
+        bool suportado;
+    };
+    const Case casos[] = {
+        {L"win2k", "Windows 2000", true},
+        {L"winxp", "Windows XP", false},
+        {L"winxp64", "Windows XP", false},
+        {L"win2003", "Windows Server 2003", true},
+        {L"vista", "Windows Vista", false},
+        {L"win2008", "Windows Server 2008", true},
+        // 6.1 is left out: Wine 8 gives its "win7" setting the server product type and
+        // "win2008r2" the workstation one. The prefix's own default is Windows 7 (above).
+        {L"win8", "Windows 8", true},
+        {L"win81", "Windows 8.1", true},
+        {L"win10", "Windows 10", true},
+    };
+    for (const Case& c : casos) {
+        SCOPED_TRACE(nWinTest::Estreito(c.versaoWine));
+        HKEY h = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, chave.c_str(), 0, nullptr, 0, KEY_WRITE,
+                                  nullptr, &h, nullptr),
+                  ERROR_SUCCESS);
+        const std::wstring valor = c.versaoWine;
+        RegSetValueExW(h, L"Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(valor.c_str()),
+                       static_cast<DWORD>((valor.size() + 1) * sizeof(wchar_t)));
+        RegCloseKey(h);
+        nWinTest::TPastaTemporaria pasta;
+        const std::string saida = pasta.Em("nome.txt");
+        const int codigo =
+            nWinTest::ExecutarFilho(L"--gtest_filter=NomeSistemaFilho.*",
+                                    {std::wstring(kVariavelSaida) + L"=" + nWinTest::Largo(saida)});
+        RegDeleteTreeW(HKEY_CURRENT_USER, chave.c_str());
+        ASSERT_EQ(codigo, 0);
+        const std::string nome = nWinTest::LerBytes(saida);
+        EXPECT_EQ(nome, c.nome);
+        EXPECT_EQ(TnOrvaneUtils::VersaoWindowsSuportada(nome), c.suportado);
+    }
 }
 
 TEST(Sistema, InternetExplorerKeyAsWineInstallsIt) {
