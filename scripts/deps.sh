@@ -2,7 +2,7 @@
 # when any is missing (apt-get; sudo when not root).
 orvane_packages=(
     build-essential cmake ninja-build pkg-config git
-    qt6-base-dev qt6-webengine-dev qt6-webchannel-dev libqt6webenginecore6-bin qt6-qpa-plugins
+    qt6-base-dev qt6-webengine-dev qt6-webchannel-dev libqt6webenginecore6-bin qt6-qpa-plugins qt6-translations-l10n
     libgl-dev libcurl4-openssl-dev libssl-dev libcpp-httplib-dev nlohmann-json3-dev
     libgtest-dev libgmock-dev libbenchmark-dev libx11-dev
     xvfb xauth x11-utils xdotool wmctrl openbox xdg-utils imagemagick ca-certificates openssl curl
