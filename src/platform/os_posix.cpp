@@ -219,7 +219,8 @@ std::string ParaAnsi(std::string_view utf8) {
                 EhByteIndefinido1252(static_cast<unsigned char>(trecho[consumidos + 1]))) {
                 saida += trecho[consumidos + 1];
             } else {
-                saida += '?';
+                // Windows converts UTF-16: a character beyond the BMP is two units, two '?'.
+                saida += l == 4 ? "??" : "?";
             }
             trecho.remove_prefix(consumidos + (l == 0 ? 1 : l));
         }

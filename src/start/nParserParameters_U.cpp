@@ -24,7 +24,8 @@ std::string MinusculasAscii(std::string s) {
 
 std::string GetValue(const std::string& _ANome, const std::string& _ADefault) {
     const std::vector<std::string> argumentos = nPlatform::ArgumentosLinhaComando();
-    const std::string procurado = "-" + MinusculasAscii(_ANome);
+    std::string procurado = "-";
+    procurado += MinusculasAscii(_ANome);
     for (std::size_t i = 0; i + 1 < argumentos.size(); ++i) {
         if (argumentos[i].size() == procurado.size() &&
             MinusculasAscii(argumentos[i]) == procurado &&

@@ -213,8 +213,8 @@ TEST_F(PastasDoPrograma, PegarCriarDiretorioCriaACadeia) {
     ASSERT_FALSE(pasta.empty());
     EXPECT_EQ(pasta.back(), sep);
     EXPECT_TRUE(fs::is_directory(PastaPrograma() / "orvane_teste_utils" / "orvane_screenshots"));
-    EXPECT_TRUE(fs::equivalent(fs::path(pasta),
-                               PastaPrograma() / "orvane_teste_utils" / "orvane_screenshots"));
+    EXPECT_EQ(pasta, nPlatform::PegarPastaPrograma() + "orvane_teste_utils" + sep +
+                         "orvane_screenshots" + sep);
     // Again: nothing to create, same answer. Blank parts are skipped, others kept as written.
     EXPECT_EQ(PegarCriarDiretorio("orvane_teste_utils\\orvane_screenshots\\"), pasta);
     const std::string comBrancos = PegarCriarDiretorio("orvane_teste_utils\\  \\\\ b c ");
