@@ -1,0 +1,75 @@
+// The access token as the host application's command line produces it on Windows: the raw
+// UTF-16 command line, split our way, turned into bytes of the ANSI code page, then Base64.
+#include "start/nOrvaneUrls_U.h"
+#include "support/nWinTest_U.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+namespace {
+
+const wchar_t kVariavelSaida[] = L"ORVANE_TOKEN_OUT";
+
+std::string DecodificarBase64(const std::string& texto) {
+    static const std::string alfabeto =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string bytes;
+    unsigned acumulado = 0;
+    int bits = 0;
+    for (char c : texto) {
+        if (c == '=')
+            break;
+        const size_t v = alfabeto.find(c);
+        if (v == std::string::npos)
+            return "<not base64>";
+        acumulado = (acumulado << 6) | static_cast<unsigned>(v);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            bytes += static_cast<char>((acumulado >> bits) & 0xFF);
+        }
+    }
+    return bytes;
+}
+
+std::vector<std::string> Campos(const std::string& texto) {
+    std::vector<std::string> campos(1);
+    for (char c : texto) {
+        if (c == '|')
+            campos.emplace_back();
+        else
+            campos.back() += c;
+    }
+    return campos;
+}
+
+} // namespace
+
+// Runs only as the child the test below starts: records the token its command line gives.
+TEST(TokenFilho, Registra) {
+    wchar_t saida[MAX_PATH];
+    if (GetEnvironmentVariableW(kVariavelSaida, saida, MAX_PATH) == 0)
+        GTEST_SKIP() << "started by the test below only";
+    nWinTest::GravarBytes(nWinTest::Estreito(saida), TnOrvaneUtils::ResolverToken());
+}
+
+TEST(Token, NonAsciiParametersReachTheTokenAsWindows1252Bytes) {
+    nWinTest::TPastaTemporaria pasta;
+    const std::string saida = pasta.Em("token.txt");
+    const std::wstring cauda = L"--gtest_filter=TokenFilho.* -Url http://127.0.0.1:1 "
+                               L"-CodigoProduto 7 -NomeProdutoEVersao \"Gestão 2.0\" "
+                               L"-CnpjCliente 12345678000199 -EmailUsuario jose@exemplo.com.br "
+                               L"-NomeUsuario \"José Conceição\" -NroSegundosExpira 30";
+    ASSERT_EQ(nWinTest::ExecutarFilho(
+                  cauda, {std::wstring(kVariavelSaida) + L"=" + nWinTest::Largo(saida)}),
+              0);
+    const std::vector<std::string> campos = Campos(DecodificarBase64(nWinTest::LerBytes(saida)));
+    ASSERT_EQ(campos.size(), 7u) << nWinTest::LerBytes(saida);
+    EXPECT_EQ(campos[1], "7");
+    EXPECT_EQ(campos[2], "Gest\xE3o 2.0");
+    EXPECT_EQ(campos[3], "12345678000199");
+    EXPECT_EQ(campos[4], "jose@exemplo.com.br");
+    EXPECT_EQ(campos[5], "\x4A\x6F\x73\xE9\x20\x43\x6F\x6E\x63\x65\x69\xE7\xE3\x6F");
+    EXPECT_EQ(campos[6], "30");
+}
