@@ -1,19 +1,13 @@
-// The message box with caller-chosen captions, the placement of a form, and the controls.
+// The message box with caller-chosen captions, and finding and placing windows.
 #include "support/nDialogs_U.h"
-#include "support/nPanel_U.h"
 #include "support/nQtTeste_U.h"
-#include "support/nScrollBox_U.h"
 
 #include <gtest/gtest.h>
 
 #include <QDialogButtonBox>
 #include <QKeyEvent>
-#include <QLineEdit>
-#include <QPainter>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
-#include <QVBoxLayout>
 #include <QWindow>
 
 using namespace nQtTeste;
