@@ -1,0 +1,113 @@
+// Posts a 10 MiB file to a loopback service by SendPostData and by the curl command line,
+// alternating, several times each; prints both medians and their ratio. Exits non-zero when
+// SendPostData's median is more than 1.1 times curl's.
+#include "support/nHttpPost_U.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+using Relogio = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int KRodadas = 9;
+constexpr std::size_t KTamanho = 10 * 1048576;
+constexpr double KTeto = 1.1;
+
+double Mediana(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+template <class F> double Medir(F&& f) {
+    const auto t0 = Relogio::now();
+    f();
+    return std::chrono::duration<double, std::milli>(Relogio::now() - t0).count();
+}
+
+} // namespace
+
+int main() {
+    std::random_device rd;
+    const fs::path pasta =
+        fs::temp_directory_path() / ("orvane_bench_upload_" + std::to_string(rd()));
+    fs::create_directories(pasta);
+    const fs::path arquivo = pasta / "dez_mb.bin";
+    {
+        std::mt19937 gerador(42);
+        std::string bytes(KTamanho, '\0');
+        for (char& c : bytes) {
+            c = static_cast<char>(gerador());
+        }
+        std::ofstream(arquivo, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+    }
+
+    httplib::Server servidor;
+    std::atomic<std::size_t> recebidos{0};
+    servidor.Post("/arquivo/upload", [&](const httplib::Request& req, httplib::Response& res) {
+        if (req.has_file("File1")) {
+            recebidos += req.get_file_value("File1").content.size();
+        }
+        res.set_content(
+            "{\"name\":\"dez_mb.bin\",\"size\":10485760,\"url\":\"u\",\"thumbnailUrl\":\"t\"}",
+            "application/json");
+    });
+    const int porta = servidor.bind_to_any_port("127.0.0.1");
+    std::thread escuta([&] { servidor.listen_after_bind(); });
+    while (!servidor.is_running()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const std::string url = "http://127.0.0.1:" + std::to_string(porta) + "/arquivo/upload";
+    const std::string linhaCurl = "curl -s -o /dev/null -F 'File1=@" + arquivo.string() +
+                                  ";type=application/octet-stream' '" + url + "'";
+
+    std::vector<double> nosso, curl;
+    int status = 0;
+    try {
+        // One of each first, so neither pays for a cold start in the figures.
+        TnOrvaneUtils::SendPostData(url, arquivo.string());
+        if (std::system(linhaCurl.c_str()) != 0) {
+            throw std::runtime_error("the curl command line failed");
+        }
+        recebidos = 0;
+        for (int i = 0; i < KRodadas; ++i) {
+            nosso.push_back(Medir([&] { TnOrvaneUtils::SendPostData(url, arquivo.string()); }));
+            curl.push_back(Medir([&] {
+                if (std::system(linhaCurl.c_str()) != 0) {
+                    throw std::runtime_error("the curl command line failed");
+                }
+            }));
+        }
+        if (recebidos != 2 * KRodadas * KTamanho) {
+            throw std::runtime_error("the service did not receive every byte");
+        }
+        const double mNosso = Mediana(nosso);
+        const double mCurl = Mediana(curl);
+        const double razao = mNosso / mCurl;
+        std::printf("upload of 10 MiB over loopback, %d runs each\n", KRodadas);
+        std::printf("  SendPostData median: %.1f ms\n", mNosso);
+        std::printf("  curl command median: %.1f ms\n", mCurl);
+        std::printf("  ratio: %.2f (target <= %.2f)\n", razao, KTeto);
+        status = razao <= KTeto ? 0 : 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_upload: %s\n", e.what());
+        status = 2;
+    }
+    servidor.stop();
+    escuta.join();
+    std::error_code ec;
+    fs::remove_all(pasta, ec);
+    return status;
+}
