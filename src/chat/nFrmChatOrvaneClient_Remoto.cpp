@@ -1,6 +1,21 @@
-// Remote-assistance handlers of the chat window.
+// Remote-assistance handlers of the chat window. The checks and the choice of connector live
+// in the core (TnOrvaneUtils::ConectarAtendente); the window only adds the way back to the
+// page.
 #include "chat/nFrmChatOrvaneClient_U.h"
 
-void TnFrmChatOrvaneClient::ConectarAtendenteVNC(const std::vector<std::string>&) {}
+#include "remote/nOrvaneRemoteUtils_U.h"
 
-void TnFrmChatOrvaneClient::DesconectarAtendenteVNC() {}
+void TnFrmChatOrvaneClient::ConectarAtendenteVNC(const std::vector<std::string>& fields) {
+    // The connector reports a sentence for the attendant: the page first shows that the
+    // request went out, then forwards the sentence.
+    const TnNotificacao notificacao = [this](const std::string& _ATexto) {
+        for (const std::string& script : TnOrvaneUtils::MontarScriptsNotificacao(_ATexto)) {
+            TnOrvaneUtils::ExecCommandJS(FChromiumWindow, QString::fromStdString(script));
+        }
+    };
+    TnOrvaneUtils::ConectarAtendente(fields, notificacao);
+}
+
+void TnFrmChatOrvaneClient::DesconectarAtendenteVNC() {
+    TnOrvaneUtils::DesconectarAtendente();
+}

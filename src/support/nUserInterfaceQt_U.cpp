@@ -1,0 +1,81 @@
+#include "support/nUserInterfaceQt_U.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStringList>
+
+namespace nUserInterfaceQt {
+
+namespace {
+
+QString TituloAplicacao() {
+    const QString titulo = QGuiApplication::applicationDisplayName();
+    return titulo.isEmpty() ? QCoreApplication::applicationName() : titulo;
+}
+
+QString Padroes(const QString& _APadroes) {
+    QStringList lista = _APadroes.split(u';', Qt::SkipEmptyParts);
+    for (QString& p : lista) {
+        p = p.trimmed();
+    }
+    lista.removeAll(QString());
+    return lista.join(u' ');
+}
+
+} // namespace
+
+void TnUserInterfaceQt::ShowMessage(const std::string& texto) {
+    QMessageBox caixa(QMessageBox::NoIcon, TituloAplicacao(), QString::fromStdString(texto),
+                      QMessageBox::Ok, QApplication::activeWindow());
+    caixa.exec();
+}
+
+void TnUserInterfaceQt::MensagemAvisoOk(const std::string& texto) {
+    QMessageBox caixa(QMessageBox::Warning, TituloAplicacao(), QString::fromStdString(texto),
+                      QMessageBox::Ok, QApplication::activeWindow());
+    caixa.exec();
+}
+
+std::string TnUserInterfaceQt::AbrirArquivo(const std::string& titulo, const std::string& filtro,
+                                            const std::string& extensaoPadrao) {
+    QFileDialog dialogo(QApplication::activeWindow(), QString::fromStdString(titulo));
+    dialogo.setAcceptMode(QFileDialog::AcceptOpen);
+    dialogo.setFileMode(QFileDialog::ExistingFile);
+    if (!filtro.empty()) {
+        dialogo.setNameFilter(FiltroParaQt(QString::fromStdString(filtro)));
+    }
+    dialogo.setDefaultSuffix(QString::fromStdString(extensaoPadrao));
+    if (dialogo.exec() != QDialog::Accepted) {
+        return {};
+    }
+    const QStringList escolhidos = dialogo.selectedFiles();
+    if (escolhidos.isEmpty()) {
+        return {};
+    }
+    return escolhidos.first().toStdString();
+}
+
+void Instalar() {
+    static TnUserInterfaceQt ui;
+    nUserInterface::SetUserInterface(&ui);
+}
+
+QString FiltroParaQt(const QString& _AFiltro) {
+    const QStringList partes = _AFiltro.split(u'|');
+    if (partes.size() == 1) {
+        const QString texto = _AFiltro.trimmed();
+        // A bare ".exe" names no pattern: to Qt it would match only a file called ".exe".
+        if (texto.startsWith(u'.') && !texto.contains(u'*') && !texto.contains(u'?')) {
+            return texto + QStringLiteral(" (*") + texto + u')';
+        }
+        return texto;
+    }
+    QStringList filtros;
+    for (qsizetype i = 0; i + 1 < partes.size(); i += 2) {
+        filtros << partes[i] + QStringLiteral(" (") + Padroes(partes[i + 1]) + u')';
+    }
+    return filtros.join(QStringLiteral(";;"));
+}
+
+} // namespace nUserInterfaceQt
