@@ -1,0 +1,342 @@
+// Screenshots and chosen files sent through the real client to the demo service, as the chat
+// page asks for them; the file dialog is answered the way a user would, by typing a path.
+#include "support/nE2eHarness.h"
+
+#include <condition_variable>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <regex>
+#include <thread>
+
+namespace nE2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kTituloDialogo = "Selecione um arquivo para enviar ao atendente";
+
+// Holds every upload that passes through it until released, so that a worker stays busy
+// for as long as a test needs; everything else goes straight through to the demo service.
+class TProxyRetentor {
+public:
+    explicit TProxyRetentor(std::string destino) : FDestino(std::move(destino)) {
+        FServidor.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
+            httplib::Client c(FDestino);
+            Responder(c.Get(req.target), res);
+        });
+        FServidor.Post(".*", [this](const httplib::Request& req, httplib::Response& res) {
+            httplib::Client c(FDestino);
+            if (req.path != "/arquivo/upload") {
+                Responder(
+                    c.Post(req.target, req.body, req.get_header_value("Content-Type").c_str()),
+                    res);
+                return;
+            }
+            {
+                std::unique_lock<std::mutex> l(FTrava);
+                ++FRetidos;
+                FMudou.notify_all();
+                FMudou.wait(l, [&] { return !FSegurando; });
+                --FRetidos;
+            }
+            httplib::MultipartFormDataItems partes;
+            for (const auto& [nome, parte] : req.files) {
+                partes.push_back({parte.name, parte.content, parte.filename, parte.content_type});
+            }
+            Responder(c.Post(req.target.c_str(), partes), res);
+        });
+        FPorta = FServidor.bind_to_any_port("127.0.0.1");
+        FThread = std::thread([this] { FServidor.listen_after_bind(); });
+        EsperarAte([&] { return FServidor.is_running(); });
+    }
+    ~TProxyRetentor() {
+        Segurar(false);
+        FServidor.stop();
+        FThread.join();
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(FPorta); }
+    void Segurar(bool segurar) {
+        std::lock_guard<std::mutex> l(FTrava);
+        FSegurando = segurar;
+        FMudou.notify_all();
+    }
+    bool EsperarRetido() {
+        std::unique_lock<std::mutex> l(FTrava);
+        return FMudou.wait_for(l, kEspera, [&] { return FRetidos > 0; });
+    }
+
+private:
+    static void Responder(const httplib::Result& r, httplib::Response& res) {
+        if (!r) {
+            res.status = 502;
+            return;
+        }
+        res.status = r->status;
+        res.set_content(r->body, r->get_header_value("Content-Type").c_str());
+    }
+
+    std::string FDestino;
+    httplib::Server FServidor;
+    int FPorta = 0;
+    std::thread FThread;
+    std::mutex FTrava;
+    std::condition_variable FMudou;
+    bool FSegurando = false;
+    int FRetidos = 0;
+};
+
+class Anexos : public TE2eTeste {
+protected:
+    void SetUp() override {
+        TE2eTeste::SetUp();
+        FProxy = std::make_unique<TProxyRetentor>(FDemo->Url());
+        // Like IniciarChatCarregado, with the service reached through the proxy.
+        auto& cliente = Iniciar(ParametrosChat(FProxy->Url()));
+        FPid = cliente.Processo().Pid();
+        ASSERT_TRUE(nX::EsperarJanela(kTitulo, FPid)) << "no chat window appeared";
+        ASSERT_TRUE(FDemo->EsperarChamada("__loaded")) << "the chat page did not load";
+        ASSERT_TRUE(EsperarAte([&] {
+            auto janela = nX::Procurar(kTitulo, FPid);
+            return janela && nX::PodeMaximizar(*janela);
+        })) << "the chat mode was not reached";
+    }
+    void TearDown() override {
+        TE2eTeste::TearDown();
+        FClientes.clear();
+        FProxy.reset();
+    }
+
+    void Enviar(const std::string& comando) {
+        FDemo->Enfileirar(comando);
+        ASSERT_TRUE(FDemo->EsperarEnvio(comando)) << "the page did not send " << comando;
+    }
+
+    // The names of the page calls made after the first `desde` calls, leaving out the
+    // page's own records.
+    std::vector<std::string> ChamadasDepois(size_t desde) {
+        std::vector<std::string> nomes;
+        const json todas = FDemo->Chamadas();
+        for (size_t i = desde; i < todas.size(); ++i) {
+            const std::string fn = todas[i]["fn"];
+            if (fn.rfind("__", 0) == 0) {
+                continue;
+            }
+            std::string texto = fn + "(";
+            for (size_t k = 0; k < todas[i]["args"].size(); ++k) {
+                texto += (k ? ", " : "") + todas[i]["args"][k].dump();
+            }
+            nomes.push_back(texto + ")");
+        }
+        return nomes;
+    }
+    size_t ContarChamadas() { return FDemo->Chamadas().size(); }
+
+    // Commands run in order: once this one's answer is in, the earlier ones are done.
+    void Sentinela() {
+        const size_t antes = FDemo->ChamadasDe("closeChat").size();
+        Enviar("CloseChatWindowWithQuery");
+        ASSERT_TRUE(FDemo->EsperarChamada("closeChat", nullptr, kEspera, antes + 1));
+    }
+
+    // Waits for the open-file dialog and answers it: a path typed into its name field and
+    // Return, or Escape when `caminho` is empty.
+    void ResponderDialogo(const std::string& caminho) {
+        const auto dialogo = nX::EsperarJanela(kTituloDialogo, FPid);
+        ASSERT_TRUE(dialogo) << "no file dialog";
+        if (caminho.empty()) {
+            nX::Teclar(*dialogo, "Escape");
+        } else {
+            nX::Ativar(*dialogo);
+            const std::string cmd = "xdotool type --clearmodifiers --delay 5 '" + caminho + "'";
+            ASSERT_EQ(std::system(cmd.c_str()), 0);
+            nX::Teclar(*dialogo, "Return");
+        }
+        ASSERT_TRUE(EsperarAte([&] { return !nX::Existe(*dialogo); })) << "the dialog stayed open";
+    }
+
+    std::string Arquivo(const std::string& nome, std::uintmax_t tamanho) {
+        const fs::path p = FArquivos.Caminho() / nome;
+        {
+            std::ofstream f(p, std::ios::binary);
+            f << "conteúdo de teste";
+        }
+        fs::resize_file(p, tamanho);
+        return p.string();
+    }
+
+    const std::string kTitulo = std::string(kTituloChat) + "Orvane ERP 5.2";
+    std::unique_ptr<TProxyRetentor> FProxy;
+    int FPid = -1;
+    TPastaTemp FArquivos;
+};
+
+TEST_F(Anexos, ScreenshotReachesTheServiceAndThePageGetsItsNameAndAddress) {
+    const size_t antes = ContarChamadas();
+    Enviar("PrintScreenClient");
+    ASSERT_TRUE(FDemo->EsperarChamada("uploadFile"));
+
+    const json uploads = FDemo->Uploads();
+    ASSERT_EQ(uploads.size(), 1u);
+    const std::string nome = uploads[0]["name"];
+    EXPECT_TRUE(std::regex_match(nome, std::regex(R"(ScreenShot_\d{14}\.jpg)"))) << nome;
+    EXPECT_EQ(uploads[0]["content_type"], "application/octet-stream");
+    EXPECT_EQ(ChamadasDepois(antes),
+              (std::vector<std::string>{
+                  "notifySendPrintScreen()", R"(enabledButton(".screenshot-button"))",
+                  "uploadFile(\"" + nome + "\", " + uploads[0]["url"].dump() + ")"}));
+
+    // The picture stays in the screenshots folder beside the program while the window is open:
+    // a JPEG of the whole 1920 x 1080 screen, the very bytes the service received.
+    const fs::path local = Cliente().PastaPrograma() / "temp" / "orvane_screenshots" / nome;
+    ASSERT_TRUE(fs::exists(local));
+    std::ifstream f(local, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(f)), {});
+    EXPECT_EQ(bytes.substr(0, 2), "\xFF\xD8");
+    EXPECT_EQ(bytes.size(), uploads[0]["size"].get<size_t>());
+    const auto sof = bytes.find("\xFF\xC0");
+    ASSERT_NE(sof, std::string::npos);
+    const auto u8 = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    EXPECT_EQ(u8(sof + 5) * 256 + u8(sof + 6), 1080);
+    EXPECT_EQ(u8(sof + 7) * 256 + u8(sof + 8), 1920);
+    // The window came back.
+    EXPECT_TRUE(nX::Procurar(kTitulo, FPid));
+}
+
+TEST_F(Anexos, SecondScreenshotWhileTheFirstIsBusyOnlyHidesAndShowsTheWindow) {
+    const size_t antes = ContarChamadas();
+    FProxy->Segurar(true);
+    Enviar("PrintScreenClient");
+    ASSERT_TRUE(FProxy->EsperarRetido());
+    Enviar("PrintScreenClient");
+    Sentinela();
+    EXPECT_EQ(ChamadasDepois(antes),
+              (std::vector<std::string>{"notifySendPrintScreen()", "closeChat()"}));
+    EXPECT_TRUE(nX::Procurar(kTitulo, FPid)) << "the window did not come back";
+
+    FProxy->Segurar(false);
+    ASSERT_TRUE(FDemo->EsperarChamada("uploadFile"));
+    EXPECT_EQ(FDemo->Uploads().size(), 1u);
+    // Once done, the next screenshot goes out again.
+    Enviar("PrintScreenClient");
+    ASSERT_TRUE(FDemo->EsperarChamada("uploadFile", nullptr, kEspera, 2));
+    EXPECT_EQ(FDemo->Uploads().size(), 2u);
+}
+
+TEST_F(Anexos, FileCommandWhileAFileUploadIsBusyShowsNoDialog) {
+    const std::string caminho = Arquivo("a.txt", 100);
+    const size_t antes = ContarChamadas();
+    FProxy->Segurar(true);
+    Enviar("FileUploadClient|txt");
+    ResponderDialogo(caminho);
+    ASSERT_TRUE(FProxy->EsperarRetido());
+    // A dialog would hold the queue: the sentinel's answer shows that none opened.
+    Enviar("FileUploadClient|txt");
+    Sentinela();
+    EXPECT_FALSE(nX::Procurar(kTituloDialogo, FPid));
+    // A screenshot runs beside the file upload.
+    Enviar("PrintScreenClient");
+    ASSERT_TRUE(FDemo->EsperarChamada("notifySendPrintScreen"));
+    FProxy->Segurar(false);
+    ASSERT_TRUE(FDemo->EsperarChamada("uploadFile", nullptr, kEspera, 2));
+    EXPECT_EQ(FDemo->Uploads().size(), 2u);
+    const auto chamadas = ChamadasDepois(antes);
+    EXPECT_EQ(std::count(chamadas.begin(), chamadas.end(), "notifySendFile()"), 1);
+    EXPECT_EQ(std::count(chamadas.begin(), chamadas.end(), R"(enabledButton(".fileinput-button"))"),
+              1);
+    EXPECT_EQ(
+        std::count(chamadas.begin(), chamadas.end(), R"(enabledButton(".screenshot-button"))"), 1);
+}
+
+TEST_F(Anexos, ChosenFileIsSentOrRefusedBySizeAndExtension) {
+    struct Case {
+        std::string lista, nome;
+        std::uintmax_t tamanho;
+        bool enviado;
+    };
+    const std::vector<Case> cases = {
+        {"pdf;png;jpg;txt", "exato.txt", 10485760, true},
+        {"pdf;png;jpg;txt", "acima.txt", 10485761, false},
+        {"pdf;PNG", "Foto.png", 10, true},
+        {"pdf;PNG", "arquivo.zip", 10, false},
+        {"pdf;png", "semextensao", 10, false},
+        {"pdf;png;", "semextensao", 10, true},
+    };
+    size_t enviados = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lista + " " + c.nome);
+        const std::string caminho = Arquivo(c.nome, c.tamanho);
+        const size_t antes = ContarChamadas();
+        Enviar("FileUploadClient|" + c.lista);
+        ResponderDialogo(caminho);
+        if (c.enviado) {
+            ++enviados;
+            ASSERT_TRUE(FDemo->EsperarChamada("uploadFile", nullptr, kEspera, enviados));
+            const json uploads = FDemo->Uploads();
+            ASSERT_EQ(uploads.size(), enviados);
+            EXPECT_EQ(uploads.back()["sent_name"], c.nome);
+            EXPECT_EQ(uploads.back()["size"].get<std::uintmax_t>(), c.tamanho);
+            EXPECT_EQ(ChamadasDepois(antes),
+                      (std::vector<std::string>{"notifySendFile()",
+                                                R"(enabledButton(".fileinput-button"))",
+                                                "uploadFile(" + uploads.back()["name"].dump() +
+                                                    ", " + uploads.back()["url"].dump() + ")"}));
+        } else {
+            ASSERT_TRUE(FDemo->EsperarChamada("processfailSendFile", nullptr, kEspera));
+            Sentinela();
+            EXPECT_EQ(ChamadasDepois(antes),
+                      (std::vector<std::string>{R"(enabledButton(".fileinput-button"))",
+                                                "processfailSendFile()", "closeChat()"}));
+            EXPECT_EQ(FDemo->Uploads().size(), enviados);
+            FDemo->Reset();
+            enviados = 0;
+        }
+    }
+}
+
+TEST_F(Anexos, CancelledDialogSendsNothing) {
+    const size_t antes = ContarChamadas();
+    Enviar("FileUploadClient|pdf;png");
+    ResponderDialogo("");
+    Sentinela();
+    EXPECT_EQ(ChamadasDepois(antes), (std::vector<std::string>{"closeChat()"}));
+    EXPECT_TRUE(FDemo->Uploads().empty());
+}
+
+TEST_F(Anexos, ServiceErrorShowsTheBoxAndOnlyReenablesTheButton) {
+    FDemo->StatusUpload(500);
+    struct Case {
+        std::string comando, arquivo, seletor;
+    };
+    const std::vector<Case> cases = {
+        {"PrintScreenClient", "", ".screenshot-button"},
+        {"FileUploadClient|txt", Arquivo("nota.txt", 100), ".fileinput-button"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.comando);
+        const size_t antes = ContarChamadas();
+        Enviar(c.comando);
+        if (!c.arquivo.empty()) {
+            ResponderDialogo(c.arquivo);
+        }
+        const auto caixa = nX::EsperarJanela("Erro", FPid);
+        ASSERT_TRUE(caixa) << "no error box";
+        const std::string texto = nX::TextoDaCaixa(*caixa);
+        EXPECT_NE(texto.find("Ocorreu um erro ao enviar a imagem: "
+                             "HTTP/1.1 500 Internal Server Error"),
+                  std::string::npos)
+            << texto;
+        nX::Teclar(*caixa, "Return");
+        ASSERT_TRUE(EsperarAte([&] { return !nX::Existe(*caixa); })) << "the box stayed open";
+        Sentinela();
+        const std::string primeira =
+            c.arquivo.empty() ? "notifySendPrintScreen()" : "notifySendFile()";
+        EXPECT_EQ(ChamadasDepois(antes),
+                  (std::vector<std::string>{primeira, "enabledButton(\"" + c.seletor + "\")",
+                                            "closeChat()"}));
+    }
+    EXPECT_TRUE(FDemo->Uploads().empty());
+}
+
+} // namespace
+} // namespace nE2e
