@@ -451,6 +451,7 @@ protected:
         posix_spawn_file_actions_t acoes;
         posix_spawn_file_actions_init(&acoes);
         posix_spawn_file_actions_adddup2(&acoes, tubo[1], 3);
+        posix_spawn_file_actions_addopen(&acoes, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&acoes, 2, "/dev/null", O_WRONLY, 0);
         std::string fd = "3";
         char a0[] = "Xvfb", a1[] = "-displayfd", a3[] = "-screen", a4[] = "0", a5[] = "800x600x24",
@@ -549,6 +550,88 @@ TEST_F(JanelasX11, RestauraUmaJanelaEscondida) {
     EXPECT_EQ(EstadoMapa(w), IsViewable);
     EXPECT_FALSE(RestaurarEAtivarJanela("Outra"));
     EXPECT_FALSE(RestaurarEAtivarJanela(""));
+}
+
+// Under a window manager the clients sit inside frames, and restoring an iconified window
+// goes through the manager.
+TEST_F(JanelasX11, ComGerenciadorDeJanelasRestauraEAtiva) {
+    // The windows exist before the manager starts; it takes them into frames at its start,
+    // which also tells that it is ready.
+    const Window w = CriarJanela("Atendimento Orvane", nullptr, true);
+    const Window outra = CriarJanela("Outra janela", nullptr, true);
+    pid_t openbox = -1;
+    std::string programa = "openbox", semSessao = "--sm-disable";
+    char* argv[] = {programa.data(), semSessao.data(), nullptr};
+    posix_spawn_file_actions_t acoes;
+    posix_spawn_file_actions_init(&acoes);
+    posix_spawn_file_actions_addopen(&acoes, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&acoes, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclosefrom_np(&acoes, 3);
+    const int r = posix_spawnp(&openbox, "openbox", &acoes, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&acoes);
+    if (r != 0) {
+        GTEST_SKIP() << "openbox is not installed";
+    }
+    struct TFim {
+        pid_t pid;
+        ~TFim() {
+            kill(pid, SIGTERM);
+            int status;
+            waitpid(pid, &status, 0);
+        }
+    } fim{openbox};
+
+    const Atom ativa = XInternAtom(FDisplay, "_NET_ACTIVE_WINDOW", False);
+    const auto janelaAtiva = [&]() -> Window {
+        Atom tipo;
+        int formato;
+        unsigned long n, resto;
+        unsigned char* dados = nullptr;
+        Window a = None;
+        if (XGetWindowProperty(FDisplay, DefaultRootWindow(FDisplay), ativa, 0, 1, False, XA_WINDOW,
+                               &tipo, &formato, &n, &resto, &dados) == Success &&
+            dados != nullptr) {
+            if (n == 1) {
+                a = static_cast<Window>(*reinterpret_cast<long*>(dados));
+            }
+            XFree(dados);
+        }
+        return a;
+    };
+    const auto emMoldura = [&](Window j) {
+        Window raiz, pai, *filhas = nullptr;
+        unsigned n;
+        if (XQueryTree(FDisplay, j, &raiz, &pai, &filhas, &n) == 0) {
+            return false;
+        }
+        if (filhas) {
+            XFree(filhas);
+        }
+        return pai != raiz;
+    };
+    // Bounded waits for another process; they fail the test instead of hanging it.
+    const auto esperar = [&](auto condicao) {
+        for (int i = 0; i < 400; ++i) {
+            XSync(FDisplay, False);
+            if (condicao()) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        return false;
+    };
+    ASSERT_TRUE(esperar([&] { return emMoldura(w) && emMoldura(outra); }))
+        << "openbox did not take the windows";
+    EXPECT_TRUE(JanelaExiste("Atendimento Orvane")) << "found inside its frame";
+
+    XIconifyWindow(FDisplay, w, DefaultScreen(FDisplay));
+    ASSERT_TRUE(esperar([&] { return EstadoMapa(w) != IsViewable; })) << "not iconified";
+    EXPECT_NE(janelaAtiva(), w);
+    EXPECT_TRUE(JanelaExiste("Atendimento Orvane")) << "an iconified window still exists";
+
+    EXPECT_TRUE(RestaurarEAtivarJanela("Atendimento Orvane"));
+    EXPECT_TRUE(esperar([&] { return EstadoMapa(w) == IsViewable; })) << "not restored";
+    EXPECT_TRUE(esperar([&] { return janelaAtiva() == w; })) << "not activated";
 }
 
 TEST_F(JanelasX11, SemDisplayNaoHaJanela) {
