@@ -141,8 +141,9 @@ std::string ExecutarComandoConsole(const std::string& commandLine, const std::st
     HANDLE escrita = nullptr;
     if (!CreatePipe(&leitura, &escrita, &sa, 0))
         return resultado;
-    // Only the write end goes to the child: were the read end inherited too, the child (and
-    // whatever it starts) would keep the pipe open for reading and hide our own end-of-file.
+    // The child needs only the write end. An inherited read end would stay open in it and in
+    // whatever it leaves running (a server started by the command), keeping the pipe alive
+    // after this call has returned.
     SetHandleInformation(leitura, HANDLE_FLAG_INHERIT, 0);
 
     STARTUPINFOW si{};

@@ -12,6 +12,8 @@ TEST(ExecutarComandoConsole, CapturesStdoutAndStderrInterleavedInTheWorkingFolde
     TPastaTemporaria pasta;
     // A tool printing bytes of the ANSI code page: "ação" in Windows-1252.
     nWinTest::GravarBytes(pasta.Em("ansi.txt"), "a\xE7\xE3o\r\n");
+    ASSERT_TRUE(nPlatform::CriarPasta(pasta.Em("sub ção")));
+    nWinTest::GravarBytes(pasta.Em("sub ção\\ansi.txt"), "\xE9\r\n");
     struct Case {
         const char* comando;
         std::string esperado;
@@ -20,6 +22,7 @@ TEST(ExecutarComandoConsole, CapturesStdoutAndStderrInterleavedInTheWorkingFolde
         {"echo a& echo b>&2& echo c", "a\r\nb\r\nc\r\n"},
         {"echo solo>&2", "solo\r\n"},
         {"type ansi.txt", "ação\r\n"},
+        {"type \"sub ção\\ansi.txt\"", "é\r\n"},
         {"cd", pasta.Caminho() + "\r\n"},
         {"exit 3", ""},
     };
