@@ -275,8 +275,17 @@ bool CriarPasta(const std::string& caminho) {
 void ApagarArvore(const std::string& caminho) {
     // remove_all removes symbolic links themselves and never descends through them, so
     // nothing outside the tree is touched.
+    // A trailing separator would make the last component resolve through a link, so the
+    // name is taken without it.
+    std::string nome = caminho;
+    while (nome.size() > 1 && nome.back() == '/') {
+        nome.pop_back();
+    }
+    if (nome.empty()) {
+        return;
+    }
     std::error_code erro;
-    std::filesystem::remove_all(std::filesystem::path(caminho), erro);
+    std::filesystem::remove_all(std::filesystem::path(nome), erro);
 }
 
 int64_t TamanhoArquivo(const std::string& caminho) {

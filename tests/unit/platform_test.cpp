@@ -329,6 +329,12 @@ TEST(Arquivos, ApagarArvoreNaoSegueLinksParaForaDaArvore) {
     ApagarArvore(arvore.string());
     EXPECT_FALSE(fs::exists(arvore));
     EXPECT_TRUE(fs::exists(fora / "precioso"));
+    // The folder itself a link, named with a final separator as PegarCriarDiretorio gives it:
+    // the link goes, what it points at stays.
+    fs::create_directory_symlink(fora, arvore);
+    ApagarArvore(arvore.string() + "/");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(arvore)));
+    EXPECT_TRUE(fs::exists(fora / "precioso"));
 }
 
 class ComandoConsole : public ::testing::Test {
