@@ -5,6 +5,7 @@
 #include "remote/nOrvaneAnyDesk_U.h"
 #include "remote/nOrvaneRemoteUtils_U.h"
 #include "remote/nOrvaneVNC_U.h"
+#include "support/nOrvaneClasses_U.h"
 #include "support/nUserInterface_U.h"
 
 #include <gtest/gtest.h>
@@ -405,6 +406,16 @@ protected:
     TFerramentas ferramentas{tmp};
     TUsuarioRoteirizado usuario;
 };
+
+// The servers' output is captured in pieces of at most 255 bytes, each cut at its first zero
+// byte: a zero loses the rest of its own piece only, and nothing of the pieces after it.
+TEST(GetDosOutput, ZeroByteEndsOnlyItsOwnPiece) {
+    TPastaTemp tmp;
+    // One write of 603 bytes: the first piece is "ab", a zero and 252 x, then 348 x follow.
+    const std::string saida = TnOrvaneUtils::GetDosOutput(
+        "printf 'ab\\000%s' \"$(head -c 600 /dev/zero | tr '\\0' x)\"", tmp.Pasta("w"));
+    EXPECT_EQ(saida, "ab" + std::string(348, 'x'));
+}
 
 TEST_F(ConectoresTest, RealVncConnectDoublesFirstColonLogsAndNotifiesOnlyWithToolName) {
     ferramentas.Criar("vncserver.exe", "printf 'conectando %s\\n' \"$2\"\nprintf 'aviso\\n' >&2\n");
