@@ -77,7 +77,7 @@ TEST_F(Parametros, LinhaDoWindowsDivididaEDepoisLida) {
     }
 }
 
-TEST_F(Parametros, TemValoresTodosOsNomesNaoVazios) {
+TEST_F(Parametros, TemValoresExigeCadaNomeNaoVazio) {
     nPlatform::DefinirArgumentos(V{"p", "-Url", "x", "-CodigoProduto", "7", "-Sala", "-y"});
     struct Case {
         std::string nomes;

@@ -201,14 +201,14 @@ TEST(Ansi, ConverteParaEDeWindows1252) {
     }
 }
 
-TEST(Ansi, TodoByteVoltaIgualPeloTexto) {
+TEST(Ansi, CadaByteVoltaIgualPeloTexto) {
     // Files without a byte-order mark are read and rewritten through the code page: no byte
     // may change on the way.
-    std::string todos;
+    std::string cadaByte;
     for (int b = 1; b < 256; ++b) {
-        todos += static_cast<char>(b);
+        cadaByte += static_cast<char>(b);
     }
-    EXPECT_EQ(ParaAnsi(DeAnsi(todos)), todos);
+    EXPECT_EQ(ParaAnsi(DeAnsi(cadaByte)), cadaByte);
 }
 
 TEST(Ansi, IrrepresentavelEUtf8InvalidoViramInterrogacao) {

@@ -142,15 +142,15 @@ TEST_F(ArquivoTexto, AcrescentarEscreveQuebrasInternasComoVieram) {
 }
 
 TEST_F(ArquivoTexto, ReleituraEReescritaNaoMudamBytesAnsi) {
-    std::string todos;
+    std::string cadaByte;
     for (int b = 1; b < 256; ++b) {
         if (b != '\r' && b != '\n') {
-            todos += static_cast<char>(b);
+            cadaByte += static_cast<char>(b);
         }
     }
-    Escrever(FArquivo, todos + "\r\n");
+    Escrever(FArquivo, cadaByte + "\r\n");
     GravarArquivo("x", FArquivo, true);
-    EXPECT_EQ(Ler(FArquivo), todos + "\r\nx\r\n");
+    EXPECT_EQ(Ler(FArquivo), cadaByte + "\r\nx\r\n");
 }
 
 TEST_F(ArquivoTexto, ErrosDeArquivoLevamOCaminho) {

@@ -232,7 +232,7 @@ TEST_F(Token, UrlComBarraFinalDaDuasBarras) {
     EXPECT_EQ(MontarUrlChat(false), "HTTPS://host//api/atendimentocliente?token=T");
 }
 
-TEST(MontarDataToken, PeloFormatoCurtoDoUsuario) {
+TEST(MontarDataToken, PeloFormatoCurtoDeData) {
     struct Case {
         std::string padrao;
         char sep;
