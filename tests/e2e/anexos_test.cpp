@@ -248,6 +248,21 @@ TEST_F(Anexos, FileCommandWhileAFileUploadIsBusyShowsNoDialog) {
         std::count(chamadas.begin(), chamadas.end(), R"(enabledButton(".screenshot-button"))"), 1);
 }
 
+TEST_F(Anexos, ClosingTheWindowDuringAnUploadEndsTheProgramAtOnce) {
+    FProxy->Segurar(true);
+    Enviar("PrintScreenClient");
+    ASSERT_TRUE(FProxy->EsperarRetido());
+    Sentinela(); // the command has ended: the window is back
+    const auto janela = nX::EsperarJanela(kTitulo, FPid);
+    ASSERT_TRUE(janela);
+    nX::Fechar(*janela);
+    // The upload is abandoned: the program does not wait for the service, and ends cleanly.
+    const auto codigo = Cliente().EsperarFim();
+    ASSERT_TRUE(codigo) << "the client kept running";
+    EXPECT_EQ(*codigo, 0) << Cliente().Log();
+    EXPECT_TRUE(FDemo->ChamadasDe("enabledButton").empty());
+}
+
 TEST_F(Anexos, ChosenFileIsSentOrRefusedBySizeAndExtension) {
     struct Case {
         std::string lista, nome;
