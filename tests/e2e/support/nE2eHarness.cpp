@@ -386,6 +386,12 @@ std::vector<std::string> TOrvane::Navegador() const {
     return linhas;
 }
 
+std::vector<std::string> TOrvane::EsperarNavegador(size_t n,
+                                                   std::chrono::milliseconds limite) const {
+    EsperarAte([&] { return Navegador().size() >= n; }, limite);
+    return Navegador();
+}
+
 // --- X11 ---
 
 namespace nX {
@@ -497,6 +503,23 @@ std::optional<TJanela> EsperarJanela(const std::string& titulo, int pid,
     return achada;
 }
 
+std::optional<TInfo> EsperarOutraJanela(int pid, const std::string& exceto,
+                                        std::chrono::milliseconds limite) {
+    std::optional<TInfo> achada;
+    EsperarAte(
+        [&] {
+            for (const auto& j : Janelas()) {
+                if (j.pid == pid && j.titulo != exceto) {
+                    achada = j;
+                    return true;
+                }
+            }
+            return false;
+        },
+        limite);
+    return achada;
+}
+
 std::optional<TInfo> EsperarOutraJanela(int pid, TJanela exceto, std::chrono::milliseconds limite) {
     std::optional<TInfo> achada;
     EsperarAte(
@@ -565,6 +588,15 @@ std::vector<std::string> AcoesPermitidas(TJanela janela) {
 }
 
 bool PodeMaximizar(TJanela janela) {
+    // The title-bar button follows the Motif hints the toolkit sets (openbox keeps the
+    // maximise action in _NET_WM_ALLOWED_ACTIONS even when the button is gone).
+    auto mwm = Propriedade<unsigned long>(janela, A("_MOTIF_WM_HINTS"), A("_MOTIF_WM_HINTS"));
+    constexpr unsigned long kDecoracoes = 1ul << 1, kTodas = 1ul << 0, kMaximizar = 1ul << 6;
+    if (mwm.size() >= 3 && (mwm[0] & kDecoracoes)) {
+        const unsigned long d = mwm[2];
+        // With "all" set, the bits listed are the ones taken away.
+        return (d & kTodas) ? !(d & kMaximizar) : (d & kMaximizar) != 0;
+    }
     for (const auto& n : AcoesPermitidas(janela)) {
         if (n == "_NET_WM_ACTION_MAXIMIZE_HORZ" || n == "_NET_WM_ACTION_MAXIMIZE_VERT") {
             return true;
@@ -701,13 +733,23 @@ nX::TJanela TE2eTeste::IniciarChatCarregado(std::vector<std::string> extra,
     auto parametros = ParametrosChat(FDemo->Url(), produto);
     parametros.insert(parametros.end(), extra.begin(), extra.end());
     auto& cliente = Iniciar(parametros, preparar);
-    auto janela = nX::EsperarJanela(kTituloChat + produto, cliente.Processo().Pid());
-    if (!janela) {
+    const std::string titulo = kTituloChat + produto;
+    const int pid = cliente.Processo().Pid();
+    if (!nX::EsperarJanela(titulo, pid)) {
         ADD_FAILURE() << "no chat window appeared";
         return 0;
     }
     if (!FDemo->EsperarChamada("__loaded")) {
         ADD_FAILURE() << "the chat page did not report being loaded";
+        return 0;
+    }
+    std::optional<nX::TJanela> janela;
+    if (!EsperarAte([&] {
+            janela = nX::Procurar(titulo, pid);
+            return janela && nX::PodeMaximizar(*janela);
+        })) {
+        ADD_FAILURE() << "the chat mode was not reached (maximise not offered)";
+        return janela.value_or(0);
     }
     return *janela;
 }

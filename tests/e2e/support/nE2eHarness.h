@@ -135,6 +135,10 @@ public:
     const std::filesystem::path& PastaPrograma() const { return FPasta.Caminho(); }
     // The addresses the client handed to the default browser, in order.
     std::vector<std::string> Navegador() const;
+    // xdg-open runs on after the client has gone: waits until `n` addresses have arrived,
+    // or `limite` has passed, and returns what there is.
+    std::vector<std::string> EsperarNavegador(size_t n = 1,
+                                              std::chrono::milliseconds limite = 10s) const;
     std::optional<int> EsperarFim(std::chrono::milliseconds limite = kEspera) {
         return FProcesso->EsperarFim(limite);
     }
@@ -171,7 +175,11 @@ std::vector<TInfo> Janelas();
 std::optional<TJanela> Procurar(const std::string& titulo, int pid = -1);
 std::optional<TJanela> EsperarJanela(const std::string& titulo, int pid = -1,
                                      std::chrono::milliseconds limite = kEspera);
-// Waits for a window of process `pid` other than `exceto` to appear (a message box).
+// Waits for a window of process `pid` whose title is not `exceto` to appear (a message box).
+// By title, since the toolkit replaces a window's X window when its frame buttons change.
+std::optional<TInfo> EsperarOutraJanela(int pid, const std::string& exceto,
+                                        std::chrono::milliseconds limite = kEspera);
+// The same, leaving out one X window (which must not be replaced meanwhile).
 std::optional<TInfo> EsperarOutraJanela(int pid, TJanela exceto,
                                         std::chrono::milliseconds limite = kEspera);
 bool Existe(TJanela janela);
@@ -180,7 +188,7 @@ TGeometria GeometriaExterna(TJanela janela);
 TGeometria GeometriaCliente(TJanela janela);
 // The atoms of _NET_WM_ALLOWED_ACTIONS, by name: empty until the window manager manages it.
 std::vector<std::string> AcoesPermitidas(TJanela janela);
-// Whether the window manager offers maximising (_NET_WM_ALLOWED_ACTIONS).
+// Whether the window has a maximise button (its Motif hints, else _NET_WM_ALLOWED_ACTIONS).
 bool PodeMaximizar(TJanela janela);
 // The atoms of _NET_WM_STATE, by name.
 std::vector<std::string> Estado(TJanela janela);
@@ -192,6 +200,8 @@ void Fechar(TJanela janela);
 // Activates the window and types a key (xdotool key names: "Return", "Escape", "alt+s").
 void Teclar(TJanela janela, const std::string& tecla);
 // The text of a message box as the toolkit copies it with Ctrl+C (title, text, buttons).
+// Windows message boxes copy themselves so; Qt's QMessageBox does it only on Windows, so
+// under X11 this is empty unless the client's boxes offer the copy themselves.
 std::string TextoDaCaixa(TJanela janela);
 // A PNG of the whole screen.
 void Capturar(const std::filesystem::path& arquivo);
@@ -207,8 +217,8 @@ protected:
     // Starts the client; it is ended in TearDown when still running.
     TOrvane& Iniciar(std::vector<std::string> parametros,
                      const TOrvane::TPreparo& preparar = nullptr);
-    // Starts a chat and waits until the page is shown: the window titled as the chat and
-    // the page's "__loaded" record. Returns the window.
+    // Starts a chat and waits until the page is shown: the window titled as the chat, the
+    // page's "__loaded" record and the chat mode (maximise offered). Returns the window.
     nX::TJanela IniciarChatCarregado(std::vector<std::string> extra = {},
                                      const std::string& produto = "Orvane ERP 5.2",
                                      const TOrvane::TPreparo& preparar = nullptr);
