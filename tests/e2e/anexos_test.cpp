@@ -3,6 +3,7 @@
 #include "support/nE2eHarness.h"
 
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
@@ -199,8 +200,21 @@ TEST_F(Anexos, ScreenshotReachesTheServiceAndThePageGetsItsNameAndAddress) {
     const auto u8 = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
     EXPECT_EQ(u8(sof + 5) * 256 + u8(sof + 6), 1080);
     EXPECT_EQ(u8(sof + 7) * 256 + u8(sof + 8), 1920);
-    // The window came back.
-    EXPECT_TRUE(nX::Procurar(kTitulo, FPid));
+    // The window had left the screen: where it stands, the picture shows the empty (black)
+    // desktop of the virtual display, not the chat page.
+    const auto janela = nX::EsperarJanela(kTitulo, FPid);
+    ASSERT_TRUE(janela) << "the window did not come back";
+    const nX::TGeometria g = nX::GeometriaCliente(*janela);
+    const std::string cmd = "convert '" + local.string() + "' -crop " + std::to_string(g.largura) +
+                            "x" + std::to_string(g.altura) + "+" + std::to_string(g.x) + "+" +
+                            std::to_string(g.y) + " -format '%[fx:mean]' info:";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char media[64] = {};
+    const bool leu = std::fgets(media, sizeof media, p) != nullptr;
+    pclose(p);
+    ASSERT_TRUE(leu) << cmd;
+    EXPECT_LT(std::stod(media), 0.05) << "the chat window is in the screenshot";
 }
 
 TEST_F(Anexos, SecondScreenshotWhileTheFirstIsBusyOnlyHidesAndShowsTheWindow) {
