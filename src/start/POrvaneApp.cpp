@@ -4,6 +4,7 @@
 #include "platform/nPlatform_U.h"
 #include "start/nEngineStart_U.h"
 #include "start/nRequestHandlers_U.h"
+#include "support/nCopiaCaixas_U.h"
 #include "support/nDialogs_U.h"
 #include "support/nUserInterfaceQt_U.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     Q_INIT_RESOURCE(orvane);
     TnOrvaneUtils::CarregarTraducaoQt();
+    TnOrvaneUtils::HabilitarCopiaDasCaixas();
     nUserInterfaceQt::Instalar();
 
     if (!TnOrvaneUtils::ValidarVersaoWindows()) {
