@@ -1,0 +1,4 @@
+#!/usr/bin/env bash
+# Usage: run.sh BUILD_DIR [runs]   (needs a display: scripts/bench provides one)
+set -euo pipefail
+"$1/bench/startup/bench_startup" "${2:-5}"
