@@ -128,7 +128,12 @@ struct TnConexoes {
         if (self->Abortar) {
             return CURL_SOCKET_BAD;
         }
-        const curl_socket_t s = ::socket(endereco->family, endereco->socktype, endereco->protocol);
+        int tipo = endereco->socktype;
+#ifdef SOCK_CLOEXEC
+        // Programs the client starts while an upload runs must not inherit the connection.
+        tipo |= SOCK_CLOEXEC;
+#endif
+        const curl_socket_t s = ::socket(endereco->family, tipo, endereco->protocol);
         if (s != CURL_SOCKET_BAD) {
             self->Abertas.insert(s);
         }
@@ -211,8 +216,12 @@ std::string SendPostData(const std::string& _AUrl, const std::string& _APath) {
     TnArquivoEnvio arquivo(_APath);
     IniciarCurlUmaVez();
 
-    // Declared before the handle: its cleanup closes the cached connection through these.
+    // Declared before the handle, which refers to them until its cleanup (that closes the
+    // cached connection through `conexoes`).
     TnConexoes conexoes;
+    std::string resposta;
+    std::string linhaStatus;
+    char detalhe[CURL_ERROR_SIZE] = {};
     std::unique_ptr<CURL, TnLiberarEasy> easy(curl_easy_init());
     if (!easy) {
         FalharCurl(CURLE_FAILED_INIT, nullptr);
@@ -231,9 +240,6 @@ std::string SendPostData(const std::string& _AUrl, const std::string& _APath) {
         FalharCurl(CURLE_OUT_OF_MEMORY, nullptr);
     }
 
-    std::string resposta;
-    std::string linhaStatus;
-    char detalhe[CURL_ERROR_SIZE] = {};
     CURL* h = easy.get();
     curl_easy_setopt(h, CURLOPT_URL, _AUrl.c_str());
     curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
