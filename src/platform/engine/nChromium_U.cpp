@@ -143,11 +143,17 @@ QString ScriptMundoIsolado(const QList<TCefApplication::TnExtensao>& exts, const
                "      if (frames[i].contentWindow === e.source) { url = frames[i].src; break; }\n"
                "    enviar(['ErroSubFrame', url, String(d.texto || '')]);\n"
                "  }, true);\n"
-               "  new QWebChannel(qt.webChannelTransport, function (canal) {\n"
-               "    ponte = canal.objects.orvanePonte;\n"
+               "  var canal = new QWebChannel(qt.webChannelTransport, function (c) {\n"
+               "    ponte = c.objects.orvanePonte;\n"
                "    var pendentes = fila; fila = [];\n"
                "    pendentes.forEach(enviar);\n"
                "  });\n"
+               // The page's transport outlives its documents: an answer to a call made by the
+               // document this one replaced may arrive here and has no callback of ours.
+               "  var responder = canal.handleResponse;\n"
+               "  canal.handleResponse = function (m) {\n"
+               "    if (m && typeof canal.execCallbacks[m.id] === 'function') responder(m);\n"
+               "  };\n"
                "})();\n")
                .arg(LiteralJs(tokenErro), ouvintes);
 }
