@@ -30,18 +30,26 @@ void MostrarErro(const std::exception& e) {
 
 } // namespace
 
-void PosicionarJanelaPrincipal(QWidget* _AJanela) {
+void DimensionarEPosicionarJanelaPrincipal(QWidget* _AJanela, const QSize& _AExterno) {
+    // Width and height, like the window's minimum size, are outer sizes: frame included. The
+    // frame arrives from the window manager a moment after the window is shown, so the size
+    // is set as a client size first and corrected once the frame is known.
+    _AJanela->resize(_AExterno);
     TnOrvaneUtils::MoveFormToTopOfRightmostMonitor(_AJanela);
-    // The frame arrives from the window manager a moment after the window is shown; only
-    // then is the outer size known.
     QDeadlineTimer prazo(300);
     while (_AJanela->isVisible() && _AJanela->frameGeometry() == _AJanela->geometry() &&
            !prazo.hasExpired()) {
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
     }
-    if (_AJanela->frameGeometry() != _AJanela->geometry()) {
-        TnOrvaneUtils::MoveFormToTopOfRightmostMonitor(_AJanela);
+    const QSize margem = _AJanela->frameGeometry().size() - _AJanela->geometry().size();
+    if (margem.width() <= 0 && margem.height() <= 0) {
+        return;
     }
+    if (!_AJanela->minimumSize().isNull()) {
+        _AJanela->setMinimumSize((_AJanela->minimumSize() - margem).expandedTo(QSize(0, 0)));
+    }
+    _AJanela->resize((_AExterno - margem).expandedTo(QSize(1, 1)));
+    TnOrvaneUtils::MoveFormToTopOfRightmostMonitor(_AJanela);
 }
 
 // -------------------------------------------------------------------------------------------
@@ -120,7 +128,7 @@ void TnChatRequestHandler::Exec() {
         nFrmChatOrvaneClient.setWindowTitle(GetNomeWindow());
         nFrmChatOrvaneClient.resize(415, 450);
         nFrmChatOrvaneClient.Abrir();
-        PosicionarJanelaPrincipal(&nFrmChatOrvaneClient);
+        DimensionarEPosicionarJanelaPrincipal(&nFrmChatOrvaneClient, QSize(415, 450));
         QApplication::exec();
     } catch (const std::exception& e) {
         MostrarErro(e);
@@ -159,7 +167,7 @@ void TnRequestHandlerBrowser::Exec() {
         nFrmWebBrowserPadrao.resize(FWidth, FHeight);
         nFrmWebBrowserPadrao.Abrir(FIncluirFlagEhTalmiroBrowser ? FUrl + kFlagEhTalmiro : FUrl);
         nFrmWebBrowserPadrao.show();
-        PosicionarJanelaPrincipal(&nFrmWebBrowserPadrao);
+        DimensionarEPosicionarJanelaPrincipal(&nFrmWebBrowserPadrao, QSize(FWidth, FHeight));
         QApplication::exec();
     } catch (const std::exception& e) {
         MostrarErro(e);

@@ -2,6 +2,8 @@
 // service browser window, or only the right address handed to the default browser.
 #pragma once
 
+#include <QSize>
+
 #include "platform/nPlatform_U.h"
 
 #include <QString>
@@ -61,5 +63,6 @@ private:
     bool FIncluirFlagEhTalmiroBrowser;
 };
 
-// Places a shown window by the outer size it gets once the window manager has framed it.
-void PosicionarJanelaPrincipal(QWidget* _AJanela);
+// Gives a shown window its outer size (frame included, as are its minimum size's figures)
+// once the window manager has framed it, and places it at the lower right.
+void DimensionarEPosicionarJanelaPrincipal(QWidget* _AJanela, const QSize& _AExterno);
