@@ -2,7 +2,10 @@
 // the client by hand (scripts/demo) and for the end-to-end tests.
 //
 //   orvane_demo [--port N] [--foreign-port N] [--upload-dir DIR]
-//               [--script CMD]... [--script-delay-ms MS]
+//               [--script CMD]... [--script-delay-ms MS] [--frame-url URL]
+//
+// --frame-url makes every chat page embed that address in a frame from the start (a frame
+// that fails to load tests the client's load-error handling while it is loading).
 //
 // The first line on stdout is the service's address; the second the address of a second
 // origin that serves the foreign pages.
@@ -35,7 +38,7 @@ bool LerInteiro(const char* texto, int& valor) {
 
 int Uso() {
     std::cerr << "uso: orvane_demo [--port N] [--foreign-port N] [--upload-dir PASTA] "
-                 "[--script COMANDO]... [--script-delay-ms MS]\n";
+                 "[--script COMANDO]... [--script-delay-ms MS] [--frame-url URL]\n";
     return 2;
 }
 
@@ -72,6 +75,8 @@ int main(int argc, char** argv) {
             config.pastaUploads = argv[++i];
         } else if (arg == "--script" && temValor) {
             config.roteiro.push_back(argv[++i]);
+        } else if (arg == "--frame-url" && temValor) {
+            config.urlFrame = argv[++i];
         } else if (arg == "--script-delay-ms" && temValor) {
             if (!LerInteiro(argv[++i], config.intervaloRoteiroMs)) {
                 return Uso();

@@ -213,7 +213,7 @@ std::string PaginaChat(const TDadosPagina& dados) {
   <details><summary>Dados do acesso</summary>{{CAMPOS}}</details>
   <details><summary>Registro de chamadas (<span id="totalRegistro">0</span>)</summary>
     <ol class="registro" id="registro"></ol></details>
-  <div id="frames"></div>
+  <div id="frames">{{FRAMES}}</div>
 </main>
 <footer><input type="text" id="textoLivre" placeholder="Comando para external.Notificar"
   aria-label="Comando"><button class="primario" id="enviarTexto">Enviar</button></footer>
@@ -221,7 +221,6 @@ std::string PaginaChat(const TDadosPagina& dados) {
 const CAMPOS = {{CAMPOS_JSON}};
 const ROTEIRO = {{ROTEIRO}};
 const INTERVALO_ROTEIRO = {{INTERVALO}};
-const URL_FRAME = {{FRAME}};
 
 // Every recorded call, in a compact list of its own; the conversation keeps the messages.
 function mostrarNoLog(fn, args) {
@@ -329,7 +328,6 @@ document.getElementById('textoLivre').addEventListener('keydown', function (e) {
 
 window.addEventListener('load', function () {
   registrar('__loaded', [location.href, CAMPOS]);
-  if (URL_FRAME) executarAcao({ kind: 'frame', url: URL_FRAME });
   ROTEIRO.forEach(function (cmd, i) {
     setTimeout(function () { notificar(cmd); }, INTERVALO_ROTEIRO * (i + 1));
   });
@@ -346,7 +344,11 @@ window.addEventListener('load', function () {
     Substituir(html, "{{CAMPOS_JSON}}", ParaScript(CamposJson(dados)));
     Substituir(html, "{{ROTEIRO}}", ParaScript(ListaJson(dados.roteiro)));
     Substituir(html, "{{INTERVALO}}", std::to_string(dados.intervaloRoteiroMs));
-    Substituir(html, "{{FRAME}}", ParaScript(nDemoTexto::TextoJson(dados.urlFrame)));
+    // In the markup itself, so that the frame loads (or fails) before the page's load ends.
+    Substituir(html, "{{FRAMES}}",
+               dados.urlFrame.empty()
+                   ? std::string()
+                   : "<iframe src=\"" + nDemoTexto::EscaparHtml(dados.urlFrame) + "\"></iframe>");
     return html;
 }
 

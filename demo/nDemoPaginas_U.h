@@ -14,7 +14,7 @@ struct TDadosPagina {
     std::vector<nDemoTexto::TCampoToken> campos;
     std::vector<std::string> roteiro; // commands the page sends by itself once loaded
     int intervaloRoteiroMs = 500;
-    std::string urlFrame; // an address to embed in a frame, or empty
+    std::string urlFrame; // an address the page embeds in a frame from the start, or empty
 };
 
 // The shared script: recording calls on the service, sending through external.Notificar,

@@ -269,6 +269,7 @@ void TnDemoServico::ResponderChat(const httplib::Request& req, httplib::Response
     auto dados = DadosDoToken(query);
     dados.roteiro = FConfig.roteiro;
     dados.intervaloRoteiroMs = FConfig.intervaloRoteiroMs;
+    dados.urlFrame = FConfig.urlFrame;
     auto frame = query.find("frame");
     if (frame != query.end()) {
         if (frame->second == "localhost") {

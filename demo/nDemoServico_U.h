@@ -21,6 +21,7 @@ struct TConfiguracao {
     std::filesystem::path pastaUploads;
     std::vector<std::string> roteiro;
     int intervaloRoteiroMs = 500;
+    std::string urlFrame; // a frame every chat page embeds from the start (e.g. a broken one)
 };
 
 class TnDemoServico {

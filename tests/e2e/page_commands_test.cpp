@@ -289,6 +289,15 @@ TEST_F(Comandos, RefreshRearmsTheLoadErrorBox) {
     }
 }
 
+TEST_F(Comandos, AFrameFailingAfterTheLoadShowsNothing) {
+    const std::string quebrado = "http://127.0.0.1:" + std::to_string(PortaFechada()) + "/";
+    FDemo->Acao({{"kind", "frame"}, {"url", quebrado}});
+    ASSERT_TRUE(FDemo->EsperarChamada("__frame"));
+    EXPECT_TRUE(NenhumaCaixaPor(5s));
+    Sentinela();
+    EXPECT_TRUE(JanelaExiste());
+}
+
 TEST_F(Comandos, AFailingCommandShowsItsErrorAndTheNextOneWorks) {
     // Screenshots go under "temp" beside the program: a file of that name makes the capture
     // fail to be saved. A client of its own for it.

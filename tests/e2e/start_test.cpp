@@ -87,6 +87,8 @@ TEST_F(Inicio, ChatWindowShowsThePageWithTheTokenAfterTheLoadingPicture) {
 
     nX::Fechar(janela);
     EXPECT_EQ(cliente.EsperarFim(), 0) << "a close before any call asks nothing";
+    EXPECT_FALSE(std::filesystem::exists(cliente.PastaPrograma() / "temp" / "orvane_screenshots"))
+        << "the screenshots folder outlived the window";
 }
 
 TEST_F(Inicio, UnreachableServiceOffersTheDefaultBrowser) {
@@ -116,6 +118,49 @@ TEST_F(Inicio, UnreachableServiceOffersTheDefaultBrowser) {
             ASSERT_EQ(aberto.size(), 1u);
             EXPECT_EQ(aberto[0].rfind(url + "/api/atendimentocliente?token=", 0), 0u) << aberto[0];
             EXPECT_EQ(aberto[0].find("isTalmiro"), std::string::npos) << aberto[0];
+        } else {
+            EXPECT_TRUE(aberto.empty());
+        }
+    }
+}
+
+TEST_F(Inicio, AFrameFailingWhileLoadingOffersTheDefaultBrowser) {
+    const std::string quebrado = "http://127.0.0.1:" + std::to_string(PortaFechada()) + "/";
+    FDemo = std::make_unique<TDemo>(std::vector<std::string>{"--frame-url", quebrado});
+    auto& cliente = Iniciar(ParametrosChat(FDemo->Url()));
+    const std::string titulo = std::string(kTituloChat) + "Orvane ERP 5.2";
+    auto caixa = nX::EsperarOutraJanela(cliente.Processo().Pid(), titulo);
+    ASSERT_TRUE(caixa) << "no box for the failing frame";
+    EXPECT_EQ(caixa->titulo, "Talmiro Orvane");
+    nX::Teclar(caixa->id, "Escape"); // No: an ordinary close
+    EXPECT_EQ(cliente.EsperarFim(), 0);
+    EXPECT_TRUE(cliente.EsperarNavegador(1, 2s).empty());
+}
+
+TEST_F(Inicio, UnreachableServicePageOffersTheDefaultBrowser) {
+    struct Caso {
+        const char* nome;
+        const char* tecla;
+        bool abreNavegador;
+    };
+    const Caso casos[] = {{"Sim", "Return", true}, {"Não", "Escape", false}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const std::string url = "http://127.0.0.1:" + std::to_string(PortaFechada());
+        auto& cliente = Iniciar(Mais(ParametrosChat(url), {"-servico_tipo", "novo"}));
+        auto caixa = nX::EsperarOutraJanela(cliente.Processo().Pid(), "Solicitação de Serviços");
+        ASSERT_TRUE(caixa) << "no box for the unreachable page";
+        EXPECT_EQ(caixa->titulo, "Talmiro Orvane");
+        nX::Teclar(caixa->id, caso.tecla);
+        EXPECT_EQ(cliente.EsperarFim(), 0);
+        auto aberto = cliente.EsperarNavegador(1, caso.abreNavegador ? 10s : 3s);
+        if (caso.abreNavegador) {
+            ASSERT_EQ(aberto.size(), 1u);
+            // The address the window was given, less the flag: not the redirect's, with its
+            // trailing slash.
+            EXPECT_EQ(aberto[0].rfind(url + "/api/servicos/novo?token=", 0), 0u) << aberto[0];
+            EXPECT_EQ(aberto[0].find("isTalmiro"), std::string::npos) << aberto[0];
+            EXPECT_FALSE(TerminaCom(aberto[0], "/")) << aberto[0];
         } else {
             EXPECT_TRUE(aberto.empty());
         }
@@ -234,6 +279,26 @@ TEST_F(Inicio, MissingParametersEndWithABox) {
         EXPECT_TRUE(cliente.EsperarNavegador(1, 2s).empty());
     }
     EXPECT_TRUE(FDemo->ChamadasDe("__loaded").empty());
+}
+
+TEST_F(Inicio, TokenOnlyLaunchesGetWindowsOfTheirOwn) {
+    // With only a token the chat title is empty, and an empty title is never looked for, so
+    // a second such launch is not merged into the first. (Under X11 the toolkit shows the
+    // program's name for an empty title, so the windows are found by process.)
+    const std::vector<std::string> parametros = {"-Url", FDemo->Url(), "-token", "dG9rZW4="};
+    const std::string nenhum = "\x01";
+    auto& primeiro = Iniciar(parametros);
+    auto janela1 = nX::EsperarOutraJanela(primeiro.Processo().Pid(), nenhum);
+    ASSERT_TRUE(janela1) << "no window";
+    EXPECT_EQ(janela1->titulo.find(kTituloChat), std::string::npos) << janela1->titulo;
+    ASSERT_TRUE(FDemo->EsperarChamada("__loaded"));
+    auto& segundo = Iniciar(parametros);
+    ASSERT_TRUE(nX::EsperarOutraJanela(segundo.Processo().Pid(), nenhum)) << "no second window";
+    auto carregada = FDemo->EsperarChamada("__loaded", nullptr, kEspera, 2);
+    ASSERT_TRUE(carregada);
+    const std::string href = (*carregada)["args"][0];
+    EXPECT_EQ(href, FDemo->Url() + "/api/atendimentocliente?token=dG9rZW4=&isTalmiro=true");
+    EXPECT_TRUE(primeiro.Processo().Vivo());
 }
 
 TEST_F(Inicio, SecondLaunchBringsTheFirstWindowBack) {

@@ -222,9 +222,10 @@ static int Executar(std::vector<std::string> argumentos) {
 
 // --- TDemo ---
 
-TDemo::TDemo() {
+TDemo::TDemo(const std::vector<std::string>& extra) {
     TProcesso::TOpcoes op;
     op.argumentos = {ORVANE_DEMO_EXE, "--port", "0", "--upload-dir", PastaUploads().string()};
+    op.argumentos.insert(op.argumentos.end(), extra.begin(), extra.end());
     op.lerSaida = true;
     op.log = PastaUploads().parent_path() / (PastaUploads().filename().string() + ".log");
     FProcesso = std::make_unique<TProcesso>(op);

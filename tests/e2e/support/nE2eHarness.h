@@ -84,7 +84,8 @@ private:
 // The demo support service.
 class TDemo {
 public:
-    TDemo();
+    // `extra`: more command-line options of the demo service (e.g. {"--frame-url", url}).
+    explicit TDemo(const std::vector<std::string>& extra = {});
     ~TDemo();
     const std::string& Url() const { return FUrl; }                       // http://127.0.0.1:P
     const std::string& UrlEstrangeira() const { return FUrlEstrangeira; } // another origin
