@@ -73,3 +73,30 @@ TEST(DemoService, ForcedUploadStatusAndMissingFieldFail) {
 
 } // namespace
 } // namespace nE2e
+
+namespace nE2e {
+namespace {
+
+class DemoPagina : public TE2eTeste {};
+
+// Commands given to the demo service at its start are sent by the chat page by itself, in
+// order, once it has loaded (for trying the client by hand).
+TEST_F(DemoPagina, ScriptedCommandsRunInOrderAfterTheLoad) {
+    FDemo = std::make_unique<TDemo>(std::vector<std::string>{"--script", "OnOpenCall", "--script",
+                                                             "CloseChatWindowWithQuery",
+                                                             "--script-delay-ms", "100"});
+    auto janela = IniciarChatCarregado();
+    ASSERT_NE(janela, 0u);
+    ASSERT_TRUE(FDemo->EsperarChamada("closeChat"));
+    std::vector<std::string> ordem;
+    for (const auto& c : FDemo->Chamadas()) {
+        const std::string fn = c["fn"];
+        if (fn == "buildRemoteButton" || fn == "closeChat") {
+            ordem.push_back(fn);
+        }
+    }
+    EXPECT_EQ(ordem, (std::vector<std::string>{"buildRemoteButton", "closeChat"}));
+}
+
+} // namespace
+} // namespace nE2e
