@@ -1,23 +1,38 @@
 // The floor of the start-up benchmark: a bare Qt WebEngine window of the chat window's size
-// that loads one address, with the same engine settings the client uses (single process;
-// no sandbox as root) and nothing else.
+// that loads one address with the engine set up as the client sets it up (single process,
+// no background networking, no sandbox as root, a disk profile with its storage and cache in
+// the given folder) and nothing else.
+//   orvane_bench_bare_window URL PROFILE_FOLDER
 #include <QApplication>
+#include <QDir>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <unistd.h>
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
+    if (argc < 3) {
         return 2;
     }
+    QByteArray flags("--disable-background-networking --single-process");
     if (geteuid() == 0) {
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        flags += " --no-sandbox";
     }
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--single-process");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+
+    const QDir pasta(QString::fromLocal8Bit(argv[2]));
+    QWebEngineProfile profile(QStringLiteral("bare"));
+    profile.setPersistentStoragePath(pasta.filePath(QStringLiteral("User Data")));
+    profile.setCachePath(pasta.filePath(QStringLiteral("cache")));
     QWebEngineView view;
+    auto* page = new QWebEnginePage(&profile, &view);
+    view.setPage(page);
     view.setWindowTitle(QStringLiteral("Bare WebEngine window"));
     view.resize(415, 450);
     view.load(QUrl(QString::fromUtf8(argv[1])));
     view.show();
+    // The view, and the page with it, goes before the profile.
     return app.exec();
 }

@@ -1,7 +1,16 @@
 // Start-up: from launch to the chat page shown, the client against a bare Qt WebEngine window
-// that loads the same demo page, alternating, several runs, medians. The client's fixed waits
-// (the 500 ms browser-creation timer and the 200 ms pause after the first load end) are taken
-// off its time before the comparison. Also the peak resident memory of each process tree.
+// that loads the same demo page with the same engine set-up; alternating, several runs,
+// medians. Also the peak resident memory of each process tree.
+//
+// "Shown" is observed from outside and alike for both: the moment the demo service holds the
+// page's own "loaded" record (the page's load event). For the client also the moment the chat
+// mode is reached, seen as the maximise button appearing on its window. The client's fixed
+// waits (the 500 ms browser-creation timer and the 200 ms pause after the load end) come off
+// its chat-mode time before the comparison.
+//
+// Two passes: "fresh", every launch with a new, empty program/profile folder (the first start
+// after installing); "warm", one folder per side kept over the runs, warmed by one launch that
+// is not measured (every later start). Each launch ends with a close request to its window.
 //   bench_startup [runs]   (on an X display)
 #include "../common/nBenchUtil_U.h"
 #include "support/nE2eHarness.h"
@@ -10,9 +19,13 @@
 #include <thread>
 
 using namespace nE2e;
+namespace fs = std::filesystem;
 using Relogio = std::chrono::steady_clock;
 
 namespace {
+
+const std::string kProduto = "Orvane ERP 5.2";
+const std::string kTituloBare = "Bare WebEngine window";
 
 struct TMedida {
     double paginaMs = -1; // launch to the page's load record
@@ -24,25 +37,71 @@ double Desde(Relogio::time_point t0) {
     return std::chrono::duration<double, std::milli>(Relogio::now() - t0).count();
 }
 
+// A program (client) or profile (bare) folder; with private XDG folders so that nothing of
+// this machine's desktop settings takes part.
+struct TLocal {
+    TPastaTemp pasta;
+    fs::path exe; // the client's copy, beside which its engine folder grows
+};
+
+std::map<std::string, std::string> Ambiente(const TLocal& local) {
+    const fs::path& p = local.pasta.Caminho();
+    fs::create_directories(p / "xdg-config");
+    fs::create_directories(p / "xdg-data");
+    fs::create_directories(p / "xdg-cache");
+    return {{"XDG_CONFIG_HOME", (p / "xdg-config").string()},
+            {"XDG_DATA_HOME", (p / "xdg-data").string()},
+            {"XDG_CACHE_HOME", (p / "xdg-cache").string()}};
+}
+
+std::unique_ptr<TLocal> NovoLocalCliente() {
+    auto l = std::make_unique<TLocal>();
+    l->exe = l->pasta.Caminho() / fs::path(ORVANE_EXE).filename();
+    fs::copy_file(ORVANE_EXE, l->exe);
+    return l;
+}
+
+TProcesso::TOpcoes OpcoesCliente(const TLocal& local, const std::string& urlDemo) {
+    TProcesso::TOpcoes op;
+    op.argumentos = {local.exe.string()};
+    const auto parametros = ParametrosChat(urlDemo, kProduto);
+    op.argumentos.insert(op.argumentos.end(), parametros.begin(), parametros.end());
+    op.ambiente = Ambiente(local);
+    op.pastaTrabalho = local.pasta.Caminho();
+    op.log = local.pasta.Caminho() / "orvane.log";
+    return op;
+}
+
+TProcesso::TOpcoes OpcoesBare(const TLocal& local, const std::string& urlPagina) {
+    TProcesso::TOpcoes op;
+    op.argumentos = {ORVANE_BENCH_BARE_EXE, urlPagina, (local.pasta.Caminho() / "perfil").string()};
+    op.ambiente = Ambiente(local);
+    op.pastaTrabalho = local.pasta.Caminho();
+    op.log = local.pasta.Caminho() / "bare.log";
+    return op;
+}
+
 // Polls every 10 ms until the page reported itself loaded (and, for the client, until the
 // chat mode shows), sampling the memory of the process tree meanwhile; then 1 s more of
-// memory samples, since the engine goes on allocating after the first paint.
-TMedida Medir(TDemo& demo, TProcesso& processo, Relogio::time_point t0, const std::string& titulo) {
+// memory samples, since the engine goes on allocating after the first paint. Then closes the
+// window as the title-bar button does and waits for the process to end.
+TMedida Medir(TDemo& demo, TProcesso& processo, Relogio::time_point t0, const std::string& titulo,
+              bool cliente) {
     TMedida m;
     const auto limite = t0 + 60s;
     Relogio::time_point fimAmostras{};
-    while (Relogio::now() < limite) {
+    while (Relogio::now() < limite && processo.Vivo()) {
         m.picoKiB = std::max(m.picoKiB, nBench::RssArvoreKiB(processo.Pid()));
         if (m.paginaMs < 0 && !demo.ChamadasDe("__loaded").empty()) {
             m.paginaMs = Desde(t0);
         }
-        if (!titulo.empty() && m.chatMs < 0) {
+        if (cliente && m.chatMs < 0) {
             auto j = nX::Procurar(titulo, processo.Pid());
             if (j && nX::PodeMaximizar(*j)) {
                 m.chatMs = Desde(t0);
             }
         }
-        const bool pronto = m.paginaMs >= 0 && (titulo.empty() || m.chatMs >= 0);
+        const bool pronto = m.paginaMs >= 0 && (!cliente || m.chatMs >= 0);
         if (pronto && fimAmostras == Relogio::time_point{}) {
             fimAmostras = Relogio::now() + 1s;
         }
@@ -51,76 +110,122 @@ TMedida Medir(TDemo& demo, TProcesso& processo, Relogio::time_point t0, const st
         }
         std::this_thread::sleep_for(10ms);
     }
+    if (auto j = nX::Procurar(titulo, processo.Pid())) {
+        nX::Fechar(*j);
+    }
+    if (processo.EsperarFim(15s) != 0) {
+        std::fprintf(stderr, "%s did not end cleanly after the close request\n%s\n",
+                     cliente ? "client" : "bare window", processo.Log().c_str());
+        m.paginaMs = -1;
+    }
     return m;
+}
+
+struct TSerie {
+    std::vector<double> pagina, chat, pico;
+};
+
+struct TResultado {
+    double cliPagina, cliChat, cliLiquido, barePagina, cliPico, barePico;
+    bool tempoOk, memOk;
+};
+
+// `runs` alternating launches of each side; with `quente`, one folder per side for all of
+// them and one unmeasured launch of each first.
+std::optional<TResultado> Passada(TDemo& demo, int runs, bool quente) {
+    const char* nome = quente ? "warm" : "fresh";
+    // The address the client builds and loads: the chat page with the access token and the
+    // flag. The bare window is given the one the client loaded (recorded by the demo page), so
+    // both ask the service for the same page.
+    std::string urlPagina;
+    std::unique_ptr<TLocal> localCli, localBare;
+    if (quente) {
+        localCli = NovoLocalCliente();
+        localBare = std::make_unique<TLocal>();
+    }
+    TSerie cli, bare;
+    for (int i = quente ? -1 : 0; i < runs; ++i) {
+        {
+            if (!quente) {
+                localCli = NovoLocalCliente();
+            }
+            const auto op = OpcoesCliente(*localCli, demo.Url());
+            demo.Reset();
+            const auto t0 = Relogio::now();
+            TProcesso processo(op);
+            auto m = Medir(demo, processo, t0, kTituloChat + kProduto, true);
+            if (m.paginaMs < 0 || m.chatMs < 0) {
+                std::fprintf(stderr, "%s client run %d: chat page not shown\n%s\n", nome, i + 1,
+                             processo.Log().c_str());
+                return std::nullopt;
+            }
+            if (urlPagina.empty()) {
+                urlPagina = demo.ChamadasDe("__loaded").at(0)["args"][0].get<std::string>();
+            }
+            if (i >= 0) {
+                cli.pagina.push_back(m.paginaMs);
+                cli.chat.push_back(m.chatMs);
+                cli.pico.push_back(static_cast<double>(m.picoKiB));
+            }
+        }
+        {
+            if (!quente) {
+                localBare = std::make_unique<TLocal>();
+            }
+            const auto op = OpcoesBare(*localBare, urlPagina);
+            demo.Reset();
+            const auto t0 = Relogio::now();
+            TProcesso processo(op);
+            auto m = Medir(demo, processo, t0, kTituloBare, false);
+            if (m.paginaMs < 0) {
+                std::fprintf(stderr, "%s bare run %d: page not shown\n%s\n", nome, i + 1,
+                             processo.Log().c_str());
+                return std::nullopt;
+            }
+            if (i >= 0) {
+                bare.pagina.push_back(m.paginaMs);
+                bare.pico.push_back(static_cast<double>(m.picoKiB));
+            }
+        }
+        if (i >= 0) {
+            std::printf("%s run %d: client page %.0f ms, chat mode %.0f ms, %.0f MiB; bare page "
+                        "%.0f ms, %.0f MiB\n",
+                        nome, i + 1, cli.pagina.back(), cli.chat.back(), cli.pico.back() / 1024,
+                        bare.pagina.back(), bare.pico.back() / 1024);
+            std::fflush(stdout);
+        }
+    }
+    TResultado r{};
+    r.cliPagina = nBench::Mediana(cli.pagina);
+    r.cliChat = nBench::Mediana(cli.chat);
+    r.cliLiquido = r.cliChat - 500 - 200;
+    r.barePagina = nBench::Mediana(bare.pagina);
+    r.cliPico = nBench::Mediana(cli.pico);
+    r.barePico = nBench::Mediana(bare.pico);
+    r.tempoOk = r.cliLiquido <= 1.15 * r.barePagina;
+    r.memOk = r.cliPico <= 1.1 * r.barePico;
+    std::printf("startup (%s profile), median of %d: client page loaded %.0f ms, chat mode "
+                "%.0f ms, less the 700 ms of fixed waits %.0f ms; bare window page loaded "
+                "%.0f ms; target <= 1.15 x bare = %.0f ms: %s\n",
+                nome, runs, r.cliPagina, r.cliChat, r.cliLiquido, r.barePagina, 1.15 * r.barePagina,
+                r.tempoOk ? "PASS" : "FAIL");
+    std::printf("peak RSS of the process tree (%s profile), median: client %.0f MiB, bare %.0f "
+                "MiB; target <= 1.1 x bare = %.0f MiB: %s\n",
+                nome, r.cliPico / 1024, r.barePico / 1024, 1.1 * r.barePico / 1024,
+                r.memOk ? "PASS" : "FAIL");
+    std::fflush(stdout);
+    return r;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const int voltas = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     TDemo demo;
-    const std::string produto = "Orvane ERP 5.2";
-    std::vector<double> cliPagina, cliChat, barePagina, cliPico, barePico;
-    for (int i = 0; i < voltas; ++i) {
-        {
-            demo.Reset();
-            const auto t0 = Relogio::now();
-            TOrvane cliente(ParametrosChat(demo.Url(), produto));
-            auto m = Medir(demo, cliente.Processo(), t0, kTituloChat + produto);
-            if (m.paginaMs < 0 || m.chatMs < 0) {
-                std::fprintf(stderr, "client run %d: page not shown\n%s\n", i + 1,
-                             cliente.Log().c_str());
-                return 1;
-            }
-            cliPagina.push_back(m.paginaMs);
-            cliChat.push_back(m.chatMs);
-            cliPico.push_back(static_cast<double>(m.picoKiB));
-        }
-        {
-            demo.Reset();
-            // The same address the client loads: the chat page with a token and the flag.
-            const std::string url = demo.Url() +
-                                    "/api/atendimentocliente?token="
-                                    "MjAvMTIvMjAyNnw0MnxPcnZhbmUgRVJQIDUuMnwxMi4zNDUuNjc4LzAwMDEt"
-                                    "OTB8am9hbmFAZXhhbXBsZS5jb20uYnJ8Sm9hbmEgQ29uY2Vp5+NvfDEw"
-                                    "&isTalmiro=true";
-            TPastaTemp pasta;
-            TProcesso::TOpcoes op;
-            op.argumentos = {ORVANE_BENCH_BARE_EXE, url};
-            op.pastaTrabalho = pasta.Caminho();
-            op.ambiente = {{"XDG_DATA_HOME", pasta.Caminho().string()},
-                           {"XDG_CACHE_HOME", pasta.Caminho().string()}};
-            op.log = pasta.Caminho() / "bare.log";
-            const auto t0 = Relogio::now();
-            TProcesso bare(op);
-            auto m = Medir(demo, bare, t0, "");
-            if (m.paginaMs < 0) {
-                std::fprintf(stderr, "bare run %d: page not shown\n%s\n", i + 1,
-                             bare.Log().c_str());
-                return 1;
-            }
-            barePagina.push_back(m.paginaMs);
-            barePico.push_back(static_cast<double>(m.picoKiB));
-        }
-        std::printf("run %d: client page %.0f ms, chat mode %.0f ms, %.0f MiB; bare page %.0f ms, "
-                    "%.0f MiB\n",
-                    i + 1, cliPagina.back(), cliChat.back(), cliPico.back() / 1024,
-                    barePagina.back(), barePico.back() / 1024);
+    bool ok = true;
+    for (bool quente : {false, true}) {
+        auto r = Passada(demo, runs, quente);
+        ok = ok && r && r->tempoOk && r->memOk;
     }
-    const double cp = nBench::Mediana(cliPagina), cc = nBench::Mediana(cliChat);
-    const double bp = nBench::Mediana(barePagina);
-    const double cm = nBench::Mediana(cliPico), bm = nBench::Mediana(barePico);
-    // The chat mode comes after the page's load end and the 200 ms pause; compared with the
-    // bare window's page load, both fixed waits come off.
-    const double cliLiquido = cc - 500 - 200;
-    const bool tempoOk = cliLiquido <= 1.15 * bp;
-    const bool memOk = cm <= 1.1 * bm;
-    std::printf("startup, median of %d: client page loaded %.0f ms, chat mode %.0f ms "
-                "(less 700 ms of fixed waits: %.0f ms); bare window page loaded %.0f ms; "
-                "target <= 1.15 x bare = %.0f ms: %s\n",
-                voltas, cp, cc, cliLiquido, bp, 1.15 * bp, tempoOk ? "PASS" : "FAIL");
-    std::printf("peak RSS of the process tree, median: client %.0f MiB, bare %.0f MiB; "
-                "target <= 1.1 x bare = %.0f MiB: %s\n",
-                cm / 1024, bm / 1024, 1.1 * bm / 1024, memOk ? "PASS" : "FAIL");
-    return tempoOk && memOk ? 0 : 1;
+    return ok ? 0 : 1;
 }
