@@ -24,6 +24,7 @@ struct TnEventos {
         QString url;
     };
     std::vector<Erro> erros;
+    std::string ordem; // 'E' load end, 'X' load error, in the order they arrived
 };
 
 struct TnJanelaTeste {
@@ -41,11 +42,14 @@ struct TnJanelaTeste {
         chrome->SetDefaultUrl(url);
         QObject::connect(chrome, &TChromiumWindow::OnProcessMessageReceived,
                          [this](const TnProcessMessage& m) { ev.mensagens.push_back(m); });
-        QObject::connect(chrome, &TChromiumWindow::OnLoadEnd,
-                         [this](int s) { ev.loadEnds.push_back(s); });
+        QObject::connect(chrome, &TChromiumWindow::OnLoadEnd, [this](int s) {
+            ev.loadEnds.push_back(s);
+            ev.ordem += 'E';
+        });
         QObject::connect(chrome, &TChromiumWindow::OnLoadError,
                          [this](int c, const QString& t, const QString& u) {
                              ev.erros.push_back({c, t, u});
+                             ev.ordem += 'X';
                          });
         janela.show();
     }
@@ -122,12 +126,15 @@ TEST(Engine, CargasTerminadasEFalhasDoFramePrincipalEDeSubFrames) {
         std::vector<int> loadEnds;
         bool erro;
         QString urlErro;
+        std::string ordem;
     };
+    // A frame that failed while its page loaded is reported before the page's load end, so
+    // a window still loading sees the failure while it is armed for it.
     const std::vector<Caso> casos{
-        {"pagina", srv.Url("/ok"), {200}, false, {}},
-        {"status http", srv.Url("/naoexiste"), {404}, false, {}},
-        {"porta recusada", urlRecusada, {}, true, urlRecusada},
-        {"sub-frame recusado", srv.Url("/comframe"), {200}, true, urlRecusada},
+        {"pagina", srv.Url("/ok"), {200}, false, {}, "E"},
+        {"status http", srv.Url("/naoexiste"), {404}, false, {}, "E"},
+        {"porta recusada", urlRecusada, {}, true, urlRecusada, "X"},
+        {"sub-frame recusado", srv.Url("/comframe"), {200}, true, urlRecusada, "XE"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -136,6 +143,7 @@ TEST(Engine, CargasTerminadasEFalhasDoFramePrincipalEDeSubFrames) {
         ASSERT_TRUE(EsperarAte([&] { return !t.ev.loadEnds.empty() || !t.ev.erros.empty(); }));
         Processar(1500);
         EXPECT_EQ(t.ev.loadEnds, c.loadEnds);
+        EXPECT_EQ(t.ev.ordem, c.ordem);
         ASSERT_EQ(t.ev.erros.size(), c.erro ? 1u : 0u);
         if (c.erro) {
             EXPECT_EQ(QUrl(t.ev.erros[0].url), QUrl(c.urlErro));

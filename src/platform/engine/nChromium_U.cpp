@@ -143,6 +143,13 @@ QString ScriptMundoIsolado(const QList<TCefApplication::TnExtensao>& exts, const
                "      if (frames[i].contentWindow === e.source) { url = frames[i].src; break; }\n"
                "    enviar(['ErroSubFrame', url, String(d.texto || '')]);\n"
                "  }, true);\n"
+               // A frame's failure reaches this world by a message before the main frame's
+               // own load ends; the load end is therefore sent through the same channel, so
+               // the window hears of the failure first, as it would from the engine itself.
+               "  window.orvaneFimCarga = function (codigo) {\n"
+               "    enviar(['FimCarga', codigo]);\n"
+               "    return true;\n"
+               "  };\n"
                "  var canal = new QWebChannel(qt.webChannelTransport, function (c) {\n"
                "    ponte = c.objects.orvanePonte;\n"
                "    var pendentes = fila; fila = [];\n"
@@ -169,6 +176,7 @@ public:
 public slots:
     void Receber(const QString& funcao, const QString& texto, const QString& url);
     void ErroSubFrame(const QString& url, const QString& texto);
+    void FimCarga(int codigo);
 
 private:
     TChromiumWindow* FJanela;
@@ -343,6 +351,13 @@ void TnPonteExtensao::ErroSubFrame(const QString& url, const QString& texto) {
     emit FJanela->OnLoadError(kErrFailed, texto, url);
 }
 
+void TnPonteExtensao::FimCarga(int codigo) {
+    if (!FJanela->d->page) {
+        return;
+    }
+    emit FJanela->OnLoadEnd(codigo);
+}
+
 // ---------------------------------------------------------------------------------------------
 // TChromiumWindow
 
@@ -409,13 +424,13 @@ bool TChromiumWindow::CreateBrowser() {
         switch (info.status()) {
         case QWebEngineLoadingInfo::LoadSucceededStatus:
             if (!info.isErrorPage()) {
-                emit OnLoadEnd(200);
+                EmitirFimCarga(200);
             }
             break;
         case QWebEngineLoadingInfo::LoadFailedStatus:
             // A page delivered with an HTTP error status is still a page that loaded.
             if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) {
-                emit OnLoadEnd(info.errorCode());
+                EmitirFimCarga(info.errorCode());
             } else {
                 emit OnLoadError(info.errorCode(), info.errorString(), info.url().toString());
             }
@@ -431,6 +446,25 @@ bool TChromiumWindow::CreateBrowser() {
     view->show();
     page->load(QUrl(d->defaultUrl));
     return true;
+}
+
+void TChromiumWindow::EmitirFimCarga(int httpStatusCode) {
+    if (!d->ponte) {
+        emit OnLoadEnd(httpStatusCode);
+        return;
+    }
+    // Through the private world and its channel, behind any frame failure already reported
+    // there; straight away when that world is not in the document (no channel in it).
+    QPointer<TChromiumWindow> self(this);
+    d->page->runJavaScript(QStringLiteral("typeof window.orvaneFimCarga === 'function' && "
+                                          "window.orvaneFimCarga(%1) === true")
+                               .arg(httpStatusCode),
+                           QWebEngineScript::ApplicationWorld,
+                           [self, httpStatusCode](const QVariant& enviado) {
+                               if (self && self->d->page && !enviado.toBool()) {
+                                   emit self->OnLoadEnd(httpStatusCode);
+                               }
+                           });
 }
 
 bool TChromiumWindow::Initialized() const {

@@ -138,6 +138,8 @@ signals:
     void OnProcessMessageReceived(const TnProcessMessage& message);
 
 private:
+    void EmitirFimCarga(int httpStatusCode);
+
     struct Impl;
     Impl* d = nullptr;
     friend class TnPonteExtensao;
