@@ -42,12 +42,20 @@ protected:
     }
 
     // Commands run in the order they arrive and their page calls run in order too: once the
-    // answer of a later command is in, an earlier command that did nothing visible has been
-    // handled. "CloseChatWindowWithQuery" alone answers closeChat() and changes nothing else.
+    // answer of a later command is in, together with every record the page made before it, an
+    // earlier command that did nothing visible has been handled. The sentinel's answer carries
+    // a mark of its own, so it cannot be mistaken for an earlier command's.
     void Sentinela() {
-        const size_t antes = FDemo->ChamadasDe("closeChat").size();
-        Enviar("CloseChatWindowWithQuery");
-        ASSERT_TRUE(FDemo->EsperarChamada("closeChat", nullptr, kEspera, antes + 1));
+        const std::string marca = "sentinela-" + std::to_string(++FSentinelas);
+        FDemo->Enfileirar("QueryClose|Continuar?|notifyEvent('" + marca + "', false)");
+        auto caixa = Caixa();
+        ASSERT_TRUE(caixa) << "no box for the sentinel";
+        nX::Teclar(caixa->id, "Return");
+        auto resposta = FDemo->EsperarChamada("notifyEvent",
+                                              [&](const json& c) { return c["args"][0] == marca; });
+        ASSERT_TRUE(resposta) << "the sentinel got no answer";
+        ASSERT_TRUE(FDemo->EsperarAnteriores(*resposta));
+        ASSERT_TRUE(EsperarAte([&] { return !nX::Existe(caixa->id); }));
     }
 
     std::optional<nX::TInfo> Caixa() { return nX::EsperarOutraJanela(FPid, Titulo()); }
@@ -63,6 +71,7 @@ protected:
 
     nX::TJanela FJanela = 0;
     int FPid = -1;
+    int FSentinelas = 0;
 };
 
 TEST_F(Comandos, OnlyExactCommandTextsRun) {
@@ -193,7 +202,7 @@ TEST_F(Comandos, CloseChatWindowWithQueryEndsTheChatOnlyWhenAllowed) {
             nX::Teclar(caixa->id, caso.tecla);
             ASSERT_TRUE(EsperarAte([&] { return !nX::Existe(caixa->id); }));
             Sentinela();
-            EXPECT_EQ(FDemo->ChamadasDe("closeChat").size(), antes + (caso.encerra ? 2 : 1));
+            EXPECT_EQ(FDemo->ChamadasDe("closeChat").size(), antes + (caso.encerra ? 1 : 0));
         }
         EXPECT_TRUE(JanelaExiste()) << "the window itself stays open";
     }
@@ -208,7 +217,16 @@ TEST_F(Comandos, QueryCloseRunsItsScriptOnYes) {
     const Caso casos[] = {{"Sim", "Return", true}, {"Não", "Escape", false}};
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nome);
-        const size_t antes = FDemo->ChamadasDe("notifyEvent").size();
+        auto daPagina = [&] {
+            std::vector<json> proprias;
+            for (const auto& c : FDemo->ChamadasDe("notifyEvent")) {
+                if (c["args"][0] == "script da página") {
+                    proprias.push_back(c);
+                }
+            }
+            return proprias;
+        };
+        const size_t antes = daPagina().size();
         // A quoted field may hold a bar.
         Enviar("QueryClose|\"Encerrar|agora?\"|notifyEvent('script da página', false)");
         auto caixa = Caixa();
@@ -216,7 +234,7 @@ TEST_F(Comandos, QueryCloseRunsItsScriptOnYes) {
         nX::Teclar(caixa->id, caso.tecla);
         ASSERT_TRUE(EsperarAte([&] { return !nX::Existe(caixa->id); }));
         Sentinela();
-        auto eventos = FDemo->ChamadasDe("notifyEvent");
+        auto eventos = daPagina();
         ASSERT_EQ(eventos.size(), antes + (caso.roda ? 1 : 0));
         if (caso.roda) {
             EXPECT_EQ(eventos.back()["args"], json::array({"script da página", false}));

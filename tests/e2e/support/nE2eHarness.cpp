@@ -320,6 +320,22 @@ std::optional<json> TDemo::EsperarChamada(const std::string& fn,
     return achada;
 }
 
+bool TDemo::EsperarAnteriores(const json& chamada, std::chrono::milliseconds limite) {
+    const std::string pagina = chamada.value("page", "");
+    const int seq = chamada.value("seq", 0);
+    return EsperarAte(
+        [&] {
+            int vistos = 0;
+            for (const auto& c : Chamadas()) {
+                if (c.value("page", "") == pagina && c.value("seq", 0) <= seq) {
+                    ++vistos;
+                }
+            }
+            return vistos == seq + 1;
+        },
+        limite);
+}
+
 std::optional<json> TDemo::EsperarEnvio(const std::string& comando,
                                         std::chrono::milliseconds limite) {
     return EsperarChamada(

@@ -108,6 +108,9 @@ public:
     std::optional<json> EsperarChamada(const std::string& fn,
                                        const std::function<bool(const json&)>& filtro = nullptr,
                                        std::chrono::milliseconds limite = kEspera, size_t n = 1);
+    // Posts of one page may arrive out of order: waits until every record the page made up
+    // to and including `chamada` (by its sequence number) has arrived.
+    bool EsperarAnteriores(const json& chamada, std::chrono::milliseconds limite = kEspera);
     // Waits for the page command text to have been handed to external.Notificar by the page.
     std::optional<json> EsperarEnvio(const std::string& comando,
                                      std::chrono::milliseconds limite = kEspera);
