@@ -112,6 +112,10 @@ TEST_F(Comandos, AfterOnOpenCallATitleBarCloseAsksFirst) {
     nX::Fechar(FJanela);
     auto caixa = Caixa();
     ASSERT_TRUE(caixa) << "no confirmation";
+    const std::string texto = nX::TextoDaCaixa(caixa->id);
+    EXPECT_NE(texto.find("O atendimento será encerrado. Deseja sair sem efetuar a avaliação? "),
+              std::string::npos)
+        << texto;
     nX::Teclar(caixa->id, "Escape"); // No
     ASSERT_TRUE(EsperarAte([&] { return !nX::Existe(caixa->id); }));
     EXPECT_TRUE(JanelaExiste()) << "No closed the window";
@@ -141,11 +145,13 @@ TEST_F(Comandos, CloseChatWindowShowsItsBoxOnlyWithFourFields) {
     struct Caso {
         const char* comando;
         const char* titulo; // nullptr: no box
+        const char* texto;
     };
     const Caso casos[] = {
-        {"CloseChatWindow", nullptr},
-        {"CloseChatWindow|Atendimento|Até logo", nullptr},
-        {"CloseChatWindow|Atendimento encerrado|Obrigado pelo contato!|", "Atendimento encerrado"},
+        {"CloseChatWindow", nullptr, nullptr},
+        {"CloseChatWindow|Atendimento|Até logo", nullptr, nullptr},
+        {"CloseChatWindow|Atendimento encerrado|Obrigado pelo contato!|", "Atendimento encerrado",
+         "Obrigado pelo contato!"},
     };
     bool primeiro = true;
     for (const auto& caso : casos) {
@@ -166,6 +172,9 @@ TEST_F(Comandos, CloseChatWindowShowsItsBoxOnlyWithFourFields) {
             auto caixa = Caixa();
             ASSERT_TRUE(caixa);
             EXPECT_EQ(caixa->titulo, caso.titulo);
+            const std::string texto = nX::TextoDaCaixa(caixa->id);
+            EXPECT_NE(texto.find(caso.texto), std::string::npos) << texto;
+            EXPECT_NE(texto.find("\nOK"), std::string::npos) << texto;
             EXPECT_TRUE(JanelaExiste()) << "closed before the box was answered";
             nX::Teclar(caixa->id, "Return");
         } else {
@@ -199,6 +208,8 @@ TEST_F(Comandos, CloseChatWindowWithQueryEndsTheChatOnlyWhenAllowed) {
             Enviar("CloseChatWindowWithQuery|Deseja encerrar o atendimento?");
             auto caixa = Caixa();
             ASSERT_TRUE(caixa);
+            const std::string texto = nX::TextoDaCaixa(caixa->id);
+            EXPECT_NE(texto.find("Deseja encerrar o atendimento?"), std::string::npos) << texto;
             nX::Teclar(caixa->id, caso.tecla);
             ASSERT_TRUE(EsperarAte([&] { return !nX::Existe(caixa->id); }));
             Sentinela();
@@ -231,6 +242,8 @@ TEST_F(Comandos, QueryCloseRunsItsScriptOnYes) {
         Enviar("QueryClose|\"Encerrar|agora?\"|notifyEvent('script da página', false)");
         auto caixa = Caixa();
         ASSERT_TRUE(caixa);
+        const std::string texto = nX::TextoDaCaixa(caixa->id);
+        EXPECT_NE(texto.find("Encerrar|agora?"), std::string::npos) << texto;
         nX::Teclar(caixa->id, caso.tecla);
         ASSERT_TRUE(EsperarAte([&] { return !nX::Existe(caixa->id); }));
         Sentinela();
@@ -330,6 +343,7 @@ TEST_F(Comandos, AFailingCommandShowsItsErrorAndTheNextOneWorks) {
     Enviar("PrintScreenClient");
     auto caixa = Caixa();
     ASSERT_TRUE(caixa) << "no error box";
+    EXPECT_FALSE(nX::TextoDaCaixa(caixa->id).empty()) << "the box shows no message";
     nX::Teclar(caixa->id, "Return");
     ASSERT_TRUE(EsperarAte([&] { return !nX::Existe(caixa->id); }));
 

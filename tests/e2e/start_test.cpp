@@ -107,6 +107,13 @@ TEST_F(Inicio, UnreachableServiceOffersTheDefaultBrowser) {
         auto caixa = nX::EsperarOutraJanela(cliente.Processo().Pid(), titulo);
         ASSERT_TRUE(caixa) << "no box for the unreachable page";
         EXPECT_EQ(caixa->titulo, "Talmiro Orvane");
+        const std::string texto = nX::TextoDaCaixa(caixa->id);
+        EXPECT_NE(texto.find("Não foi possível conectar ao Talmiro Orvane. Deseja abrir o "
+                             "chamado pelo seu navegador ? "),
+                  std::string::npos)
+            << texto;
+        EXPECT_NE(texto.find("\nSim"), std::string::npos) << texto;
+        EXPECT_NE(texto.find("\nNão"), std::string::npos) << texto;
         auto janela = nX::Procurar(titulo, cliente.Processo().Pid());
         ASSERT_TRUE(janela);
         EXPECT_FALSE(nX::PodeMaximizar(*janela)) << "maximise offered in the loading mode";
@@ -132,6 +139,9 @@ TEST_F(Inicio, AFrameFailingWhileLoadingOffersTheDefaultBrowser) {
     auto caixa = nX::EsperarOutraJanela(cliente.Processo().Pid(), titulo);
     ASSERT_TRUE(caixa) << "no box for the failing frame";
     EXPECT_EQ(caixa->titulo, "Talmiro Orvane");
+    const std::string texto = nX::TextoDaCaixa(caixa->id);
+    EXPECT_NE(texto.find("Deseja abrir o chamado pelo seu navegador ? "), std::string::npos)
+        << texto;
     nX::Teclar(caixa->id, "Escape"); // No: an ordinary close
     EXPECT_EQ(cliente.EsperarFim(), 0);
     EXPECT_TRUE(cliente.EsperarNavegador(1, 2s).empty());
@@ -151,6 +161,11 @@ TEST_F(Inicio, UnreachableServicePageOffersTheDefaultBrowser) {
         auto caixa = nX::EsperarOutraJanela(cliente.Processo().Pid(), "Solicitação de Serviços");
         ASSERT_TRUE(caixa) << "no box for the unreachable page";
         EXPECT_EQ(caixa->titulo, "Talmiro Orvane");
+        const std::string texto = nX::TextoDaCaixa(caixa->id);
+        EXPECT_NE(texto.find("Não foi possível conectar ao Talmiro Orvane. Deseja abrir o "
+                             "endereço pelo seu navegador ? "),
+                  std::string::npos)
+            << texto;
         nX::Teclar(caixa->id, caso.tecla);
         EXPECT_EQ(cliente.EsperarFim(), 0);
         auto aberto = cliente.EsperarNavegador(1, caso.abreNavegador ? 10s : 3s);
@@ -246,24 +261,27 @@ TEST_F(Inicio, AbrirBrowserInCapitalsIsNotHonoured) {
     EXPECT_EQ(cliente.EsperarFim(), 0);
 }
 
-// The box texts ("Operação inválida", the debug list of mandatory parameters) cannot be read
-// from outside under X11; the title, the exit code and the absence of any window are.
 TEST_F(Inicio, MissingParametersEndWithABox) {
     struct Caso {
         const char* nome;
         std::vector<std::string> parametros;
         const char* titulo; // empty: not checked (the application's own title)
+        const char* texto;
         int codigo;
     };
     const auto semNome = Sem(ParametrosChat(FDemo->Url()), "-NomeUsuario");
     const Caso casos[] = {
-        {"chat", semNome, "", 0},
-        {"chat, debug", Mais(semNome, {"-MODO_DEBUG", "TRUE"}), "", 0},
-        {"novo", Mais(semNome, {"-servico_tipo", "novo"}), "Application Error", 1},
+        {"chat", semNome, "", "Operação inválida", 0},
+        {"chat, debug", Mais(semNome, {"-MODO_DEBUG", "TRUE"}), "",
+         "Verifique parâmetros obrigatórios: "
+         "Url;CodigoProduto;NomeProdutoEVersao;CnpjCliente;EmailUsuario;NomeUsuario",
+         0},
+        {"novo", Mais(semNome, {"-servico_tipo", "novo"}), "Application Error", "Operação inválida",
+         1},
         {"novo with token", Mais(semNome, {"-servico_tipo", "novo", "-token", "abc"}),
-         "Application Error", 1},
+         "Application Error", "Operação inválida", 1},
         {"abrir_browser novo", Mais(semNome, {"-servico_tipo", "novo", "-abrir_browser", "true"}),
-         "Application Error", 1},
+         "Application Error", "Operação inválida", 1},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nome);
@@ -274,6 +292,8 @@ TEST_F(Inicio, MissingParametersEndWithABox) {
             EXPECT_EQ(caixa->titulo, caso.titulo);
         }
         EXPECT_EQ(caixa->titulo.find(kTituloChat), std::string::npos) << "a chat window opened";
+        const std::string texto = nX::TextoDaCaixa(caixa->id);
+        EXPECT_NE(texto.find(caso.texto), std::string::npos) << texto;
         nX::Teclar(caixa->id, "Return");
         EXPECT_EQ(cliente.EsperarFim(), caso.codigo);
         EXPECT_TRUE(cliente.EsperarNavegador(1, 2s).empty());

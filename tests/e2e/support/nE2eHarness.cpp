@@ -382,6 +382,10 @@ TOrvane::TOrvane(std::vector<std::string> parametros, const TPreparo& preparar) 
     op.ambiente = {{"BROWSER", gravador.string()},
                    {"XDG_CONFIG_HOME", (FPasta.Caminho() / "xdg-config").string()},
                    {"XDG_DATA_HOME", (FPasta.Caminho() / "xdg-data").string()}};
+    if (nX::AcessibilidadeAtiva()) {
+        // Publishes the widgets on the accessibility bus, where the box texts are read.
+        op.ambiente["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1";
+    }
     op.remover = {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION",          "XDG_SESSION_DESKTOP",
                   "KDE_FULL_SESSION",    "GNOME_DESKTOP_SESSION_ID", "MATE_DESKTOP_SESSION_ID",
                   "XDG_SESSION_TYPE"};
@@ -666,35 +670,92 @@ void Teclar(TJanela janela, const std::string& tecla) {
     Executar({"xdotool", "key", "--clearmodifiers", tecla});
 }
 
+namespace {
+
+std::unique_ptr<TProcesso> gBarramento;
+bool gAcessibilidade = false;
+
+fs::path LeitorDeCaixa() {
+#ifdef ORVANE_SOURCE_DIR
+    return fs::path(ORVANE_SOURCE_DIR) / "tests" / "e2e" / "support" / "ler_caixa.py";
+#else
+    return {};
+#endif
+}
+
+// Runs the accessibility reader and gives its stdout, or nullopt when it failed.
+std::optional<std::string> Ler(std::vector<std::string> argumentos) {
+    TProcesso::TOpcoes op;
+    op.argumentos = {"/usr/bin/python3", LeitorDeCaixa().string()};
+    op.argumentos.insert(op.argumentos.end(), argumentos.begin(), argumentos.end());
+    op.lerSaida = true;
+    TProcesso leitor(op);
+    std::string saida;
+    while (auto linha = leitor.LerLinha(20s)) {
+        saida += *linha + "\n";
+    }
+    if (leitor.EsperarFim(20s) != 0) {
+        return std::nullopt;
+    }
+    return saida;
+}
+
+} // namespace
+
+bool IniciarAcessibilidade() {
+    if (gAcessibilidade) {
+        return true;
+    }
+    if (LeitorDeCaixa().empty() || !fs::exists(LeitorDeCaixa())) {
+        return false;
+    }
+    TProcesso::TOpcoes op;
+    op.argumentos = {"/usr/bin/dbus-daemon", "--session", "--nofork", "--print-address=1"};
+    op.lerSaida = true;
+    gBarramento = std::make_unique<TProcesso>(op);
+    auto endereco = gBarramento->LerLinha(10s);
+    if (!endereco || endereco->empty()) {
+        gBarramento.reset();
+        return false;
+    }
+    setenv("DBUS_SESSION_BUS_ADDRESS", endereco->c_str(), 1);
+    gAcessibilidade = Ler({}).has_value();
+    return gAcessibilidade;
+}
+
+bool AcessibilidadeAtiva() {
+    return gAcessibilidade;
+}
+
 std::string TextoDaCaixa(TJanela janela) {
-    Window receptor = XCreateSimpleWindow(Tela(), DefaultRootWindow(Tela()), 0, 0, 1, 1, 0, 0, 0);
-    const Atom clipboard = A("CLIPBOARD");
-    const Atom utf8 = A("UTF8_STRING");
-    const Atom destino = A("ORVANE_E2E_CLIP");
+    int pid = -1;
+    std::string titulo;
+    for (const auto& j : Janelas()) {
+        if (j.id == janela) {
+            pid = j.pid;
+            titulo = j.titulo;
+        }
+    }
     std::string texto;
-    // Clear first, so that an old clipboard text is not taken for this box's.
-    XSetSelectionOwner(Tela(), clipboard, receptor, CurrentTime);
-    XFlush(Tela());
+    if (pid < 0 || !gAcessibilidade) {
+        return texto;
+    }
+    // The accessibility tree of a new window may lag behind its mapping.
     EsperarAte(
         [&] {
-            Teclar(janela, "ctrl+c");
-            XConvertSelection(Tela(), clipboard, utf8, destino, receptor, CurrentTime);
-            XFlush(Tela());
-            XEvent ev;
-            bool chegou = EsperarAte(
-                [&] {
-                    return XCheckTypedWindowEvent(Tela(), receptor, SelectionNotify, &ev) == True;
-                },
-                2s, 20ms);
-            if (chegou && ev.xselection.property != None) {
-                auto bytes = Propriedade<char>(receptor, destino, AnyPropertyType);
-                texto.assign(bytes.begin(), bytes.end());
+            auto saida = Ler({std::to_string(pid), titulo});
+            if (!saida) {
+                return false;
+            }
+            std::istringstream linhas(*saida);
+            for (std::string l; std::getline(linhas, l);) {
+                auto tab = l.find('\t');
+                texto += (texto.empty() ? "" : "\n") +
+                         (tab == std::string::npos ? l : l.substr(tab + 1));
             }
             return !texto.empty();
         },
-        10s, 200ms);
-    XDestroyWindow(Tela(), receptor);
-    XFlush(Tela());
+        15s, 300ms);
     return texto;
 }
 
@@ -708,6 +769,9 @@ void Capturar(const std::filesystem::path& arquivo) {
 
 void TE2eTeste::SetUp() {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under scripts/with-display";
+    if (!nX::IniciarAcessibilidade()) {
+        std::cerr << "no accessibility bus: box texts cannot be read\n";
+    }
     FDemo = std::make_unique<TDemo>();
 }
 

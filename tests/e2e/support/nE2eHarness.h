@@ -203,9 +203,12 @@ void Ativar(TJanela janela);
 void Fechar(TJanela janela);
 // Activates the window and types a key (xdotool key names: "Return", "Escape", "alt+s").
 void Teclar(TJanela janela, const std::string& tecla);
-// The text of a message box as the toolkit copies it with Ctrl+C (title, text, buttons).
-// Windows message boxes copy themselves so; Qt's QMessageBox does it only on Windows, so
-// under X11 this is empty unless the client's boxes offer the copy themselves.
+// A private session bus with the accessibility bus (AT-SPI) on it, for reading box texts;
+// clients started afterwards publish their widgets there. False when it cannot be had.
+bool IniciarAcessibilidade();
+bool AcessibilidadeAtiva();
+// The texts of a window (a message box: its text, then its buttons, one per line), read from
+// the accessibility tree; empty when it cannot be read.
 std::string TextoDaCaixa(TJanela janela);
 // A PNG of the whole screen.
 void Capturar(const std::filesystem::path& arquivo);
