@@ -137,7 +137,7 @@ bool Rodar(TServico& servico, size_t n, TProcesso& processo, const char* nome, T
 
 int main(int argc, char** argv) {
     const int voltas = argc > 1 ? std::max(1000, std::atoi(argv[1])) : 1000;
-    const int lancamentos = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    const int lancamentos = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
     TServico servico(voltas);
     TPastaTemp pasta;
     TLado cliente, eco, ecoIsolado;
