@@ -3,6 +3,7 @@
 #include "platform/nPlatform_U.h"
 #include "remote/nOrvaneRemoteUtils_U.h"
 #include "support/nOrvaneClasses_U.h"
+#include "support/nTexto_U.h"
 
 #include <chrono>
 #include <stdexcept>

@@ -4,6 +4,7 @@
 #include "remote/nOrvaneAnyDesk_U.h"
 #include "remote/nOrvaneVNC_U.h"
 #include "support/nOrvaneClasses_U.h"
+#include "support/nTexto_U.h"
 #include "support/nUserInterface_U.h"
 
 #include <cstdio>
@@ -11,15 +12,6 @@
 namespace TnOrvaneUtils {
 
 namespace {
-
-std::string MaiusculasAscii(std::string _ATexto) {
-    for (char& c : _ATexto) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return _ATexto;
-}
 
 bool CaractereEndereco(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
@@ -93,19 +85,6 @@ std::string GetValorParametro(const std::string& _AChave, const std::string& _AD
         }
     }
     return {};
-}
-
-std::string Aparar(const std::string& _ATexto) {
-    const auto branco = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-    std::size_t inicio = 0;
-    std::size_t fim = _ATexto.size();
-    while (inicio < fim && branco(_ATexto[inicio])) {
-        ++inicio;
-    }
-    while (fim > inicio && branco(_ATexto[fim - 1])) {
-        --fim;
-    }
-    return _ATexto.substr(inicio, fim - inicio);
 }
 
 bool ValidarEnderecoAtendente(const std::string& _AEndereco) {

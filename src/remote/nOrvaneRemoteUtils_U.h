@@ -30,9 +30,6 @@ std::string PegarPathPasta(std::vector<std::string> _APathsPossiveis,
 // exactly one "=" are skipped. Empty when absent.
 std::string GetValorParametro(const std::string& _AChave, const std::string& _ADic);
 
-// The text without leading and trailing blanks and control characters (codes up to 32).
-std::string Aparar(const std::string& _ATexto);
-
 // Whether an attendant's address may reach a command line: a host name or IPv4 address with
 // an optional ":port", so ASCII letters, digits, ".", "-" and ":" only, and not empty.
 bool ValidarEnderecoAtendente(const std::string& _AEndereco);

@@ -1,23 +1,13 @@
 #include "start/nOrvaneIE_U.h"
 
 #include "start/nOrvaneUrls_U.h"
+#include "support/nTexto_U.h"
 
 #include <limits>
 
 namespace TnOrvaneUtils {
 
 namespace {
-
-std::string Aparar(const std::string& s) {
-    std::size_t inicio = 0, fim = s.size();
-    while (inicio < fim && static_cast<unsigned char>(s[inicio]) <= 32) {
-        ++inicio;
-    }
-    while (fim > inicio && static_cast<unsigned char>(s[fim - 1]) <= 32) {
-        --fim;
-    }
-    return s.substr(inicio, fim - inicio);
-}
 
 bool ParaInteiro(const std::string& texto, int& valor) {
     std::size_t i = 0;

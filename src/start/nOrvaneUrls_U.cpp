@@ -2,6 +2,7 @@
 
 #include "start/nParserParameters_U.h"
 #include "support/nOrvaneClasses_U.h"
+#include "support/nTexto_U.h"
 
 #include <cstdio>
 #include <ctime>
@@ -11,31 +12,9 @@
 
 namespace {
 
-std::string Aparar(const std::string& s) {
-    std::size_t inicio = 0, fim = s.size();
-    while (inicio < fim && static_cast<unsigned char>(s[inicio]) <= 32) {
-        ++inicio;
-    }
-    while (fim > inicio && static_cast<unsigned char>(s[fim - 1]) <= 32) {
-        --fim;
-    }
-    return s.substr(inicio, fim - inicio);
-}
-
+// `prefixo` in lower case.
 bool ComecaSemCaixa(const std::string& texto, const std::string& prefixo) {
-    if (texto.size() < prefixo.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < prefixo.size(); ++i) {
-        char c = texto[i];
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-        if (c != prefixo[i]) {
-            return false;
-        }
-    }
-    return true;
+    return TnOrvaneUtils::MinusculasAscii(texto.substr(0, prefixo.size())) == prefixo;
 }
 
 std::string TextoBase() {

@@ -1,6 +1,7 @@
 #include "support/nOrvaneArquivos_U.h"
 
 #include "platform/nPlatform_U.h"
+#include "support/nTexto_U.h"
 
 namespace TnOrvaneUtils {
 
@@ -91,21 +92,7 @@ bool FileSizeGreaterThanMbSize(const std::string& _AFileName, int _AMbLimit) {
 }
 
 std::string PadronizarString(const std::string& _AText) {
-    std::size_t inicio = 0;
-    std::size_t fim = _AText.size();
-    while (inicio < fim && static_cast<unsigned char>(_AText[inicio]) <= ' ') {
-        ++inicio;
-    }
-    while (fim > inicio && static_cast<unsigned char>(_AText[fim - 1]) <= ' ') {
-        --fim;
-    }
-    std::string saida = _AText.substr(inicio, fim - inicio);
-    for (char& c : saida) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return saida;
+    return MinusculasAscii(Aparar(_AText));
 }
 
 bool InArrayIgnoreCase(const std::string& _AText, const std::vector<std::string>& _AArray) {

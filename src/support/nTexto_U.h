@@ -1,0 +1,19 @@
+// Small text operations the launch parameters, addresses and connectors share. Only ASCII
+// letters change case: the host application and the services write their names and keys in
+// ASCII, and other bytes of a UTF-8 text must come through untouched.
+#pragma once
+
+#include <string>
+
+namespace TnOrvaneUtils {
+
+// The text without leading and trailing blanks and control characters (codes up to 32).
+std::string Aparar(const std::string& _ATexto);
+
+// The text with A to Z lower-cased; every other byte as it was.
+std::string MinusculasAscii(std::string _ATexto);
+
+// The text with a to z upper-cased; every other byte as it was.
+std::string MaiusculasAscii(std::string _ATexto);
+
+} // namespace TnOrvaneUtils
