@@ -1,19 +1,17 @@
 // File checks, reply reading and the upload worker of the attachment flows.
 #include "platform/nPlatform_U.h"
 #include "support/nOrvaneArquivos_U.h"
+#include "support/nTesteArquivos_U.h"
+#include "support/nTesteFila_U.h"
 #include "support/nThreadHttpPost_U.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <future>
-#include <mutex>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -25,16 +23,8 @@ using namespace TnOrvaneUtils;
 namespace {
 
 struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::random_device rd;
-        path = fs::temp_directory_path() / ("orvane_anexos_" + std::to_string(rd()));
-        fs::create_directories(path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
+    nTeste::TPastaTemporaria pasta{"orvane_anexos_"};
+    const fs::path& path = pasta.path();
     std::string File(const std::string& name, std::uintmax_t size) const {
         const fs::path p = path / name;
         std::ofstream(p, std::ios::binary).close();
@@ -186,46 +176,13 @@ TEST(FileSizeGreaterThanMbSize, SeesTheFullSizeOfAFileAboveFourGigabytes) {
     EXPECT_TRUE(FileSizeGreaterThanMbSize(big, 10));
 }
 
-// The window's thread as the tests see it: completions wait in a queue the test drains.
-class Fila {
-public:
-    void Postar(std::function<void()> f) {
-        std::lock_guard<std::mutex> l(m);
-        q.push_back(std::move(f));
-        cv.notify_all();
-    }
-    bool EsperarPendente() {
-        std::unique_lock<std::mutex> l(m);
-        return cv.wait_for(l, std::chrono::seconds(30), [&] { return !q.empty(); });
-    }
-    // Runs one queued task, waiting for it up to `timeout`; false when none came.
-    bool RodarUma(std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
-        std::function<void()> f;
-        {
-            std::unique_lock<std::mutex> l(m);
-            if (!cv.wait_for(l, timeout, [&] { return !q.empty(); })) {
-                return false;
-            }
-            f = std::move(q.front());
-            q.pop_front();
-        }
-        f();
-        return true;
-    }
-
-private:
-    std::mutex m;
-    std::condition_variable cv;
-    std::deque<std::function<void()>> q;
-};
-
 class ThreadHttpPost : public ::testing::Test {
 protected:
     void SetUp() override {
         TThreadHttpPost::InstalarPostador([this](std::function<void()> f) { fila.Postar(f); });
     }
     void TearDown() override { TThreadHttpPost::InstalarPostador(nullptr); }
-    Fila fila;
+    nTeste::TFilaPostagens fila;
 };
 
 TEST_F(ThreadHttpPost, KeepsResultOrFailureMessageAndCompletesOnTheOwnersThread) {

@@ -6,15 +6,14 @@
 #include "remote/nOrvaneRemoteUtils_U.h"
 #include "remote/nOrvaneVNC_U.h"
 #include "support/nOrvaneClasses_U.h"
+#include "support/nTesteArquivos_U.h"
 #include "support/nUserInterface_U.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,31 +30,12 @@ std::string Sep() {
     return std::string(1, nPlatform::PathSeparator());
 }
 
-std::string Ler(const std::string& caminho) {
-    std::ifstream f(caminho, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-void Escrever(const std::string& caminho, const std::string& conteudo) {
-    std::ofstream f(caminho, std::ios::binary | std::ios::trunc);
-    f << conteudo;
-}
+using nTeste::Escrever;
+using nTeste::Ler;
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TPastaTemp {
 public:
-    TPastaTemp() {
-        std::random_device rd;
-        FCaminho = fs::temp_directory_path() / ("orvane_remote_" + std::to_string(rd()));
-        fs::create_directories(FCaminho);
-        FCaminho = fs::canonical(FCaminho);
-    }
-    ~TPastaTemp() {
-        std::error_code ec;
-        fs::remove_all(FCaminho, ec);
-    }
     // A subfolder (created), ending with the native separator.
     std::string Pasta(const std::string& nome) const {
         fs::create_directories(FCaminho / nome);
@@ -63,7 +43,8 @@ public:
     }
 
 private:
-    fs::path FCaminho;
+    nTeste::TPastaTemporaria FPasta{"orvane_remote_"};
+    fs::path FCaminho = fs::canonical(FPasta.path());
 };
 
 // The user at the warning box and the open-file dialog.

@@ -1,6 +1,7 @@
 // The os layer as callers see it: paths, the Windows command-line split, the ANSI code page,
 // files, processes and (on X11) windows of a real display server.
 #include "platform/nPlatform_U.h"
+#include "support/nTesteArquivos_U.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,34 +41,11 @@ std::string Nativo(std::string s) {
     return s;
 }
 
-[[maybe_unused]] std::string Ler(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
+using nTeste::Escrever;
+using nTeste::Ler;
 
-void Escrever(const fs::path& p, const std::string& conteudo) {
-    std::ofstream f(p, std::ios::binary);
-    f << conteudo;
-}
-
-class TPastaTemporaria {
-public:
-    TPastaTemporaria() {
-        static std::atomic<int> contador{0};
-        FPasta = fs::temp_directory_path() /
-                 ("orvane_platform_" + std::to_string(std::random_device{}()) + "_" +
-                  std::to_string(contador++));
-        fs::create_directories(FPasta);
-    }
-    ~TPastaTemporaria() {
-        std::error_code e;
-        fs::remove_all(FPasta, e);
-    }
-    const fs::path& path() const { return FPasta; }
-    std::string str() const { return FPasta.string(); }
-
-private:
-    fs::path FPasta;
+struct TPastaTemporaria : nTeste::TPastaTemporaria {
+    TPastaTemporaria() : nTeste::TPastaTemporaria("orvane_platform_") {}
 };
 
 } // namespace

@@ -2,12 +2,11 @@
 // every line break style, appends that keep the file's encoding, and file errors.
 #include "platform/nPlatform_U.h"
 #include "support/nOrvaneClasses_U.h"
+#include "support/nTesteArquivos_U.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <stdexcept>
 #include <string>
 
@@ -17,30 +16,14 @@ using TnOrvaneUtils::PegarConteudoArquivo;
 
 namespace {
 
-std::string Ler(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
-
-void Escrever(const fs::path& p, const std::string& conteudo) {
-    std::ofstream f(p, std::ios::binary);
-    f << conteudo;
-}
+using nTeste::Escrever;
+using nTeste::Ler;
 
 class ArquivoTexto : public ::testing::Test {
 protected:
-    void SetUp() override {
-        FPasta = fs::temp_directory_path() /
-                 ("orvane_textfile_" + std::to_string(std::random_device{}()));
-        fs::create_directories(FPasta);
-        FArquivo = (FPasta / "arquivo.txt").string();
-    }
-    void TearDown() override {
-        std::error_code e;
-        fs::remove_all(FPasta, e);
-    }
-    fs::path FPasta;
-    std::string FArquivo;
+    nTeste::TPastaTemporaria FTemp{"orvane_textfile_"};
+    const fs::path FPasta = FTemp.path();
+    std::string FArquivo = (FPasta / "arquivo.txt").string();
 };
 
 } // namespace

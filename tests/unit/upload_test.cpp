@@ -6,6 +6,8 @@
 #include "platform/nPlatform_U.h"
 #include "support/nHttpPost_U.h"
 #include "support/nOrvaneArquivos_U.h"
+#include "support/nTesteArquivos_U.h"
+#include "support/nTesteFila_U.h"
 #include "support/nThreadHttpPost_U.h"
 
 #include <httplib.h>
@@ -21,15 +23,12 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <memory>
 #include <mutex>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -41,16 +40,8 @@ using TnOrvaneUtils::SendPostData;
 namespace {
 
 struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::random_device rd;
-        path = fs::temp_directory_path() / ("orvane_upload_" + std::to_string(rd()));
-        fs::create_directories(path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
+    nTeste::TPastaTemporaria pasta{"orvane_upload_"};
+    const fs::path& path = pasta.path();
     std::string File(const std::string& name, const std::string& bytes) const {
         const fs::path p =
             path /
@@ -174,34 +165,6 @@ std::future<std::string> ServirUmaVez(const RawListener& l, std::string resposta
     });
 }
 
-// The window's thread as the tests see it: completions wait in a queue the test drains.
-class Fila {
-public:
-    void Postar(std::function<void()> f) {
-        std::lock_guard<std::mutex> l(m);
-        q.push_back(std::move(f));
-        cv.notify_all();
-    }
-    bool RodarUma(std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
-        std::function<void()> f;
-        {
-            std::unique_lock<std::mutex> l(m);
-            if (!cv.wait_for(l, timeout, [&] { return !q.empty(); })) {
-                return false;
-            }
-            f = std::move(q.front());
-            q.pop_front();
-        }
-        f();
-        return true;
-    }
-
-private:
-    std::mutex m;
-    std::condition_variable cv;
-    std::deque<std::function<void()>> q;
-};
-
 class Upload : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -223,7 +186,7 @@ protected:
     }
 
     TempDir dir;
-    Fila fila;
+    nTeste::TFilaPostagens fila;
 };
 
 TEST_F(Upload, ServiceParsesTheOneFilePartAsSent) {

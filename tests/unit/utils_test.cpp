@@ -2,14 +2,13 @@
 // browser hand-off, folders beside the program and console output.
 #include "platform/nPlatform_U.h"
 #include "support/nOrvaneClasses_U.h"
+#include "support/nTesteArquivos_U.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <regex>
 #include <stdexcept>
 #include <string>
@@ -21,25 +20,11 @@ using namespace TnOrvaneUtils;
 
 namespace {
 
-std::string Ler(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
-
-void Escrever(const fs::path& p, const std::string& conteudo) {
-    std::ofstream f(p, std::ios::binary);
-    f << conteudo;
-}
+using nTeste::Escrever;
+using nTeste::Ler;
 
 fs::path PastaPrograma() {
     return fs::path(nPlatform::PegarPastaPrograma());
-}
-
-fs::path NovaPastaTemporaria(const std::string& prefixo) {
-    const fs::path p =
-        fs::temp_directory_path() / (prefixo + std::to_string(std::random_device{}()));
-    fs::create_directories(p);
-    return p;
 }
 
 } // namespace
@@ -116,7 +101,6 @@ protected:
         FChave = PastaPrograma() / "logar_orvane";
         ASSERT_FALSE(fs::exists(FChave)) << "a switch left behind by another run";
         FAnterior = fs::current_path();
-        FPasta = NovaPastaTemporaria("orvane_log_");
         fs::current_path(FPasta);
         FLog = FPasta / "temp" / "orvaneLog.txt";
 #ifndef _WIN32
@@ -133,7 +117,6 @@ protected:
         std::error_code e;
         fs::remove_all(FChave, e);
         fs::current_path(FAnterior);
-        fs::remove_all(FPasta, e);
 #ifndef _WIN32
         unsetenv("BROWSER");
 #endif
@@ -142,7 +125,10 @@ protected:
         Escrever(FChave, "qualquer coisa");
     }
 
-    fs::path FChave, FAnterior, FPasta, FLog, FRegistro;
+    // Removed after TearDown has left it: Windows keeps a current folder from removal.
+    nTeste::TPastaTemporaria FTemp{"orvane_log_"};
+    const fs::path FPasta = FTemp.path();
+    fs::path FChave, FAnterior, FLog, FRegistro;
 };
 
 TEST_F(LogDeAcoes, SemChaveNadaEhCriado) {
@@ -249,10 +235,10 @@ TEST(PastaTemp, DirTempEhRelativoEPastaTempEhDoPrograma) {
 
 #ifndef _WIN32
 TEST(GetDosOutput, CapturaSaidaEErroOuNadaQuandoNaoInicia) {
-    const fs::path pasta = NovaPastaTemporaria("orvane_dos_");
+    const nTeste::TPastaTemporaria tmp("orvane_dos_");
+    const fs::path& pasta = tmp.path();
     EXPECT_EQ(GetDosOutput("echo um; echo dois >&2; echo tres", pasta.string()),
               "um\ndois\ntres\n");
     EXPECT_EQ(GetDosOutput("echo um", (pasta / "nao_existe").string()), "");
-    fs::remove_all(pasta);
 }
 #endif
