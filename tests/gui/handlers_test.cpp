@@ -9,9 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QTemporaryDir>
-
 #include <optional>
 #include <stdexcept>
 
@@ -31,35 +28,6 @@ void Argumentos(std::vector<std::string> extra, bool obrigatorios = true) {
     args.insert(args.end(), extra.begin(), extra.end());
     nPlatform::DefinirArgumentos(args);
 }
-
-struct TnNavegadorGravador {
-    QTemporaryDir pasta;
-    QString arquivo;
-    TnNavegadorGravador() {
-        arquivo = pasta.filePath("aberto.txt");
-        const QString script = pasta.filePath("navegador.sh");
-        QFile f(script);
-        f.open(QIODevice::WriteOnly);
-        f.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '%1'\n").arg(arquivo).toUtf8());
-        f.close();
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("BROWSER", script.toLocal8Bit());
-        qunsetenv("XDG_CURRENT_DESKTOP");
-        qunsetenv("DESKTOP_SESSION");
-    }
-    ~TnNavegadorGravador() { qunsetenv("BROWSER"); }
-    QString Aberto(int esperarMs = 0) const {
-        QString r;
-        EsperarAte(
-            [&] {
-                QFile f(arquivo);
-                r = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : "";
-                return !r.isEmpty();
-            },
-            esperarMs);
-        return r;
-    }
-};
 
 } // namespace
 

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStackedWidget>
@@ -33,86 +32,6 @@ const std::string KPaginaChat = R"(<html><head><title>chat</title><script>
     function buildRemoteButton(t) { document.title = JSON.stringify(t); }
     function closeChat() { document.title = "closeChat"; }
     </script></head><body>chat</body></html>)";
-
-// A loopback service with a chat page, optional redirect and recorded request targets.
-class TnServico {
-public:
-    TnServico() {
-        FServidor.set_keep_alive_max_count(1);
-        FPorta = FServidor.bind_to_any_port("127.0.0.1");
-        FServidor.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
-            std::lock_guard<std::mutex> trava(FMutex);
-            FAlvos.push_back(req.target);
-            if (!FRedirecionar.empty() && req.path == "/api/atendimentocliente") {
-                res.set_redirect(FRedirecionar);
-                return;
-            }
-            const auto it = FPaginas.find(req.path);
-            if (it == FPaginas.end()) {
-                res.status = 404;
-                return;
-            }
-            res.set_content(it->second, "text/html; charset=utf-8");
-        });
-        FThread = std::thread([this] { FServidor.listen_after_bind(); });
-        while (!FServidor.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ~TnServico() {
-        FServidor.stop();
-        FThread.join();
-    }
-    void Pagina(const std::string& caminho, const std::string& html) {
-        std::lock_guard<std::mutex> trava(FMutex);
-        FPaginas[caminho] = html;
-    }
-    void Redirecionar(const std::string& destino) {
-        std::lock_guard<std::mutex> trava(FMutex);
-        FRedirecionar = destino;
-    }
-    std::vector<std::string> Alvos() {
-        std::lock_guard<std::mutex> trava(FMutex);
-        return FAlvos;
-    }
-    std::string Raiz(const std::string& host = "127.0.0.1") const {
-        return "http://" + host + ":" + std::to_string(FPorta);
-    }
-
-private:
-    httplib::Server FServidor;
-    int FPorta = 0;
-    std::thread FThread;
-    std::mutex FMutex;
-    std::map<std::string, std::string> FPaginas;
-    std::string FRedirecionar;
-    std::vector<std::string> FAlvos;
-};
-
-// xdg-open without a desktop hands the address to $BROWSER: a script that records it.
-class TnNavegadorGravador {
-public:
-    TnNavegadorGravador() {
-        FScript = FPasta.filePath(QStringLiteral("browser.sh"));
-        FArquivo = FPasta.filePath(QStringLiteral("aberto.txt"));
-        std::ofstream(FScript.toStdString())
-            << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << FArquivo.toStdString() << "'\n";
-        QFile::setPermissions(FScript, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        qputenv("BROWSER", FScript.toUtf8());
-        qunsetenv("XDG_CURRENT_DESKTOP");
-        qunsetenv("DESKTOP_SESSION");
-        qunsetenv("KDE_FULL_SESSION");
-        qunsetenv("GNOME_DESKTOP_SESSION_ID");
-    }
-    QString Aberto() const {
-        QFile f(FArquivo);
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
-
-private:
-    QTemporaryDir FPasta;
-    QString FScript;
-    QString FArquivo;
-};
 
 class ChatWindow : public ::testing::Test {
 protected:
@@ -160,7 +79,7 @@ protected:
 };
 
 TEST_F(ChatWindow, LoadingPictureUntilTheFirstLoadEndThenChatModeWithMaximise) {
-    TnServico servico;
+    TnServidorTeste servico;
     servico.Pagina("/api/atendimentocliente", KPaginaChat);
     Abrir(servico.Raiz());
 
@@ -180,8 +99,8 @@ TEST_F(ChatWindow, LoadingPictureUntilTheFirstLoadEndThenChatModeWithMaximise) {
     EXPECT_TRUE(FJanela->isVisible()) << "re-creating the native window must not hide it";
     EXPECT_TRUE(EsperarAte([&] { return FJanela->pos() == QPoint(200, 150); }, 3000))
         << "the window moved when its buttons changed";
-    ASSERT_FALSE(servico.Alvos().empty());
-    EXPECT_EQ(servico.Alvos().front(), "/api/atendimentocliente?token=VE9LRU4=&isTalmiro=true");
+    ASSERT_FALSE(servico.Pedidos().empty());
+    EXPECT_EQ(servico.Pedidos().front(), "/api/atendimentocliente?token=VE9LRU4=&isTalmiro=true");
 
     // Back to loading mode: the maximise button goes again.
     FJanela->SetarModoLoading();
@@ -209,19 +128,19 @@ TEST_F(ChatWindow, UnreachableServiceOffersTheDefaultBrowserAndAnyAnswerCloses) 
         EXPECT_EQ(caixa.texto, KTextoErroConexao);
         EXPECT_EQ(PaginaAtiva(), QStringLiteral("ts2")) << "the loading picture stays";
         if (c.abreNavegador) {
-            ASSERT_TRUE(EsperarAte([&] { return !navegador.Aberto().isEmpty(); }, 10000));
-            EXPECT_EQ(navegador.Aberto(),
+            ASSERT_TRUE(EsperarAte([&] { return !navegador.Registro().isEmpty(); }, 10000));
+            EXPECT_EQ(navegador.Registro(),
                       QString::fromStdString(raiz + "/api/atendimentocliente?token=VE9LRU4=\n"));
         } else {
             Processar(500);
-            EXPECT_TRUE(navegador.Aberto().isEmpty());
+            EXPECT_TRUE(navegador.Registro().isEmpty());
         }
         FJanela.reset();
     }
 }
 
 TEST_F(ChatWindow, ClosingAsksOnlyAfterACallWasOpened) {
-    TnServico servico;
+    TnServidorTeste servico;
     servico.Pagina("/api/atendimentocliente", KPaginaChat);
     Abrir(servico.Raiz());
     ASSERT_TRUE(EsperarChat());
@@ -258,7 +177,7 @@ TEST_F(ChatWindow, ClosingAsksOnlyAfterACallWasOpened) {
 }
 
 TEST_F(ChatWindow, APageCommandWaitsUntilTheOpenBoxIsAnswered) {
-    TnServico servico;
+    TnServidorTeste servico;
     servico.Pagina("/api/atendimentocliente", KPaginaChat);
     Abrir(servico.Raiz());
     ASSERT_TRUE(EsperarChat());
@@ -287,14 +206,14 @@ TEST_F(ChatWindow, CommandsRunOnlyFromTheServicesOwnMainFrame) {
     for (const Case c : {Case{"redirected by the service", true, true},
                          Case{"page navigated to a foreign origin", false, false}}) {
         SCOPED_TRACE(c.nome);
-        TnServico servico;
-        TnServico estrangeiro; // "localhost" is another origin than 127.0.0.1
+        TnServidorTeste servico;
+        TnServidorTeste estrangeiro; // "localhost" is another origin than 127.0.0.1
         const std::string destino = estrangeiro.Raiz("localhost") + "/chat";
         estrangeiro.Pagina("/chat", R"(<html><head><title>outro</title></head><body><script>
             external.Notificar("OnOpenCall"); document.title = "enviou";
             </script></body></html>)");
         if (c.redirecionarHttp)
-            servico.Redirecionar(destino);
+            servico.Redirecionar("/api/atendimentocliente", destino);
         else
             servico.Pagina("/api/atendimentocliente",
                            "<html><body><script>setTimeout(function() { location.href = '" +
@@ -318,7 +237,7 @@ TEST_F(ChatWindow, ClosingDeletesTheScreenshotsFolder) {
             fs::create_directories(pasta);
             std::ofstream(pasta / "ScreenShot_05032023143009.jpg") << "jpeg";
         }
-        TnServico servico;
+        TnServidorTeste servico;
         servico.Pagina("/api/atendimentocliente", KPaginaChat);
         Abrir(servico.Raiz());
         ASSERT_TRUE(EsperarChat());

@@ -5,40 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QTemporaryDir>
-
 using namespace nQtTeste;
-
-namespace {
-
-// xdg-open without a desktop hands the address to $BROWSER: a script that records it.
-struct TnNavegadorGravador {
-    QTemporaryDir pasta;
-    QString arquivo;
-    TnNavegadorGravador() {
-        arquivo = pasta.filePath("aberto.txt");
-        const QString script = pasta.filePath("navegador.sh");
-        QFile f(script);
-        f.open(QIODevice::WriteOnly);
-        f.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '%1'\n").arg(arquivo).toUtf8());
-        f.close();
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("BROWSER", script.toLocal8Bit());
-        qunsetenv("XDG_CURRENT_DESKTOP");
-        qunsetenv("DESKTOP_SESSION");
-    }
-    ~TnNavegadorGravador() { qunsetenv("BROWSER"); }
-    QString Aberto() const {
-        QFile f(arquivo);
-        if (!f.open(QIODevice::ReadOnly)) {
-            return {};
-        }
-        return QString::fromUtf8(f.readAll()).trimmed();
-    }
-};
-
-} // namespace
 
 TEST(ServicoBrowser, PaginaDeEsperaRedirecionaComBarraNoFim) {
     struct Caso {

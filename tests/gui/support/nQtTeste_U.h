@@ -1,5 +1,6 @@
 // Shared pieces of the gui tests: the one QApplication, a started engine with the page
-// extension, waiting on the event loop, answering a modal box, and a loopback HTTP peer.
+// extension, waiting on the event loop, answering a modal box, a loopback HTTP peer and a
+// default browser that records what it was asked to open.
 #pragma once
 
 #include "platform/engine/nChromium_U.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -147,6 +149,10 @@ public:
         FServidor.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard<std::mutex> trava(FMutex);
             FPedidos.push_back(req.target);
+            if (const auto r = FRedirecoes.find(req.path); r != FRedirecoes.end()) {
+                res.set_redirect(r->second);
+                return;
+            }
             auto it = FPaginas.find(req.path);
             if (it == FPaginas.end()) {
                 res.status = 404;
@@ -172,6 +178,11 @@ public:
         std::lock_guard<std::mutex> trava(FMutex);
         FPaginas[caminho] = html;
     }
+    // Answers `caminho` with a redirect to `destino` instead of a page.
+    void Redirecionar(const std::string& caminho, const std::string& destino) {
+        std::lock_guard<std::mutex> trava(FMutex);
+        FRedirecoes[caminho] = destino;
+    }
     // Delays every page served from now on (to look at what shows meanwhile).
     void Atraso(std::chrono::milliseconds ms) { FAtraso = ms; }
     // Request targets (path and query as sent) in order of arrival.
@@ -180,6 +191,10 @@ public:
         return FPedidos;
     }
     int Porta() const { return FPorta; }
+    // "http://host:port", for a host name of the same loopback peer (another origin).
+    std::string Raiz(const std::string& host = "127.0.0.1") const {
+        return "http://" + host + ":" + std::to_string(FPorta);
+    }
     QString Url(const std::string& caminho) const {
         return QStringLiteral("http://127.0.0.1:%1%2")
             .arg(FPorta)
@@ -192,8 +207,53 @@ private:
     std::thread FThread;
     std::mutex FMutex;
     std::map<std::string, std::string> FPaginas;
+    std::map<std::string, std::string> FRedirecoes;
     std::vector<std::string> FPedidos;
     std::atomic<std::chrono::milliseconds> FAtraso{std::chrono::milliseconds(0)};
+};
+
+// xdg-open without a desktop hands the address to $BROWSER: a script that records it.
+class TnNavegadorGravador {
+public:
+    TnNavegadorGravador() {
+        FArquivo = FPasta.filePath(QStringLiteral("aberto.txt"));
+        const QString script = FPasta.filePath(QStringLiteral("navegador.sh"));
+        QFile f(script);
+        f.open(QIODevice::WriteOnly);
+        f.write(
+            QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '%1'\n").arg(FArquivo).toUtf8());
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("BROWSER", script.toLocal8Bit());
+        qunsetenv("XDG_CURRENT_DESKTOP");
+        qunsetenv("DESKTOP_SESSION");
+        qunsetenv("KDE_FULL_SESSION");
+        qunsetenv("GNOME_DESKTOP_SESSION_ID");
+    }
+    ~TnNavegadorGravador() { qunsetenv("BROWSER"); }
+    TnNavegadorGravador(const TnNavegadorGravador&) = delete;
+    TnNavegadorGravador& operator=(const TnNavegadorGravador&) = delete;
+
+    // The addresses opened so far, one a line, as the script wrote them.
+    QString Registro() const {
+        QFile f(FArquivo);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    // The record without its final line break, once it is not empty or `esperarMs` pass.
+    QString Aberto(int esperarMs = 0) const {
+        QString r;
+        EsperarAte(
+            [&] {
+                r = Registro().trimmed();
+                return !r.isEmpty();
+            },
+            esperarMs);
+        return r;
+    }
+
+private:
+    QTemporaryDir FPasta;
+    QString FArquivo;
 };
 
 // A loopback port that refuses connections: bound once and released, so nothing listens.
