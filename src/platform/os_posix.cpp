@@ -1,6 +1,7 @@
 // POSIX backend of the os layer (Linux): files, processes, text conversion, system facts.
 // The window search lives in os_x11.cpp.
 #include "platform/nPlatform_U.h"
+#include "platform/nUtf8_U.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -70,52 +71,6 @@ private:
 // value; iconv refuses them.
 bool EhByteIndefinido1252(unsigned char c) {
     return c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
-}
-
-// Length of the valid UTF-8 sequence at `s[i]`, or 0 when it is not one; `invalidos` then
-// gets the length of the maximal ill-formed subpart, which becomes one replacement.
-std::size_t SequenciaUtf8(std::string_view s, std::size_t i, std::size_t& invalidos) {
-    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char c = b(i);
-    invalidos = 1;
-    if (c < 0x80) {
-        return 1;
-    }
-    std::size_t len;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-        len = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        len = 3;
-        if (c == 0xE0) {
-            lo = 0xA0;
-        } else if (c == 0xED) {
-            hi = 0x9F;
-        }
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        len = 4;
-        if (c == 0xF0) {
-            lo = 0x90;
-        } else if (c == 0xF4) {
-            hi = 0x8F;
-        }
-    } else {
-        return 0;
-    }
-    for (std::size_t k = 1; k < len; ++k) {
-        if (i + k >= s.size()) {
-            invalidos = k;
-            return 0;
-        }
-        const unsigned char cc = b(i + k);
-        const unsigned char l = k == 1 ? lo : 0x80;
-        const unsigned char h = k == 1 ? hi : 0xBF;
-        if (cc < l || cc > h) {
-            invalidos = k;
-            return 0;
-        }
-    }
-    return len;
 }
 
 // Spawns argv[0] (a path) with the other fds closed; the pid, or -1.

@@ -1,6 +1,7 @@
 #include "support/nOrvaneArquivos_U.h"
 
 #include "platform/nPlatform_U.h"
+#include "platform/nUtf8_U.h"
 #include "support/nTexto_U.h"
 
 namespace TnOrvaneUtils {
@@ -40,33 +41,12 @@ std::string Recortar(const std::string& _ARetorno, const std::string& _AInicio,
 std::string Utf8Saneado(const std::string& _ABytes) {
     std::string saida;
     saida.reserve(_ABytes.size());
-    const auto* b = reinterpret_cast<const unsigned char*>(_ABytes.data());
     const std::size_t n = _ABytes.size();
     std::size_t i = 0;
     while (i < n) {
-        const unsigned char c = b[i];
-        std::size_t len = 0;
-        unsigned char min2 = 0x80, max2 = 0xBF;
-        if (c < 0x80) {
-            len = 1;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            len = 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            len = 3;
-            min2 = c == 0xE0 ? 0xA0 : 0x80; // no overlong forms
-            max2 = c == 0xED ? 0x9F : 0xBF; // no surrogates
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            len = 4;
-            min2 = c == 0xF0 ? 0x90 : 0x80;
-            max2 = c == 0xF4 ? 0x8F : 0xBF;
-        }
-        bool valido = len > 0 && i + len <= n;
-        for (std::size_t k = 1; valido && k < len; ++k) {
-            const unsigned char lo = k == 1 ? min2 : 0x80;
-            const unsigned char hi = k == 1 ? max2 : 0xBF;
-            valido = b[i + k] >= lo && b[i + k] <= hi;
-        }
-        if (valido) {
+        std::size_t invalidos = 0;
+        const std::size_t len = nPlatform::SequenciaUtf8(_ABytes, i, invalidos);
+        if (len > 0) {
             saida.append(_ABytes, i, len);
             i += len;
         } else {

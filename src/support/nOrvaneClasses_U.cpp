@@ -1,6 +1,7 @@
 #include "support/nOrvaneClasses_U.h"
 
 #include "platform/nPlatform_U.h"
+#include "platform/nUtf8_U.h"
 
 #include <cerrno>
 #include <cstring>
@@ -55,40 +56,17 @@ constexpr char32_t kSubstituto = 0xFFFD;
 // Decodes UTF-8 one code point at a time; an ill-formed sequence yields kSubstituto and
 // consumes its maximal ill-formed prefix (at least one byte).
 char32_t ProximoUtf8(std::string_view s, std::size_t& i) {
-    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char c = b(i);
-    if (c < 0x80) {
-        ++i;
-        return c;
-    }
-    std::size_t len;
-    char32_t cp;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-        len = 2;
-        cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        len = 3;
-        cp = c & 0x0F;
-        lo = c == 0xE0 ? 0xA0 : 0x80;
-        hi = c == 0xED ? 0x9F : 0xBF;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        len = 4;
-        cp = c & 0x07;
-        lo = c == 0xF0 ? 0x90 : 0x80;
-        hi = c == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        ++i;
+    std::size_t invalidos = 0;
+    const std::size_t len = nPlatform::SequenciaUtf8(s, i, invalidos);
+    if (len == 0) {
+        i += invalidos;
         return kSubstituto;
     }
+    // The lead byte's payload bits: 7, 5, 4 or 3 by the sequence's length.
+    static constexpr unsigned char kCarga[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    char32_t cp = static_cast<unsigned char>(s[i]) & kCarga[len];
     for (std::size_t k = 1; k < len; ++k) {
-        const unsigned char l = k == 1 ? lo : 0x80;
-        const unsigned char h = k == 1 ? hi : 0xBF;
-        if (i + k >= s.size() || b(i + k) < l || b(i + k) > h) {
-            i += k;
-            return kSubstituto;
-        }
-        cp = (cp << 6) | (b(i + k) & 0x3F);
+        cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
     }
     i += len;
     return cp;
