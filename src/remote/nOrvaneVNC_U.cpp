@@ -95,7 +95,7 @@ std::vector<std::string> TnOrvaneVNCRealVNC::GetComandosDesconectar() {
 
 std::vector<std::string> TnOrvaneVNCTightVNC::GetPathsPossiveis() {
     return {"c:\\Program Files\\TightVNC\\", "c:\\Program Files (x86)\\TightVNC\\",
-            "d:\\TightVNC\\"};
+            "d:\\TightVNC\\", "d:\\Arquivos de Programas\\TightVNC\\"};
 }
 
 std::vector<std::string> TnOrvaneVNCTightVNC::GetComandosConectar() {

@@ -156,17 +156,41 @@ TEST(CriarObjVNC, ExactToolNamesOnly) {
         std::string tipo;
         bool existe;
         std::string nome, exe, cache;
+        std::vector<std::string> candidatos;
     };
     const Case casos[] = {
-        {"real", true, "Real VNC", "vncserver.exe", "pathvnc.txt"},
-        {"tight", true, "Tight VNC", "tvnserver.exe", "pathtightvnc.txt"},
-        {"anydesk", true, "AnyDesk", "AnyDesk.exe", "pathanydesk.txt"},
-        {"REAL", false, "", "", ""},
-        {"Real", false, "", "", ""},
-        {"AnyDesk", false, "", "", ""},
-        {" real", false, "", "", ""},
-        {"vnc", false, "", "", ""},
-        {"", false, "", "", ""},
+        {"real",
+         true,
+         "Real VNC",
+         "vncserver.exe",
+         "pathvnc.txt",
+         {"c:\\Program Files\\RealVNC\\VNC Server\\",
+          "c:\\Program Files (x86)\\RealVNC\\VNC Server\\",
+          "c:\\Arquivos de Programas\\RealVNC\\VNC Server\\",
+          "c:\\Arquivos de Programas (x86)\\RealVNC\\VNC Server\\", "d:\\RealVNC\\VNC Server\\",
+          "d:\\Program Files\\RealVNC\\VNC Server\\"}},
+        {"tight",
+         true,
+         "Tight VNC",
+         "tvnserver.exe",
+         "pathtightvnc.txt",
+         {"c:\\Program Files\\TightVNC\\", "c:\\Program Files (x86)\\TightVNC\\", "d:\\TightVNC\\",
+          "d:\\Arquivos de Programas\\TightVNC\\"}},
+        {"anydesk",
+         true,
+         "AnyDesk",
+         "AnyDesk.exe",
+         "pathanydesk.txt",
+         {"c:\\Program Files (x86)\\AnyDesk\\", "c:\\Program Files\\AnyDesk\\", "d:\\AnyDesk\\",
+          "c:\\Arquivos de Programas\\AnyDesk\\", "c:\\Arquivos de Programas (x86)\\AnyDesk\\",
+          // beside the program, found without asking
+          nPlatform::PegarPastaPrograma()}},
+        {"REAL", false, "", "", "", {}},
+        {"Real", false, "", "", "", {}},
+        {"AnyDesk", false, "", "", "", {}},
+        {" real", false, "", "", "", {}},
+        {"vnc", false, "", "", "", {}},
+        {"", false, "", "", "", {}},
     };
     for (const Case& c : casos) {
         SCOPED_TRACE(c.tipo);
@@ -176,14 +200,10 @@ TEST(CriarObjVNC, ExactToolNamesOnly) {
             EXPECT_EQ(conexao->GetNome(), c.nome);
             EXPECT_EQ(conexao->GetExeObrigatorio(), c.exe);
             EXPECT_EQ(conexao->GetNomeArqCache(), c.cache);
+            EXPECT_EQ(conexao->GetPathsPossiveis(), c.candidatos);
             EXPECT_FALSE(conexao->DoNotificacao());
         }
     }
-    // AnyDesk beside the program is found without asking.
-    auto anydesk = TnOrvaneUtils::CriarObjVNC("anydesk");
-    ASSERT_TRUE(anydesk);
-    EXPECT_EQ(anydesk->GetPathsPossiveis().back(), nPlatform::PegarPastaPrograma());
-    EXPECT_EQ(anydesk->GetPathsPossiveis().front(), "c:\\Program Files (x86)\\AnyDesk\\");
 }
 
 TEST(PegarPathPasta, CandidatesThenCacheThenUser) {
