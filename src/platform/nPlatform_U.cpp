@@ -250,7 +250,10 @@ std::optional<TFormatoData> FormatoDataDeStrftime(const std::string& formatoData
                 break;
             }
         } else {
-            if (separador == '\0' && !padrao.empty() && fmtData[i] != ' ') {
+            // A separator is one byte of the interface: a character outside ASCII (the
+            // "年" of "%Y年%m月%d日") would leave half a UTF-8 sequence in every time stamp.
+            if (separador == '\0' && !padrao.empty() && fmtData[i] != ' ' &&
+                static_cast<unsigned char>(fmtData[i]) < 0x80) {
                 separador = fmtData[i];
             }
             padrao += fmtData[i];
@@ -275,7 +278,7 @@ std::optional<TFormatoData> FormatoDataDeStrftime(const std::string& formatoData
         if (fmtHora[i] == '%' &&
             std::string_view("HIklM").find(fmtHora[i + 1]) != std::string_view::npos) {
             const char c = fmtHora[i + 2];
-            if (c != '%' && c != ' ') {
+            if (c != '%' && c != ' ' && static_cast<unsigned char>(c) < 0x80) {
                 resultado.separadorHora = c;
             }
             break;

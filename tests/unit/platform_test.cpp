@@ -217,6 +217,8 @@ TEST(FormatoData, TraduzOFormatoDaBibliotecaC) {
         {"%F", "%H.%M.%S", "yyyy-MM-dd", '-', '.'},
         {"%e/%-m/%y", "%k:%M", "d/MM/yy", '/', ':'},
         {"%d.%m.%Y.", "%T", "dd.MM.yyyy", '.', ':'},
+        // ja_JP: separators outside ASCII keep the defaults.
+        {"%Y年%m月%d日", "%H時%M分%S秒", "yyyy年MM月dd", '/', ':'},
     };
     for (const Case& c : casos) {
         SCOPED_TRACE(c.data);
