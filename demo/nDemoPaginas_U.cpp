@@ -100,6 +100,16 @@ ol.registro { margin: 0 8px 8px 28px; padding: 0; font: 11px/1.3 "DejaVu Sans Mo
               color: #3e4c59; word-break: break-all; max-height: 140px; overflow-y: auto; }
 )CSS";
 
+// The style and what the chat and request pages show of the access: product, user and fields.
+void PreencherAcesso(std::string& html, const TDadosPagina& dados) {
+    Substituir(html, "{{ESTILO}}", kEstilo);
+    Substituir(html, "{{PRODUTO}}",
+               nDemoTexto::EscaparHtml(ValorCampo(dados, "NomeProdutoEVersao")));
+    Substituir(html, "{{USUARIO}}", nDemoTexto::EscaparHtml(ValorCampo(dados, "NomeUsuario")));
+    Substituir(html, "{{CAMPOS}}", TabelaCampos(dados));
+    Substituir(html, "{{CAMPOS_JSON}}", ParaScript(CamposJson(dados)));
+}
+
 } // namespace
 
 const std::string& ScriptComum() {
@@ -336,12 +346,7 @@ window.addEventListener('load', function () {
 </script>
 </body></html>
 )PAGE";
-    Substituir(html, "{{ESTILO}}", kEstilo);
-    Substituir(html, "{{PRODUTO}}",
-               nDemoTexto::EscaparHtml(ValorCampo(dados, "NomeProdutoEVersao")));
-    Substituir(html, "{{USUARIO}}", nDemoTexto::EscaparHtml(ValorCampo(dados, "NomeUsuario")));
-    Substituir(html, "{{CAMPOS}}", TabelaCampos(dados));
-    Substituir(html, "{{CAMPOS_JSON}}", ParaScript(CamposJson(dados)));
+    PreencherAcesso(html, dados);
     Substituir(html, "{{ROTEIRO}}", ParaScript(ListaJson(dados.roteiro)));
     Substituir(html, "{{INTERVALO}}", std::to_string(dados.intervaloRoteiroMs));
     // In the markup itself, so that the frame loads (or fails) before the page's load ends.
@@ -390,12 +395,7 @@ if (form) form.addEventListener('submit', function (e) {
 </table></div>)HTML";
     Substituir(html, "{{CORPO}}", novo ? corpoNovo : corpoListar);
     Substituir(html, "{{TITULO}}", novo ? "Solicitação de Serviços" : "Consultar Serviços");
-    Substituir(html, "{{ESTILO}}", kEstilo);
-    Substituir(html, "{{PRODUTO}}",
-               nDemoTexto::EscaparHtml(ValorCampo(dados, "NomeProdutoEVersao")));
-    Substituir(html, "{{USUARIO}}", nDemoTexto::EscaparHtml(ValorCampo(dados, "NomeUsuario")));
-    Substituir(html, "{{CAMPOS}}", TabelaCampos(dados));
-    Substituir(html, "{{CAMPOS_JSON}}", ParaScript(CamposJson(dados)));
+    PreencherAcesso(html, dados);
     return html;
 }
 
