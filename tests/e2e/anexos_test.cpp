@@ -92,25 +92,16 @@ protected:
     void SetUp() override {
         TE2eTeste::SetUp();
         FProxy = std::make_unique<TProxyRetentor>(FDemo->Url());
-        // Like IniciarChatCarregado, with the service reached through the proxy.
+        // The service reached through the proxy.
         auto& cliente = Iniciar(ParametrosChat(FProxy->Url()));
         FPid = cliente.Processo().Pid();
-        ASSERT_TRUE(nX::EsperarJanela(kTitulo, FPid)) << "no chat window appeared";
-        ASSERT_TRUE(FDemo->EsperarChamada("__loaded")) << "the chat page did not load";
-        ASSERT_TRUE(EsperarAte([&] {
-            auto janela = nX::Procurar(kTitulo, FPid);
-            return janela && nX::PodeMaximizar(*janela);
-        })) << "the chat mode was not reached";
+        EsperarChatCarregado(cliente);
+        ASSERT_FALSE(HasFailure()) << "the chat page is not ready";
     }
     void TearDown() override {
         TE2eTeste::TearDown();
         FClientes.clear();
         FProxy.reset();
-    }
-
-    void Enviar(const std::string& comando) {
-        FDemo->Enfileirar(comando);
-        ASSERT_TRUE(FDemo->EsperarEnvio(comando)) << "the page did not send " << comando;
     }
 
     // The names of the page calls made after the first `desde` calls, leaving out the
@@ -166,7 +157,7 @@ protected:
         return p.string();
     }
 
-    const std::string kTitulo = std::string(kTituloChat) + "Orvane ERP 5.2";
+    const std::string kTitulo = TituloChat();
     std::unique_ptr<TProxyRetentor> FProxy;
     int FPid = -1;
     TPastaTemp FArquivos;
@@ -355,8 +346,7 @@ TEST_F(Anexos, ServiceErrorShowsTheBoxAndOnlyReenablesTheButton) {
                              "HTTP/1.1 500 Internal Server Error"),
                   std::string::npos)
             << texto;
-        nX::Teclar(*caixa, "Return");
-        ASSERT_TRUE(EsperarAte([&] { return !nX::Existe(*caixa); })) << "the box stayed open";
+        ASSERT_TRUE(nX::Responder(*caixa, "Return")) << "the box stayed open";
         Sentinela();
         const std::string primeira =
             c.arquivo.empty() ? "notifySendPrintScreen()" : "notifySendFile()";

@@ -2,10 +2,6 @@
 // client does with each: the page calls it answers with, its boxes, its window.
 #include "support/nE2eHarness.h"
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <fstream>
 
 namespace nE2e {
@@ -14,31 +10,23 @@ namespace {
 const json kFerramentas =
     json::array({{{"id", "real"}, {"name", "VNC"}}, {{"id", "anydesk"}, {"name", "Any Desk"}}});
 
-int PortaFechada() {
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t n = sizeof a;
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
-    close(s);
-    return ntohs(a.sin_port);
-}
-
 class Comandos : public TE2eTeste {
 protected:
     void SetUp() override {
         TE2eTeste::SetUp();
-        FJanela = IniciarChatCarregado();
+        AbrirChat();
+    }
+
+    // Starts a chat client and takes its window and process as the ones under test.
+    void AbrirChat(const TOrvane::TPreparo& preparar = nullptr) {
+        FJanela = IniciarChatCarregado({}, kProduto, preparar);
         ASSERT_NE(FJanela, 0u);
         FPid = Cliente().Processo().Pid();
     }
-
-    // Sends a command and waits until the page has handed it to the client.
-    void Enviar(const std::string& comando) {
-        FDemo->Enfileirar(comando);
-        ASSERT_TRUE(FDemo->EsperarEnvio(comando)) << "the page did not send " << comando;
+    // A fresh page record and a chat client of its own, for a case after the first.
+    void NovoChat() {
+        FDemo->Reset();
+        AbrirChat();
     }
 
     // Commands run in the order they arrive and their page calls run in order too: once the
@@ -50,16 +38,15 @@ protected:
         FDemo->Enfileirar("QueryClose|Continuar?|notifyEvent('" + marca + "', false)");
         auto caixa = Caixa();
         ASSERT_TRUE(caixa) << "no box for the sentinel";
-        nX::Teclar(caixa->id, "Return");
+        ASSERT_TRUE(nX::Responder(caixa->id, "Return"));
         auto resposta = FDemo->EsperarChamada("notifyEvent",
                                               [&](const json& c) { return c["args"][0] == marca; });
         ASSERT_TRUE(resposta) << "the sentinel got no answer";
         ASSERT_TRUE(FDemo->EsperarAnteriores(*resposta));
-        ASSERT_TRUE(EsperarAte([&] { return !nX::Existe(caixa->id); }));
     }
 
     std::optional<nX::TInfo> Caixa() { return nX::EsperarOutraJanela(FPid, Titulo()); }
-    static std::string Titulo() { return std::string(kTituloChat) + "Orvane ERP 5.2"; }
+    static std::string Titulo() { return TituloChat(); }
     // The chat window as it is now (the toolkit may have replaced its X window).
     bool JanelaExiste() { return nX::Procurar(Titulo(), FPid).has_value(); }
 
@@ -67,6 +54,21 @@ protected:
     // a command was ignored.
     bool NenhumaCaixaPor(std::chrono::milliseconds tempo) {
         return !nX::EsperarOutraJanela(FPid, Titulo(), tempo).has_value();
+    }
+
+    // Waits for the client to end, watching meanwhile for any box of it.
+    struct TFim {
+        bool terminou = false;
+        bool caixaVista = false;
+    };
+    TFim EsperarFimVigiando() {
+        TFim fim;
+        fim.terminou = EsperarAte([&] {
+            fim.caixaVista =
+                fim.caixaVista || nX::EsperarOutraJanela(FPid, Titulo(), 0ms).has_value();
+            return !Cliente().Processo().Vivo();
+        });
+        return fim;
     }
 
     nX::TJanela FJanela = 0;
@@ -116,8 +118,7 @@ TEST_F(Comandos, AfterOnOpenCallATitleBarCloseAsksFirst) {
     EXPECT_NE(texto.find("O atendimento será encerrado. Deseja sair sem efetuar a avaliação? "),
               std::string::npos)
         << texto;
-    nX::Teclar(caixa->id, "Escape"); // No
-    ASSERT_TRUE(EsperarAte([&] { return !nX::Existe(caixa->id); }));
+    ASSERT_TRUE(nX::Responder(caixa->id, "Escape")); // No
     EXPECT_TRUE(JanelaExiste()) << "No closed the window";
     EXPECT_TRUE(Cliente().Processo().Vivo());
 
@@ -127,14 +128,10 @@ TEST_F(Comandos, AfterOnOpenCallATitleBarCloseAsksFirst) {
     EXPECT_EQ(Cliente().EsperarFim(), 0);
 
     // And Yes at the confirmation closes: a second client.
-    FDemo->Reset();
-    auto janela = IniciarChatCarregado();
-    ASSERT_NE(janela, 0u);
-    FPid = Cliente().Processo().Pid();
-    FJanela = janela;
+    ASSERT_NO_FATAL_FAILURE(NovoChat());
     Enviar("OnOpenCall");
     ASSERT_TRUE(FDemo->EsperarChamada("buildRemoteButton"));
-    nX::Fechar(janela);
+    nX::Fechar(FJanela);
     auto outra = Caixa();
     ASSERT_TRUE(outra);
     nX::Teclar(outra->id, "Return"); // Yes
@@ -157,10 +154,7 @@ TEST_F(Comandos, CloseChatWindowShowsItsBoxOnlyWithFourFields) {
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.comando);
         if (!primeiro) {
-            FDemo->Reset();
-            FJanela = IniciarChatCarregado();
-            ASSERT_NE(FJanela, 0u);
-            FPid = Cliente().Processo().Pid();
+            ASSERT_NO_FATAL_FAILURE(NovoChat());
         }
         primeiro = false;
         // After OnOpenCall an ordinary close would ask; this one must not.
@@ -179,12 +173,9 @@ TEST_F(Comandos, CloseChatWindowShowsItsBoxOnlyWithFourFields) {
             nX::Teclar(caixa->id, "Return");
         } else {
             // Any box would be a fault here: watch for one while waiting for the end.
-            bool caixaVista = false;
-            EXPECT_TRUE(EsperarAte([&] {
-                caixaVista = caixaVista || nX::EsperarOutraJanela(FPid, Titulo(), 0ms).has_value();
-                return !Cliente().Processo().Vivo();
-            })) << "the window did not close";
-            EXPECT_FALSE(caixaVista) << "a box was shown";
+            const TFim fim = EsperarFimVigiando();
+            EXPECT_TRUE(fim.terminou) << "the window did not close";
+            EXPECT_FALSE(fim.caixaVista) << "a box was shown";
         }
         EXPECT_EQ(Cliente().EsperarFim(), 0);
     }
@@ -210,8 +201,7 @@ TEST_F(Comandos, CloseChatWindowWithQueryEndsTheChatOnlyWhenAllowed) {
             ASSERT_TRUE(caixa);
             const std::string texto = nX::TextoDaCaixa(caixa->id);
             EXPECT_NE(texto.find("Deseja encerrar o atendimento?"), std::string::npos) << texto;
-            nX::Teclar(caixa->id, caso.tecla);
-            ASSERT_TRUE(EsperarAte([&] { return !nX::Existe(caixa->id); }));
+            ASSERT_TRUE(nX::Responder(caixa->id, caso.tecla));
             Sentinela();
             EXPECT_EQ(FDemo->ChamadasDe("closeChat").size(), antes + (caso.encerra ? 1 : 0));
         }
@@ -244,8 +234,7 @@ TEST_F(Comandos, QueryCloseRunsItsScriptOnYes) {
         ASSERT_TRUE(caixa);
         const std::string texto = nX::TextoDaCaixa(caixa->id);
         EXPECT_NE(texto.find("Encerrar|agora?"), std::string::npos) << texto;
-        nX::Teclar(caixa->id, caso.tecla);
-        ASSERT_TRUE(EsperarAte([&] { return !nX::Existe(caixa->id); }));
+        ASSERT_TRUE(nX::Responder(caixa->id, caso.tecla));
         Sentinela();
         auto eventos = daPagina();
         ASSERT_EQ(eventos.size(), antes + (caso.roda ? 1 : 0));
@@ -289,15 +278,12 @@ TEST_F(Comandos, RefreshRearmsTheLoadErrorBox) {
         bool caixa;
     };
     const Caso casos[] = {{"refresh", false}, {" Refresh", false}, {"Refresh", true}};
-    const std::string inalcancavel = "http://127.0.0.1:" + std::to_string(PortaFechada()) + "/";
+    const std::string inalcancavel = UrlFechada() + "/";
     bool primeiro = true;
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.comando);
         if (!primeiro) {
-            FDemo->Reset();
-            FJanela = IniciarChatCarregado();
-            ASSERT_NE(FJanela, 0u);
-            FPid = Cliente().Processo().Pid();
+            ASSERT_NO_FATAL_FAILURE(NovoChat());
         }
         primeiro = false;
         Enviar(caso.comando);
@@ -321,7 +307,7 @@ TEST_F(Comandos, RefreshRearmsTheLoadErrorBox) {
 }
 
 TEST_F(Comandos, AFrameFailingAfterTheLoadShowsNothing) {
-    const std::string quebrado = "http://127.0.0.1:" + std::to_string(PortaFechada()) + "/";
+    const std::string quebrado = UrlFechada() + "/";
     FDemo->Acao({{"kind", "frame"}, {"url", quebrado}});
     ASSERT_TRUE(FDemo->EsperarChamada("__frame"));
     EXPECT_TRUE(NenhumaCaixaPor(5s));
@@ -334,18 +320,15 @@ TEST_F(Comandos, AFailingCommandShowsItsErrorAndTheNextOneWorks) {
     // fail to be saved. A client of its own for it.
     FClientes.clear();
     FDemo->Reset();
-    FJanela = IniciarChatCarregado({}, "Orvane ERP 5.2", [](const std::filesystem::path& pasta) {
+    ASSERT_NO_FATAL_FAILURE(AbrirChat([](const std::filesystem::path& pasta) {
         std::ofstream(pasta / "temp") << "not a folder";
-    });
-    ASSERT_NE(FJanela, 0u);
-    FPid = Cliente().Processo().Pid();
+    }));
 
     Enviar("PrintScreenClient");
     auto caixa = Caixa();
     ASSERT_TRUE(caixa) << "no error box";
     EXPECT_FALSE(nX::TextoDaCaixa(caixa->id).empty()) << "the box shows no message";
-    nX::Teclar(caixa->id, "Return");
-    ASSERT_TRUE(EsperarAte([&] { return !nX::Existe(caixa->id); }));
+    ASSERT_TRUE(nX::Responder(caixa->id, "Return"));
 
     Enviar("OnOpenCall");
     EXPECT_TRUE(FDemo->EsperarChamada("buildRemoteButton")) << "the bridge stopped working";
@@ -384,12 +367,9 @@ TEST_F(Comandos, PagesOfAnotherOriginDriveNothing) {
     EXPECT_TRUE(FDemo->ChamadasDe("buildRemoteButton").empty());
     // OnOpenCall was not honoured, so a title-bar close does not ask.
     nX::Fechar(FJanela);
-    bool caixaVista = false;
-    EXPECT_TRUE(EsperarAte([&] {
-        caixaVista = caixaVista || nX::EsperarOutraJanela(FPid, Titulo(), 0ms).has_value();
-        return !Cliente().Processo().Vivo();
-    }));
-    EXPECT_FALSE(caixaVista) << "the foreign OnOpenCall armed the close confirmation";
+    const TFim fim = EsperarFimVigiando();
+    EXPECT_TRUE(fim.terminou);
+    EXPECT_FALSE(fim.caixaVista) << "the foreign OnOpenCall armed the close confirmation";
     EXPECT_EQ(Cliente().EsperarFim(), 0);
 }
 

@@ -40,7 +40,7 @@ protected:
 TEST_F(Remoto, ConnectFromThePageReachesRealVncAndThePageIsTold) {
     const std::string pastaServidor = FPastaServidor;
     const nX::TJanela janela =
-        IniciarChatCarregado({}, "Orvane ERP 5.2", [&](const fs::path& pastaPrograma) {
+        IniciarChatCarregado({}, kProduto, [&](const fs::path& pastaPrograma) {
             std::ofstream(pastaPrograma / "pathvnc.txt") << pastaServidor << "\r\n";
         });
     ASSERT_NE(janela, 0u);

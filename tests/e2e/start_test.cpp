@@ -2,27 +2,10 @@
 // paths that end in a box, in the default browser or in an earlier window.
 #include "support/nE2eHarness.h"
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <ctime>
 
 namespace nE2e {
 namespace {
-
-// A loopback port that nothing listens on: bound once to get a free number, then released.
-int PortaFechada() {
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t n = sizeof a;
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
-    close(s);
-    return ntohs(a.sin_port);
-}
 
 std::string Hoje() {
     std::time_t agora = std::time(nullptr);
@@ -50,6 +33,36 @@ std::vector<std::string> Sem(std::vector<std::string> parametros, const std::str
 std::vector<std::string> Mais(std::vector<std::string> a, const std::vector<std::string>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
+}
+
+// The default browser got one address, of the service's `prefixo`, and without the flag that
+// marks the client's own window.
+void VerAberto(const std::vector<std::string>& aberto, const std::string& prefixo) {
+    ASSERT_EQ(aberto.size(), 1u);
+    EXPECT_EQ(aberto[0].rfind(prefixo, 0), 0u) << aberto[0];
+    EXPECT_EQ(aberto[0].find("isTalmiro"), std::string::npos) << aberto[0];
+}
+
+// The answers to the box that offers the default browser, each tried on a client of its own.
+struct TResposta {
+    const char* nome;
+    const char* tecla;
+    bool abreNavegador;
+};
+const TResposta kRespostas[] = {{"Sim", "Return", true}, {"Não", "Escape", false}};
+
+// Answers the offer: the client ends either way, and only Yes hands the address, of the
+// service's `prefixo`, to the default browser. `aberto`: what it was handed.
+void ResponderOferta(TOrvane& cliente, nX::TJanela caixa, const TResposta& resposta,
+                     const std::string& prefixo, std::vector<std::string>& aberto) {
+    nX::Teclar(caixa, resposta.tecla);
+    EXPECT_EQ(cliente.EsperarFim(), 0);
+    aberto = cliente.EsperarNavegador(1, resposta.abreNavegador ? 10s : 3s);
+    if (resposta.abreNavegador) {
+        VerAberto(aberto, prefixo);
+    } else {
+        EXPECT_TRUE(aberto.empty());
+    }
 }
 
 class Inicio : public TE2eTeste {};
@@ -92,17 +105,11 @@ TEST_F(Inicio, ChatWindowShowsThePageWithTheTokenAfterTheLoadingPicture) {
 }
 
 TEST_F(Inicio, UnreachableServiceOffersTheDefaultBrowser) {
-    struct Caso {
-        const char* nome;
-        const char* tecla;
-        bool abreNavegador;
-    };
-    const Caso casos[] = {{"Sim", "Return", true}, {"Não", "Escape", false}};
-    for (const auto& caso : casos) {
-        SCOPED_TRACE(caso.nome);
-        const std::string url = "http://127.0.0.1:" + std::to_string(PortaFechada());
+    for (const auto& resposta : kRespostas) {
+        SCOPED_TRACE(resposta.nome);
+        const std::string url = UrlFechada();
         auto& cliente = Iniciar(ParametrosChat(url));
-        const std::string titulo = std::string(kTituloChat) + "Orvane ERP 5.2";
+        const std::string titulo = TituloChat();
         ASSERT_TRUE(nX::EsperarJanela(titulo, cliente.Processo().Pid()));
         auto caixa = nX::EsperarOutraJanela(cliente.Processo().Pid(), titulo);
         ASSERT_TRUE(caixa) << "no box for the unreachable page";
@@ -118,24 +125,17 @@ TEST_F(Inicio, UnreachableServiceOffersTheDefaultBrowser) {
         ASSERT_TRUE(janela);
         EXPECT_FALSE(nX::PodeMaximizar(*janela)) << "maximise offered in the loading mode";
 
-        nX::Teclar(caixa->id, caso.tecla);
-        EXPECT_EQ(cliente.EsperarFim(), 0);
-        auto aberto = cliente.EsperarNavegador(1, caso.abreNavegador ? 10s : 3s);
-        if (caso.abreNavegador) {
-            ASSERT_EQ(aberto.size(), 1u);
-            EXPECT_EQ(aberto[0].rfind(url + "/api/atendimentocliente?token=", 0), 0u) << aberto[0];
-            EXPECT_EQ(aberto[0].find("isTalmiro"), std::string::npos) << aberto[0];
-        } else {
-            EXPECT_TRUE(aberto.empty());
-        }
+        std::vector<std::string> aberto;
+        ASSERT_NO_FATAL_FAILURE(ResponderOferta(cliente, caixa->id, resposta,
+                                                url + "/api/atendimentocliente?token=", aberto));
     }
 }
 
 TEST_F(Inicio, AFrameFailingWhileLoadingOffersTheDefaultBrowser) {
-    const std::string quebrado = "http://127.0.0.1:" + std::to_string(PortaFechada()) + "/";
+    const std::string quebrado = UrlFechada() + "/";
     FDemo = std::make_unique<TDemo>(std::vector<std::string>{"--frame-url", quebrado});
     auto& cliente = Iniciar(ParametrosChat(FDemo->Url()));
-    const std::string titulo = std::string(kTituloChat) + "Orvane ERP 5.2";
+    const std::string titulo = TituloChat();
     auto caixa = nX::EsperarOutraJanela(cliente.Processo().Pid(), titulo);
     ASSERT_TRUE(caixa) << "no box for the failing frame";
     EXPECT_EQ(caixa->titulo, "Talmiro Orvane");
@@ -148,15 +148,9 @@ TEST_F(Inicio, AFrameFailingWhileLoadingOffersTheDefaultBrowser) {
 }
 
 TEST_F(Inicio, UnreachableServicePageOffersTheDefaultBrowser) {
-    struct Caso {
-        const char* nome;
-        const char* tecla;
-        bool abreNavegador;
-    };
-    const Caso casos[] = {{"Sim", "Return", true}, {"Não", "Escape", false}};
-    for (const auto& caso : casos) {
-        SCOPED_TRACE(caso.nome);
-        const std::string url = "http://127.0.0.1:" + std::to_string(PortaFechada());
+    for (const auto& resposta : kRespostas) {
+        SCOPED_TRACE(resposta.nome);
+        const std::string url = UrlFechada();
         auto& cliente = Iniciar(Mais(ParametrosChat(url), {"-servico_tipo", "novo"}));
         auto caixa = nX::EsperarOutraJanela(cliente.Processo().Pid(), "Solicitação de Serviços");
         ASSERT_TRUE(caixa) << "no box for the unreachable page";
@@ -166,18 +160,13 @@ TEST_F(Inicio, UnreachableServicePageOffersTheDefaultBrowser) {
                              "endereço pelo seu navegador ? "),
                   std::string::npos)
             << texto;
-        nX::Teclar(caixa->id, caso.tecla);
-        EXPECT_EQ(cliente.EsperarFim(), 0);
-        auto aberto = cliente.EsperarNavegador(1, caso.abreNavegador ? 10s : 3s);
-        if (caso.abreNavegador) {
-            ASSERT_EQ(aberto.size(), 1u);
+        std::vector<std::string> aberto;
+        ASSERT_NO_FATAL_FAILURE(ResponderOferta(cliente, caixa->id, resposta,
+                                                url + "/api/servicos/novo?token=", aberto));
+        if (resposta.abreNavegador) {
             // The address the window was given, less the flag: not the redirect's, with its
             // trailing slash.
-            EXPECT_EQ(aberto[0].rfind(url + "/api/servicos/novo?token=", 0), 0u) << aberto[0];
-            EXPECT_EQ(aberto[0].find("isTalmiro"), std::string::npos) << aberto[0];
             EXPECT_FALSE(TerminaCom(aberto[0], "/")) << aberto[0];
-        } else {
-            EXPECT_TRUE(aberto.empty());
         }
     }
 }
@@ -240,22 +229,18 @@ TEST_F(Inicio, AbrirBrowserHandsTheAddressToTheDefaultBrowser) {
         SCOPED_TRACE(caso.nome);
         auto& cliente = Iniciar(Mais(ParametrosChat(url), caso.extra));
         EXPECT_EQ(cliente.EsperarFim(), 0);
-        auto aberto = cliente.EsperarNavegador();
-        ASSERT_EQ(aberto.size(), 1u);
-        EXPECT_EQ(aberto[0].rfind(caso.prefixo, 0), 0u) << aberto[0];
-        EXPECT_EQ(aberto[0].find("isTalmiro"), std::string::npos) << aberto[0];
+        ASSERT_NO_FATAL_FAILURE(VerAberto(cliente.EsperarNavegador(), caso.prefixo));
     }
     EXPECT_TRUE(FDemo->ChamadasDe("__loaded").empty()) << "no window loaded a page";
 }
 
 TEST_F(Inicio, AbrirBrowserInCapitalsIsNotHonoured) {
     auto& cliente = Iniciar(Mais(ParametrosChat(FDemo->Url()), {"-abrir_browser", "TRUE"}));
-    auto janela =
-        nX::EsperarJanela(std::string(kTituloChat) + "Orvane ERP 5.2", cliente.Processo().Pid());
+    auto janela = nX::EsperarJanela(TituloChat(), cliente.Processo().Pid());
     ASSERT_TRUE(janela) << "the chat window opens";
     ASSERT_TRUE(FDemo->EsperarChamada("__loaded"));
     EXPECT_TRUE(cliente.Navegador().empty());
-    janela = nX::Procurar(std::string(kTituloChat) + "Orvane ERP 5.2", cliente.Processo().Pid());
+    janela = nX::Procurar(TituloChat(), cliente.Processo().Pid());
     ASSERT_TRUE(janela);
     nX::Fechar(*janela);
     EXPECT_EQ(cliente.EsperarFim(), 0);
@@ -331,14 +316,12 @@ TEST_F(Inicio, SecondLaunchBringsTheFirstWindowBack) {
     EXPECT_EQ(segundo.EsperarFim(), 0);
     EXPECT_TRUE(EsperarAte([&] { return !nX::Minimizada(primeira); }))
         << "the first window is still minimised";
-    EXPECT_FALSE(
-        nX::Procurar(std::string(kTituloChat) + "Orvane ERP 5.2", segundo.Processo().Pid()));
+    EXPECT_FALSE(nX::Procurar(TituloChat(), segundo.Processo().Pid()));
     EXPECT_EQ(FDemo->ChamadasDe("__loaded").size(), 1u) << "the second launch loaded a page";
 
     // A different product is another title: a window of its own.
     auto& outro = Iniciar(ParametrosChat(FDemo->Url(), "Orvane Folha 3.1"));
-    EXPECT_TRUE(
-        nX::EsperarJanela(std::string(kTituloChat) + "Orvane Folha 3.1", outro.Processo().Pid()));
+    EXPECT_TRUE(nX::EsperarJanela(TituloChat("Orvane Folha 3.1"), outro.Processo().Pid()));
     EXPECT_TRUE(nX::Existe(primeira));
 }
 

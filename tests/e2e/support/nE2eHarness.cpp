@@ -4,8 +4,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -342,6 +344,19 @@ std::optional<json> TDemo::EsperarEnvio(const std::string& comando,
         "__notificar", [&](const json& c) { return c["args"][0] == comando; }, limite);
 }
 
+std::string UrlFechada() {
+    // Bound once to get a free number, then released.
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t n = sizeof a;
+    getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
+    close(s);
+    return "http://127.0.0.1:" + std::to_string(ntohs(a.sin_port));
+}
+
 // --- TOrvane ---
 
 std::vector<std::string> ParametrosChat(const std::string& url, const std::string& produto) {
@@ -524,13 +539,15 @@ std::optional<TJanela> EsperarJanela(const std::string& titulo, int pid,
     return achada;
 }
 
-std::optional<TInfo> EsperarOutraJanela(int pid, const std::string& exceto,
-                                        std::chrono::milliseconds limite) {
+// Waits for a window of process `pid` that `aceita`.
+static std::optional<TInfo> EsperarJanelaDe(int pid,
+                                            const std::function<bool(const TInfo&)>& aceita,
+                                            std::chrono::milliseconds limite) {
     std::optional<TInfo> achada;
     EsperarAte(
         [&] {
             for (const auto& j : Janelas()) {
-                if (j.pid == pid && j.titulo != exceto) {
+                if (j.pid == pid && aceita(j)) {
                     achada = j;
                     return true;
                 }
@@ -541,20 +558,15 @@ std::optional<TInfo> EsperarOutraJanela(int pid, const std::string& exceto,
     return achada;
 }
 
+std::optional<TInfo> EsperarOutraJanela(int pid, const std::string& exceto,
+                                        std::chrono::milliseconds limite) {
+    return EsperarJanelaDe(
+        pid, [&](const TInfo& j) { return j.titulo != exceto; }, limite);
+}
+
 std::optional<TInfo> EsperarOutraJanela(int pid, TJanela exceto, std::chrono::milliseconds limite) {
-    std::optional<TInfo> achada;
-    EsperarAte(
-        [&] {
-            for (const auto& j : Janelas()) {
-                if (j.pid == pid && j.id != exceto) {
-                    achada = j;
-                    return true;
-                }
-            }
-            return false;
-        },
-        limite);
-    return achada;
+    return EsperarJanelaDe(
+        pid, [&](const TInfo& j) { return j.id != exceto; }, limite);
 }
 
 bool Existe(TJanela janela) {
@@ -668,6 +680,11 @@ void Fechar(TJanela janela) {
 void Teclar(TJanela janela, const std::string& tecla) {
     Ativar(janela);
     Executar({"xdotool", "key", "--clearmodifiers", tecla});
+}
+
+bool Responder(TJanela janela, const std::string& tecla, std::chrono::milliseconds limite) {
+    Teclar(janela, tecla);
+    return EsperarAte([&] { return !Existe(janela); }, limite);
 }
 
 namespace {
@@ -813,8 +830,16 @@ nX::TJanela TE2eTeste::IniciarChatCarregado(std::vector<std::string> extra,
                                             const TOrvane::TPreparo& preparar) {
     auto parametros = ParametrosChat(FDemo->Url(), produto);
     parametros.insert(parametros.end(), extra.begin(), extra.end());
-    auto& cliente = Iniciar(parametros, preparar);
-    const std::string titulo = kTituloChat + produto;
+    return EsperarChatCarregado(Iniciar(parametros, preparar), produto);
+}
+
+void TE2eTeste::Enviar(const std::string& comando) {
+    FDemo->Enfileirar(comando);
+    ASSERT_TRUE(FDemo->EsperarEnvio(comando)) << "the page did not send " << comando;
+}
+
+nX::TJanela TE2eTeste::EsperarChatCarregado(TOrvane& cliente, const std::string& produto) {
+    const std::string titulo = TituloChat(produto);
     const int pid = cliente.Processo().Pid();
     if (!nX::EsperarJanela(titulo, pid)) {
         ADD_FAILURE() << "no chat window appeared";

@@ -154,10 +154,18 @@ private:
     std::unique_ptr<TProcesso> FProcesso;
 };
 
+// The product of the standard launch parameters.
+inline const char* const kProduto = "Orvane ERP 5.2";
 // The standard launch parameters of a chat against `url`.
 std::vector<std::string> ParametrosChat(const std::string& url,
-                                        const std::string& produto = "Orvane ERP 5.2");
+                                        const std::string& produto = kProduto);
 inline const char* const kTituloChat = "Orvane - Atendimento - ";
+// The title of the chat window of `produto`.
+inline std::string TituloChat(const std::string& produto = kProduto) {
+    return kTituloChat + produto;
+}
+// The address of a loopback port that nothing listens on ("http://127.0.0.1:P").
+std::string UrlFechada();
 
 // --- X11: top-level windows as the window manager sees them ---
 namespace nX {
@@ -203,6 +211,9 @@ void Ativar(TJanela janela);
 void Fechar(TJanela janela);
 // Activates the window and types a key (xdotool key names: "Return", "Escape", "alt+s").
 void Teclar(TJanela janela, const std::string& tecla);
+// Answers a box or dialog with a key and waits until it has gone; false when it stayed.
+bool Responder(TJanela janela, const std::string& tecla,
+               std::chrono::milliseconds limite = kEspera);
 // A private session bus with the accessibility bus (AT-SPI) on it, for reading box texts;
 // clients started afterwards publish their widgets there. False when it cannot be had.
 bool IniciarAcessibilidade();
@@ -227,9 +238,13 @@ protected:
     // Starts a chat and waits until the page is shown: the window titled as the chat, the
     // page's "__loaded" record and the chat mode (maximise offered). Returns the window.
     nX::TJanela IniciarChatCarregado(std::vector<std::string> extra = {},
-                                     const std::string& produto = "Orvane ERP 5.2",
+                                     const std::string& produto = kProduto,
                                      const TOrvane::TPreparo& preparar = nullptr);
+    // The same waits for a client already started (e.g. against another address).
+    nX::TJanela EsperarChatCarregado(TOrvane& cliente, const std::string& produto = kProduto);
     TOrvane& Cliente() { return *FClientes.back(); }
+    // Queues a page command and waits until the page has handed it to the client.
+    void Enviar(const std::string& comando);
 
     std::unique_ptr<TDemo> FDemo;
     std::vector<std::unique_ptr<TOrvane>> FClientes;
