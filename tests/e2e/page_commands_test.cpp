@@ -150,13 +150,11 @@ TEST_F(Comandos, CloseChatWindowShowsItsBoxOnlyWithFourFields) {
         {"CloseChatWindow|Atendimento encerrado|Obrigado pelo contato!|", "Atendimento encerrado",
          "Obrigado pelo contato!"},
     };
-    bool primeiro = true;
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.comando);
-        if (!primeiro) {
+        if (&caso != casos) { // the first case has the fixture's client
             ASSERT_NO_FATAL_FAILURE(NovoChat());
         }
-        primeiro = false;
         // After OnOpenCall an ordinary close would ask; this one must not.
         Enviar("OnOpenCall");
         ASSERT_TRUE(FDemo->EsperarChamada("buildRemoteButton"));
@@ -249,12 +247,7 @@ TEST_F(Comandos, OnReceiveMessageAsksForAttention) {
     ASSERT_TRUE(EsperarAte([&] { return nX::Minimizada(FJanela); }));
     Enviar("OnReceiveMessage");
     EXPECT_TRUE(EsperarAte([&] {
-        for (const auto& e : nX::Estado(FJanela)) {
-            if (e == "_NET_WM_STATE_DEMANDS_ATTENTION") {
-                return true;
-            }
-        }
-        return false;
+        return nX::TemEstado(FJanela, "_NET_WM_STATE_DEMANDS_ATTENTION");
     })) << "no demands-attention state";
     EXPECT_TRUE(nX::Minimizada(FJanela)) << "the window was activated";
 }
@@ -279,13 +272,11 @@ TEST_F(Comandos, RefreshRearmsTheLoadErrorBox) {
     };
     const Caso casos[] = {{"refresh", false}, {" Refresh", false}, {"Refresh", true}};
     const std::string inalcancavel = UrlFechada() + "/";
-    bool primeiro = true;
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.comando);
-        if (!primeiro) {
+        if (&caso != casos) { // the first case has the fixture's client
             ASSERT_NO_FATAL_FAILURE(NovoChat());
         }
-        primeiro = false;
         Enviar(caso.comando);
         Sentinela();
         FDemo->Acao({{"kind", "navigate"}, {"url", inalcancavel}});

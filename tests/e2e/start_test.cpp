@@ -35,6 +35,16 @@ std::vector<std::string> Mais(std::vector<std::string> a, const std::vector<std:
     return a;
 }
 
+// The window is `largura` x `altura` outside, its right edge on the screen's, its bottom 50
+// pixels above the screen's bottom (1920 x 1080).
+void VerNoCanto(nX::TJanela janela, int largura, int altura) {
+    const auto g = nX::GeometriaExterna(janela);
+    EXPECT_EQ(g.largura, largura);
+    EXPECT_EQ(g.altura, altura);
+    EXPECT_EQ(g.x, 1920 - largura);
+    EXPECT_EQ(g.y, 1080 - altura - 50);
+}
+
 // The default browser got one address, of the service's `prefixo`, and without the flag that
 // marks the client's own window.
 void VerAberto(const std::vector<std::string>& aberto, const std::string& prefixo) {
@@ -90,13 +100,7 @@ TEST_F(Inicio, ChatWindowShowsThePageWithTheTokenAfterTheLoadingPicture) {
                            {"Sala", "12"}};
     EXPECT_EQ(campos, esperado);
 
-    // 415 x 450 outside, its right edge on the screen's, its bottom 50 pixels above the
-    // screen's bottom (1920 x 1080).
-    auto g = nX::GeometriaExterna(janela);
-    EXPECT_EQ(g.largura, 415);
-    EXPECT_EQ(g.altura, 450);
-    EXPECT_EQ(g.x, 1920 - 415);
-    EXPECT_EQ(g.y, 1080 - 450 - 50);
+    VerNoCanto(janela, 415, 450);
 
     nX::Fechar(janela);
     EXPECT_EQ(cliente.EsperarFim(), 0) << "a close before any call asks nothing";
@@ -198,11 +202,7 @@ TEST_F(Inicio, ServiceModeShowsTheRequestPageBehindTheWaitingPage) {
         // The toolkit may replace the X window while it sets the window up: look again.
         janela = nX::Procurar(caso.titulo, cliente.Processo().Pid());
         ASSERT_TRUE(janela);
-        auto g = nX::GeometriaExterna(*janela);
-        EXPECT_EQ(g.largura, 420);
-        EXPECT_EQ(g.altura, 510);
-        EXPECT_EQ(g.x, 1920 - 420);
-        EXPECT_EQ(g.y, 1080 - 510 - 50);
+        VerNoCanto(*janela, 420, 510);
 
         nX::Fechar(*janela);
         EXPECT_EQ(cliente.EsperarFim(), 0);

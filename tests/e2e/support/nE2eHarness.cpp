@@ -638,8 +638,13 @@ bool PodeMaximizar(TJanela janela) {
     return false;
 }
 
-std::vector<std::string> Estado(TJanela janela) {
-    return NomesDeAtomos(janela, "_NET_WM_STATE");
+bool TemEstado(TJanela janela, const std::string& atomo) {
+    for (const auto& n : NomesDeAtomos(janela, "_NET_WM_STATE")) {
+        if (n == atomo) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool Minimizada(TJanela janela) {
@@ -647,12 +652,7 @@ bool Minimizada(TJanela janela) {
     if (!wmState.empty() && wmState[0] == IconicState) {
         return true;
     }
-    for (const auto& n : Estado(janela)) {
-        if (n == "_NET_WM_STATE_HIDDEN") {
-            return true;
-        }
-    }
-    return false;
+    return TemEstado(janela, "_NET_WM_STATE_HIDDEN");
 }
 
 void Minimizar(TJanela janela) {

@@ -202,8 +202,8 @@ TGeometria GeometriaCliente(TJanela janela);
 std::vector<std::string> AcoesPermitidas(TJanela janela);
 // Whether the window has a maximise button (its Motif hints, else _NET_WM_ALLOWED_ACTIONS).
 bool PodeMaximizar(TJanela janela);
-// The atoms of _NET_WM_STATE, by name.
-std::vector<std::string> Estado(TJanela janela);
+// Whether the atom of this name is in the window's _NET_WM_STATE.
+bool TemEstado(TJanela janela, const std::string& atomo);
 bool Minimizada(TJanela janela);
 void Minimizar(TJanela janela);
 void Ativar(TJanela janela);
