@@ -7,6 +7,8 @@
 // hands the text over as a DOM event to a listener in a script world of its own, which holds
 // the channel. That tells what the separation of the page from the channel costs by itself.
 //   orvane_bench_echo_window URL [--isolated-world]
+#include "../common/nBenchEngine_U.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QWebChannel>
@@ -14,7 +16,6 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
-#include <unistd.h>
 
 class TEco : public QObject {
     Q_OBJECT
@@ -44,13 +45,7 @@ int main(int argc, char** argv) {
     const bool isolado = argc > 2 && QByteArray(argv[2]) == "--isolated-world";
     const QWebEngineScript::ScriptWorldId mundoCanal =
         isolado ? QWebEngineScript::ApplicationWorld : QWebEngineScript::MainWorld;
-    // The client's engine flags.
-    QByteArray flags("--disable-background-networking --single-process");
-    if (geteuid() == 0) {
-        flags += " --no-sandbox";
-    }
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    nBench::PrepararEngineComoOCliente();
     QApplication app(argc, argv);
     QWebEngineView view;
     view.setWindowTitle(QStringLiteral("Bare WebChannel echo"));

@@ -3,23 +3,19 @@
 // no background networking, no sandbox as root, a disk profile with its storage and cache in
 // the given folder) and nothing else.
 //   orvane_bench_bare_window URL PROFILE_FOLDER
+#include "../common/nBenchEngine_U.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
-#include <unistd.h>
 
 int main(int argc, char** argv) {
     if (argc < 3) {
         return 2;
     }
-    QByteArray flags("--disable-background-networking --single-process");
-    if (geteuid() == 0) {
-        flags += " --no-sandbox";
-    }
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    nBench::PrepararEngineComoOCliente();
     QApplication app(argc, argv);
 
     const QDir pasta(QString::fromLocal8Bit(argv[2]));

@@ -1,0 +1,22 @@
+// The floor windows of the benchmarks start their engine as the client does: the same
+// Chromium switches (single process, no background networking, no sandbox only as root) and
+// the shared GL contexts Qt WebEngine wants before the application object exists.
+#pragma once
+
+#include <QByteArray>
+#include <QCoreApplication>
+
+#include <unistd.h>
+
+namespace nBench {
+
+inline void PrepararEngineComoOCliente() {
+    QByteArray flags("--disable-background-networking --single-process");
+    if (geteuid() == 0) {
+        flags += " --no-sandbox";
+    }
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+} // namespace nBench
