@@ -1,7 +1,7 @@
 // Capture and JPEG encoding (quality 90) of the primary screen, as a screenshot command does
 // it; prints the median over several runs and the picture's size, for an empty desktop and for
 // a screen covered by random pixels (the hardest case for the encoder). Needs a display.
-#include "support/nCapturaTela_U.h"
+#include "support/qt/nCapturaTela_U.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 #include "start/nProgramEntry_U.h"
 
 #include "platform/nPlatform_U.h"
-#include "start/nOrvaneUrls_U.h"
-#include "start/nParserParameters_U.h"
+#include "launch/nOrvaneUrls_U.h"
+#include "launch/nParserParameters_U.h"
 #include "support/nOrvaneClasses_U.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // screen capture and the open-file prompt.
 #include "support/nQtTeste_U.h"
 
-#include "support/nCapturaTela_U.h"
+#include "support/qt/nCapturaTela_U.h"
 #include "support/nThreadHttpPost_U.h"
 
 #include <gtest/gtest.h>

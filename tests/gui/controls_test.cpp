@@ -1,8 +1,8 @@
 // The rounded panel's painting rules, read back from rendered pixels, and the scroll box
 // that hands the keyboard focus on.
-#include "support/nPanel_U.h"
+#include "support/qt/nPanel_U.h"
 #include "support/nQtTeste_U.h"
-#include "support/nScrollBox_U.h"
+#include "support/qt/nScrollBox_U.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The message box with caller-chosen captions, and finding and placing windows.
-#include "support/nDialogs_U.h"
+#include "support/qt/nDialogs_U.h"
 #include "support/nQtTeste_U.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // The request dispatcher and its handlers, driven by real launch arguments: which handler a
 // launch gets, the default-browser launches, the Internet Explorer refusal with a fake
 // registry, the chat's parameter check, and a service window run to its end.
-#include "chat/nFrmWebBrowserPadrao_U.h"
-#include "start/nOrvaneIE_U.h"
-#include "start/nOrvaneUrls_U.h"
-#include "start/nRequestHandlers_U.h"
+#include "chat/qt/nFrmWebBrowserPadrao_U.h"
+#include "launch/nOrvaneIE_U.h"
+#include "launch/nOrvaneUrls_U.h"
+#include "start/qt/nRequestHandlers_U.h"
 #include "support/nQtTeste_U.h"
 
 #include <gtest/gtest.h>

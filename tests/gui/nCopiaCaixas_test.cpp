@@ -2,8 +2,8 @@
 // layout of Windows' boxes: title, text and the button captions between dashed rules.
 #include "support/nQtTeste_U.h"
 
-#include "support/nCopiaCaixas_U.h"
-#include "support/nDialogs_U.h"
+#include "support/qt/nCopiaCaixas_U.h"
+#include "support/qt/nDialogs_U.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // screenshots folder at closing.
 #include "support/nQtTeste_U.h"
 
-#include "chat/nFrmChatOrvaneClient_U.h"
+#include "chat/qt/nFrmChatOrvaneClient_U.h"
 #include "platform/nPlatform_U.h"
 
 #include <gtest/gtest.h>

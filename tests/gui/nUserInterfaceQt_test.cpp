@@ -1,5 +1,5 @@
 // The Qt dialogs behind the core's user port, answered from a timer as a user would.
-#include "support/nUserInterfaceQt_U.h"
+#include "support/qt/nUserInterfaceQt_U.h"
 
 #include "support/nQtTeste_U.h"
 

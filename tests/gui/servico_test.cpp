@@ -1,6 +1,6 @@
 // The service browser window against loopback pages: the waiting page and its redirect, and
 // the default-browser offer after a load error, answered both ways.
-#include "chat/nFrmWebBrowserPadrao_U.h"
+#include "chat/qt/nFrmWebBrowserPadrao_U.h"
 #include "support/nQtTeste_U.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Launch parameters as the host application passes them: given as argument lists, and as
 // raw Windows command lines split by the platform's splitter.
 #include "platform/nPlatform_U.h"
-#include "start/nParserParameters_U.h"
+#include "launch/nParserParameters_U.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The operating-system test of the program entry and the address it opens in the default
 // browser when the system is refused.
 #include "platform/nPlatform_U.h"
-#include "start/nOrvaneUrls_U.h"
+#include "launch/nOrvaneUrls_U.h"
 #include "start/nProgramEntry_U.h"
 
 #include <gtest/gtest.h>

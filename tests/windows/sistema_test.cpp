@@ -1,7 +1,7 @@
 // What the Win32 backend reads from the system: version, registry, regional settings.
 #include "platform/nPlatform_U.h"
 #include "platform/nWindowsVersion_U.h"
-#include "start/nOrvaneIE_U.h"
+#include "launch/nOrvaneIE_U.h"
 #include "start/nProgramEntry_U.h"
 #include "support/nWinTest_U.h"
 

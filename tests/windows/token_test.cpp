@@ -1,6 +1,6 @@
 // The access token as the host application's command line produces it on Windows: the raw
 // UTF-16 command line, split our way, turned into bytes of the ANSI code page, then Base64.
-#include "start/nOrvaneUrls_U.h"
+#include "launch/nOrvaneUrls_U.h"
 #include "support/nWinTest_U.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // default browser that records what it was asked to open.
 #pragma once
 
-#include "platform/engine/nChromium_U.h"
+#include "platform/qt/nChromium_U.h"
 
 #include <httplib.h>
 

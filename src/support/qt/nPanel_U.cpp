@@ -1,4 +1,4 @@
-#include "support/nPanel_U.h"
+#include "support/qt/nPanel_U.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "support/nCapturaTela_U.h"
+#include "support/qt/nCapturaTela_U.h"
 
 #include "support/nThreadHttpPost_U.h"
 

@@ -1,12 +1,12 @@
 // Program entry: refuses unsupported systems, starts the embedded engine with its folders
 // beside the executable, and hands over to the request dispatcher.
-#include "platform/engine/nChromium_U.h"
+#include "platform/qt/nChromium_U.h"
 #include "platform/nPlatform_U.h"
-#include "start/nEngineStart_U.h"
-#include "start/nRequestHandlers_U.h"
-#include "support/nCopiaCaixas_U.h"
-#include "support/nDialogs_U.h"
-#include "support/nUserInterfaceQt_U.h"
+#include "start/qt/nEngineStart_U.h"
+#include "start/qt/nRequestHandlers_U.h"
+#include "support/qt/nCopiaCaixas_U.h"
+#include "support/qt/nDialogs_U.h"
+#include "support/qt/nUserInterfaceQt_U.h"
 
 #include <QApplication>
 

@@ -1,4 +1,4 @@
-#include "start/nParserParameters_U.h"
+#include "launch/nParserParameters_U.h"
 
 #include "platform/nPlatform_U.h"
 #include "support/nOrvaneClasses_U.h"

@@ -1,9 +1,9 @@
-#include "start/nEngineStart_U.h"
+#include "start/qt/nEngineStart_U.h"
 
-#include "chat/nFrmChatOrvaneClient_U.h"
-#include "platform/engine/nChromium_U.h"
+#include "chat/qt/nFrmChatOrvaneClient_U.h"
+#include "platform/qt/nChromium_U.h"
 #include "start/nProgramEntry_U.h"
-#include "support/nDialogs_U.h"
+#include "support/qt/nDialogs_U.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

@@ -1,11 +1,11 @@
 // Screenshot and file attachments of the chat window: both uploads run on a worker each, the
 // page is told when one starts, when a chosen file is refused and when its button may be used
 // again.
-#include "chat/nFrmChatOrvaneClient_U.h"
+#include "chat/qt/nFrmChatOrvaneClient_U.h"
 
-#include "platform/engine/nChromium_U.h"
-#include "support/nCapturaTela_U.h"
-#include "support/nDialogs_U.h"
+#include "platform/qt/nChromium_U.h"
+#include "support/qt/nCapturaTela_U.h"
+#include "support/qt/nDialogs_U.h"
 #include "support/nHttpPost_U.h"
 #include "support/nOrvaneArquivos_U.h"
 #include "support/nOrvaneClasses_U.h"

@@ -1,6 +1,6 @@
-#include "platform/engine/nChromium_U.h"
+#include "platform/qt/nChromium_U.h"
 
-#include "platform/engine/nEngineOs_U.h"
+#include "platform/qt/nEngineOs_U.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 // Remote-assistance handlers of the chat window. The checks and the choice of connector live
 // in the core (TnOrvaneUtils::ConectarAtendente); the window only adds the way back to the
 // page.
-#include "chat/nFrmChatOrvaneClient_U.h"
+#include "chat/qt/nFrmChatOrvaneClient_U.h"
 
 #include "remote/nOrvaneRemoteUtils_U.h"
 

@@ -1,4 +1,4 @@
-#include "support/nUserInterfaceQt_U.h"
+#include "support/qt/nUserInterfaceQt_U.h"
 
 #include <QApplication>
 #include <QFileDialog>

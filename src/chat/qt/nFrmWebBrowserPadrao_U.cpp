@@ -1,7 +1,7 @@
-#include "chat/nFrmWebBrowserPadrao_U.h"
+#include "chat/qt/nFrmWebBrowserPadrao_U.h"
 
-#include "platform/engine/nChromium_U.h"
-#include "support/nDialogs_U.h"
+#include "platform/qt/nChromium_U.h"
+#include "support/qt/nDialogs_U.h"
 #include "support/nOrvaneClasses_U.h"
 
 #include <QCoreApplication>

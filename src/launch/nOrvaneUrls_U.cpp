@@ -1,6 +1,6 @@
-#include "start/nOrvaneUrls_U.h"
+#include "launch/nOrvaneUrls_U.h"
 
-#include "start/nParserParameters_U.h"
+#include "launch/nParserParameters_U.h"
 #include "support/nOrvaneClasses_U.h"
 #include "support/nTexto_U.h"
 

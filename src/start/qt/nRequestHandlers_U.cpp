@@ -1,11 +1,11 @@
-#include "start/nRequestHandlers_U.h"
+#include "start/qt/nRequestHandlers_U.h"
 
-#include "chat/nFrmChatOrvaneClient_U.h"
-#include "chat/nFrmWebBrowserPadrao_U.h"
-#include "start/nOrvaneIE_U.h"
-#include "start/nOrvaneUrls_U.h"
-#include "start/nParserParameters_U.h"
-#include "support/nDialogs_U.h"
+#include "chat/qt/nFrmChatOrvaneClient_U.h"
+#include "chat/qt/nFrmWebBrowserPadrao_U.h"
+#include "launch/nOrvaneIE_U.h"
+#include "launch/nOrvaneUrls_U.h"
+#include "launch/nParserParameters_U.h"
+#include "support/qt/nDialogs_U.h"
 #include "support/nOrvaneClasses_U.h"
 
 #include <QApplication>

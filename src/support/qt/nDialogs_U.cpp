@@ -1,4 +1,4 @@
-#include "support/nDialogs_U.h"
+#include "support/qt/nDialogs_U.h"
 
 #include "platform/nPlatform_U.h"
 

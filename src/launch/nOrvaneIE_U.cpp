@@ -1,6 +1,6 @@
-#include "start/nOrvaneIE_U.h"
+#include "launch/nOrvaneIE_U.h"
 
-#include "start/nOrvaneUrls_U.h"
+#include "launch/nOrvaneUrls_U.h"
 #include "support/nTexto_U.h"
 
 #include <limits>

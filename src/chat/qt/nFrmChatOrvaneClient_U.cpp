@@ -1,12 +1,12 @@
-#include "chat/nFrmChatOrvaneClient_U.h"
+#include "chat/qt/nFrmChatOrvaneClient_U.h"
 
-#include "platform/engine/nChromium_U.h"
-#include "start/nOrvaneUrls_U.h"
-#include "start/nParserParameters_U.h"
-#include "support/nDialogs_U.h"
+#include "platform/qt/nChromium_U.h"
+#include "launch/nOrvaneUrls_U.h"
+#include "launch/nParserParameters_U.h"
+#include "support/qt/nDialogs_U.h"
 #include "support/nOrvaneClasses_U.h"
-#include "support/nPanel_U.h"
-#include "support/nScrollBox_U.h"
+#include "support/qt/nPanel_U.h"
+#include "support/qt/nScrollBox_U.h"
 #include "support/nThreadHttpPost_U.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "platform/engine/nEngineOs_U.h"
+#include "platform/qt/nEngineOs_U.h"
 
 namespace nEngineOs {
 

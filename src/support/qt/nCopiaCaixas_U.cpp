@@ -1,4 +1,4 @@
-#include "support/nCopiaCaixas_U.h"
+#include "support/qt/nCopiaCaixas_U.h"
 
 #include <QAbstractButton>
 #include <QApplication>

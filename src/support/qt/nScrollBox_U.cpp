@@ -1,4 +1,4 @@
-#include "support/nScrollBox_U.h"
+#include "support/qt/nScrollBox_U.h"
 
 #include <QFocusEvent>
 #include <QGuiApplication>
