@@ -278,10 +278,10 @@ bool TCefApplication::StartMainProcess() {
     qputenv("QTWEBENGINE_RESOURCES_PATH", QFile::encodeName(arquivos.recursos));
     qputenv("QTWEBENGINE_LOCALES_PATH", QFile::encodeName(arquivos.locales));
 
+    // Chromium's own process model: pages run in sandboxed renderer processes of the engine,
+    // so a page that crashes, runs out of memory or hangs takes only its renderer with it.
+    // Chromium cannot sandbox a renderer of the root user on Linux.
     QStringList flags{QString::fromLatin1(kFlagsSemRedeDeFundo)};
-    if (SingleProcess) {
-        flags << QStringLiteral("--single-process");
-    }
     if (nEngineOs::UsuarioEhRoot()) {
         flags << QStringLiteral("--no-sandbox");
     }
