@@ -150,10 +150,48 @@ function sondar(nome) {
   registrar('__probe', [nome, typeof retorno, erro]);
 }
 
+// A page that misbehaves, the way pages do in the field.
+function seComportarMal(como) {
+  registrar('__misbehave', [como]);
+  const esperarSemFim = function () {
+    const x = new XMLHttpRequest();
+    x.open('GET', '/demo/sem-resposta', false);
+    x.send();
+  };
+  const ocupar = function () { for (;;) {} };
+  switch (como) {
+    case 'busy': setTimeout(ocupar, 50); break;
+    case 'sync-xhr': setTimeout(esperarSemFim, 50); break;
+    case 'close-then-sync-xhr':
+      notificar('CloseChatWindow');
+      esperarSemFim();
+      break;
+    case 'unload':
+      window.addEventListener('beforeunload', function (e) { e.preventDefault(); e.returnValue = ''; });
+      window.addEventListener('unload', ocupar);
+      window.addEventListener('pagehide', esperarSemFim);
+      break;
+    case 'pending':
+      for (let i = 0; i < 8; ++i) fetch('/demo/sem-resposta', { cache: 'no-store' }).catch(function () {});
+      break;
+    case 'heap': {
+      // Grows until the JavaScript heap has no room left.
+      const guardados = [];
+      setTimeout(function crescer() {
+        for (let i = 0; i < 64; ++i) guardados.push(new Array(1 << 16).fill(guardados.length + i + 0.5));
+        setTimeout(crescer, 0);
+      }, 50);
+      break;
+    }
+    default: break;
+  }
+}
+
 function executarAcao(acao) {
   switch (acao.kind) {
     case 'notificar': notificar(acao.text); break;
     case 'probe': sondar(acao.name); break;
+    case 'misbehave': seComportarMal(acao.what); break;
     case 'navigate':
       DEMO.parado = true;
       registrar('__navigate', [acao.url]);

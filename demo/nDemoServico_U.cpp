@@ -106,6 +106,7 @@ void TnDemoServico::Servir() {
 }
 
 void TnDemoServico::Parar() {
+    FParando = true;
     FServidor.stop();
     FServidorEstrangeiro.stop();
 }
@@ -136,6 +137,13 @@ void TnDemoServico::Rotear(httplib::Server& s, bool principal) {
         FComandos.pop_front();
         Json(res, acao);
     });
+    // An answer that never comes while the service runs (a request the page waits on).
+    s.Get("/demo/sem-resposta", [this](const httplib::Request&, httplib::Response& res) {
+        for (int i = 0; i < 1200 && !FParando; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        res.status = 204;
+    });
     s.Get("/demo/foreign", [](const httplib::Request&, httplib::Response& res) {
         Html(res, nDemoPaginas::PaginaEstrangeira());
     });
@@ -156,6 +164,31 @@ void TnDemoServico::Rotear(httplib::Server& s, bool principal) {
     });
     s.Post("/arquivo/upload", [this](const httplib::Request& req, httplib::Response& res) {
         ResponderUpload(req, res);
+    });
+    // A service root under /desvio/<kind> serves its chat and request addresses in ways that
+    // leave no page or replace the page while it loads: "vazio" answers 204 No Content,
+    // "download" sends a file to save, "script" is a page whose script moves on at once to
+    // the real address while a slow picture still holds its own load open.
+    s.Get(R"(/desvio/(vazio|download|script)(/api/.*))",
+          [](const httplib::Request& req, httplib::Response& res) {
+              const std::string tipo = req.matches[1];
+              if (tipo == "vazio") {
+                  res.status = 204;
+              } else if (tipo == "download") {
+                  res.set_header("Content-Disposition", "attachment; filename=\"chamado.bin\"");
+                  res.set_content(std::string(4096, 'x'), "application/octet-stream");
+              } else {
+                  const std::string destino =
+                      std::string(req.matches[2]) + req.target.substr(req.path.size());
+                  Html(res, "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><script>"
+                            "location.replace(" +
+                                nDemoTexto::TextoJson(destino) +
+                                ");</script></head><body><img src=\"/demo/lento\"></body></html>");
+              }
+          });
+    s.Get("/demo/lento", [](const httplib::Request&, httplib::Response& res) {
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        res.status = 204;
     });
     s.Get(R"(/arquivo/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
         ResponderArquivo(req, res);

@@ -5,6 +5,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <filesystem>
@@ -61,6 +62,8 @@ private:
     nlohmann::json FBench = nlohmann::json::array();
     std::deque<nlohmann::json> FComandos;
     int FStatusUpload = 200;
+    // Set by Parar, so that an answer held back on purpose gives up at once.
+    std::atomic<bool> FParando{false};
 };
 
 } // namespace nDemoServico

@@ -85,7 +85,13 @@ void Notificar(TnPageCommandHost& _AHost, const std::string& Tipo) {
 }
 
 void TnFilaComandos::Receber(std::string _ATexto) {
-    FFila.push_back(std::move(_ATexto));
+    if (!FEncerrada)
+        FFila.push_back(std::move(_ATexto));
+}
+
+void TnFilaComandos::Encerrar() {
+    FEncerrada = true;
+    FFila.clear();
 }
 
 void TnFilaComandos::Drenar() {
@@ -96,7 +102,7 @@ void TnFilaComandos::Drenar() {
         explicit TnMarca(bool& f) : FFlag(f) { FFlag = true; }
         ~TnMarca() { FFlag = false; }
     } marca(FExecutando);
-    while (!FFila.empty() && !FHost.ModalAberto()) {
+    while (!FEncerrada && !FFila.empty() && !FHost.ModalAberto()) {
         std::string texto = std::move(FFila.front());
         FFila.pop_front();
         Notificar(FHost, texto);

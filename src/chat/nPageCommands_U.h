@@ -59,11 +59,17 @@ public:
     void Drenar();
     bool Vazia() const { return FFila.empty(); }
     std::size_t Pendentes() const { return FFila.size(); }
+    // Ends the queue for good (the window's close was accepted): the waiting texts are
+    // dropped, later ones are ignored, and a running Drenar stops once the command in
+    // progress returns.
+    void Encerrar();
+    bool Encerrada() const { return FEncerrada; }
 
 private:
     TnPageCommandHost& FHost;
     std::deque<std::string> FFila;
     bool FExecutando = false;
+    bool FEncerrada = false;
 };
 
 // A web origin: scheme, host and port. Only http and https addresses have one here; any

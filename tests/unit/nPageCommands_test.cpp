@@ -164,6 +164,25 @@ TEST(PageCommands, CommandsWaitWhileAnyBoxIsOpenAndKeepTheirOrder) {
     EXPECT_TRUE(fila.Vazia());
 }
 
+TEST(PageCommands, AnEndedQueueRunsNothingMoreEvenFromTheCommandThatEndedIt) {
+    TnHostGravador host;
+    TnFilaComandos fila(host);
+    // A command whose box lets the window's close pass: the queue ends inside it.
+    host.Dentro = [&](const std::string& h) {
+        if (h == "CloseChatWindow")
+            fila.Encerrar();
+    };
+    for (const char* t : {"OnOpenCall", "CloseChatWindow", "PrintScreenClient", "Refresh"})
+        fila.Receber(t);
+    fila.Drenar();
+    fila.Receber("QueryClose|Sair?|closeChat()");
+    fila.Drenar();
+    EXPECT_EQ(host.Chamadas, (std::vector<TnChamada>{{"OnOpenCall", {}},
+                                                     {"CloseChatWindow", {"CloseChatWindow"}}}));
+    EXPECT_TRUE(fila.Encerrada());
+    EXPECT_TRUE(fila.Vazia());
+}
+
 TEST(PageCommands, OriginIsReadAsABrowserReadsIt) {
     struct Case {
         std::string url;

@@ -4,12 +4,12 @@
 #include "chat/qt/nFrmChatOrvaneClient_U.h"
 
 #include "platform/qt/nChromium_U.h"
-#include "support/qt/nCapturaTela_U.h"
-#include "support/qt/nDialogs_U.h"
 #include "support/nHttpPost_U.h"
 #include "support/nOrvaneArquivos_U.h"
 #include "support/nOrvaneClasses_U.h"
 #include "support/nThreadHttpPost_U.h"
+#include "support/qt/nCapturaTela_U.h"
+#include "support/qt/nDialogs_U.h"
 
 #include <QDateTime>
 
@@ -136,6 +136,8 @@ void TnFrmChatOrvaneClient::ThreadUploadTerminate(TThreadHttpPost*) {
 void TnFrmChatOrvaneClient::ProcessarRetornoUpload(TThreadHttpPost* _AThread,
                                                    const QString& _ASelector,
                                                    const QString& _APrefixoErro) {
+    if (FFechamentoAceito)
+        return;
     ExecutarNaPagina(FChromiumWindow, TnOrvaneUtils::MontarEnabledButton(_ASelector.toStdString()));
     if (!_AThread->Erro().empty()) {
         TnOrvaneUtils::MensagemErro(QStringLiteral("Erro"),

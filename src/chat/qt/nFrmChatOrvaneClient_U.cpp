@@ -1,13 +1,13 @@
 #include "chat/qt/nFrmChatOrvaneClient_U.h"
 
-#include "platform/qt/nChromium_U.h"
 #include "launch/nOrvaneUrls_U.h"
 #include "launch/nParserParameters_U.h"
-#include "support/qt/nDialogs_U.h"
+#include "platform/qt/nChromium_U.h"
 #include "support/nOrvaneClasses_U.h"
+#include "support/nThreadHttpPost_U.h"
+#include "support/qt/nDialogs_U.h"
 #include "support/qt/nPanel_U.h"
 #include "support/qt/nScrollBox_U.h"
-#include "support/nThreadHttpPost_U.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -126,10 +126,10 @@ TnFrmChatOrvaneClient::TnFrmChatOrvaneClient(QWidget* parent) : QWidget(parent, 
     pgc1->setGeometry(rect());
 
     // The engine accepts a browser only once the message loop runs; the timer keeps asking.
+    // It starts when the window is opened, so a launch refused before that contacts nobody.
     Timer1 = new QTimer(this);
     Timer1->setInterval(500);
     connect(Timer1, &QTimer::timeout, this, &TnFrmChatOrvaneClient::Timer1Timer);
-    Timer1->start();
 }
 
 TnFrmChatOrvaneClient::~TnFrmChatOrvaneClient() {
@@ -147,6 +147,8 @@ void TnFrmChatOrvaneClient::Iniciar() {
     connect(FChromiumWindow, &TChromiumWindow::OnLoadEnd, this, &TnFrmChatOrvaneClient::OnLoadEnd);
     connect(FChromiumWindow, &TChromiumWindow::OnLoadError, this,
             &TnFrmChatOrvaneClient::OnLoadError);
+    connect(FChromiumWindow, &TChromiumWindow::OnRenderProcessTerminated, this,
+            &TnFrmChatOrvaneClient::OnRenderProcessTerminated);
     const QString url = MontarUrl(true);
     FChromiumWindow->SetDefaultUrl(url);
 
@@ -171,6 +173,8 @@ void TnFrmChatOrvaneClient::Abrir() {
     SetarModoLoading();
     show();
     setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    if (!FFechamentoAceito && !Timer1->isActive() && !FChromiumWindow->Initialized())
+        Timer1->start();
 }
 
 void TnFrmChatOrvaneClient::SetarModoLoading() {
@@ -229,9 +233,12 @@ void TnFrmChatOrvaneClient::RefreshChat() {
 
 void TnFrmChatOrvaneClient::Fechar() {
     FConfirmarSair = false;
-    // Posted, so that the command that asked for it finishes before the window goes.
-    QMetaObject::invokeMethod(
-        this, [this] { close(); }, Qt::QueuedConnection);
+    FFechamentoPendente = true;
+    // The close passes without a question, so what the page sends after this never runs.
+    FComandos.Encerrar();
+    // Posted, so that the command that asked for it finishes before the window goes; and it
+    // waits for any open box, which would otherwise outlive the window.
+    QCoreApplication::postEvent(this, new QEvent(EventoComando));
 }
 
 void TnFrmChatOrvaneClient::OnLoadEnd(int) {
@@ -251,16 +258,30 @@ bool TnFrmChatOrvaneClient::event(QEvent* e) {
         DoLoadError(e);
         return true;
     case EventoComando:
-        DrenarComandos();
+        ProcessarPendencias();
+        return true;
+    case EventoFimRenderer:
+        DoFimRenderer(e);
         return true;
     default:
         return QWidget::event(e);
     }
 }
 
+void TnFrmChatOrvaneClient::OnRenderProcessTerminated(const QString& motivo) {
+    try {
+        TnOrvaneUtils::LogarAcoesOrvane("Processo da página encerrado (" + motivo.toStdString() +
+                                        ")");
+    } catch (const std::exception&) {
+        // The log is a diagnostic aid; the window recovers either way.
+    }
+    QCoreApplication::postEvent(this, new QEvent(EventoFimRenderer));
+}
+
 void TnFrmChatOrvaneClient::DoLoadEnd(QEvent*) {
-    if (FChromiumWindow == nullptr)
+    if (FChromiumWindow == nullptr || FFechamentoAceito)
         return;
+    FPaginaPerdida = false;
     FChromiumWindow->show();
     FChromiumWindow->raise();
     if (!FCarregouPrimeiraVez) {
@@ -290,9 +311,12 @@ void TnFrmChatOrvaneClient::wbWebBrowser1NavigateComplete2(QObject*, const QStri
 }
 
 void TnFrmChatOrvaneClient::DoLoadError(QEvent*) {
-    if (FCaixaErroAberta) {
+    if (FFechamentoAceito)
+        return;
+    if (FCaixaErroAberta || ModalAberto()) {
         // One box at a time: this error gets its own box once the open one is answered.
         ++FErrosPendentes;
+        ObservarModal();
         return;
     }
     bool cancelar = false;
@@ -304,15 +328,42 @@ void TnFrmChatOrvaneClient::DoLoadError(QEvent*) {
         falha = erro.what();
     }
     FCaixaErroAberta = false;
-    if (!falha.empty())
+    if (!falha.empty() && !FFechamentoAceito)
         MostrarErro(falha);
-    if (FErrosPendentes > 0) {
-        --FErrosPendentes;
-        if (isVisible())
-            QCoreApplication::postEvent(this, new QEvent(EventoLoadError));
-        else
-            FErrosPendentes = 0;
+    if (FErrosPendentes > 0)
+        QCoreApplication::postEvent(this, new QEvent(EventoComando));
+}
+
+void TnFrmChatOrvaneClient::DoFimRenderer(QEvent*) {
+    if (FChromiumWindow == nullptr || FFechamentoAceito)
+        return;
+    if (ModalAberto()) {
+        FFimRendererPendente = true;
+        ObservarModal();
+        return;
     }
+    FFimRendererPendente = false;
+    FPaginaPerdida = true;
+    // Nothing is left to show: the loading picture again, with the fallback box armed.
+    FChromiumWindow->hide();
+    SetarModoLoading();
+    if (!FRecarregouAposFalha) {
+        // Once in the window's life the chat loads again by itself (a page that ran out of
+        // memory after a day's use); a second loss offers the default browser.
+        FRecarregouAposFalha = true;
+        FChromiumWindow->SetDefaultUrl(MontarUrl(true));
+        FChromiumWindow->Reload();
+        return;
+    }
+    QCoreApplication::postEvent(this, new QEvent(EventoLoadError));
+}
+
+void TnFrmChatOrvaneClient::RecuperarPaginaPerdida() {
+    // The user chose to stay (a refused close) with no page left: the chat loads again.
+    if (!FPaginaPerdida || FFechamentoAceito || FChromiumWindow == nullptr || !isVisible())
+        return;
+    FChromiumWindow->SetDefaultUrl(MontarUrl(true));
+    FChromiumWindow->Reload();
 }
 
 void TnFrmChatOrvaneClient::wbWebBrowser1NavigateError(QObject*, const QString&, const QString&,
@@ -322,10 +373,12 @@ void TnFrmChatOrvaneClient::wbWebBrowser1NavigateError(QObject*, const QString&,
     const int resposta = TnOrvaneUtils::MyMessageDlg(
         KTextoErroConexao, TnOrvaneUtils::mtError, {TnOrvaneUtils::mbYes, TnOrvaneUtils::mbNo},
         {QStringLiteral("Sim"), QStringLiteral("Não")}, QStringLiteral("Talmiro Orvane"));
-    if (resposta == TnOrvaneUtils::mrYes)
+    if (resposta == TnOrvaneUtils::mrYes) {
         AbrirUrlNoBrowser(true);
-    else
+    } else {
         close();
+        RecuperarPaginaPerdida();
+    }
 }
 
 void TnFrmChatOrvaneClient::closeEvent(QCloseEvent* e) {
@@ -344,6 +397,15 @@ void TnFrmChatOrvaneClient::FormCloseQuery(QObject*, bool& CanClose) {
                                    KTextoConfirmarSair);
     if (!CanClose)
         return;
+    // Final: what is queued or arrives later for this window never runs, and uploads still
+    // under way are abandoned (their transfers stop, their completions are dropped).
+    FFechamentoAceito = true;
+    FFechamentoPendente = false;
+    FFimRendererPendente = false;
+    FErrosPendentes = 0;
+    FComandos.Encerrar();
+    FThreadUpload.reset();
+    FThreadScreenshot.reset();
     Timer1->stop();
     TnOrvaneUtils::DeleteFolder(TnOrvaneUtils::PegarCriarDiretorio("temp\\orvane_screenshots\\"),
                                 reinterpret_cast<void*>(winId()));
@@ -412,7 +474,8 @@ void TnFrmChatOrvaneClient::Chromium1ProcessMessageReceived(const TnProcessMessa
 }
 
 void TnFrmChatOrvaneClient::AceitarMensagem(const TnProcessMessage& message) {
-    if (message.name.trimmed() != QStringLiteral("Notificar") || message.args.isEmpty())
+    if (FComandos.Encerrada() || message.name.trimmed() != QStringLiteral("Notificar") ||
+        message.args.isEmpty())
         return;
     FComandos.Receber(message.args.at(0).toStdString());
     QCoreApplication::postEvent(this, new QEvent(EventoComando));
@@ -431,12 +494,40 @@ void TnFrmChatOrvaneClient::DescartarMensagem(const TnProcessMessage& message) {
     }
 }
 
-void TnFrmChatOrvaneClient::DrenarComandos() {
-    FComandos.Drenar();
-    if (FComandos.Vazia() || !ModalAberto())
+void TnFrmChatOrvaneClient::ProcessarPendencias() {
+    if (FFechamentoAceito)
         return;
-    // Wait for the open box to go, whoever opened it, then go on with the queue.
+    if (ModalAberto()) {
+        if (FFechamentoPendente || FFimRendererPendente || FErrosPendentes > 0 ||
+            !FComandos.Vazia())
+            ObservarModal();
+        return;
+    }
+    if (FFechamentoPendente) {
+        close();
+        return;
+    }
+    if (FFimRendererPendente) {
+        DoFimRenderer(nullptr);
+        if (ModalAberto()) {
+            ObservarModal();
+            return;
+        }
+    }
+    if (FErrosPendentes > 0 && !FCaixaErroAberta) {
+        --FErrosPendentes;
+        QCoreApplication::postEvent(this, new QEvent(EventoLoadError));
+    }
+    FComandos.Drenar();
+    if (!FComandos.Vazia() && ModalAberto())
+        ObservarModal();
+}
+
+void TnFrmChatOrvaneClient::ObservarModal() {
+    // Wait for the open box to go, whoever opened it, then go on.
     QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr)
+        return;
     if (modal == FModalObservado)
         return;
     if (FModalObservado != nullptr)

@@ -37,6 +37,7 @@ public:
     static constexpr QEvent::Type EventoLoadError = static_cast<QEvent::Type>(0x8101);
     static constexpr QEvent::Type EventoLoadEnd = static_cast<QEvent::Type>(0x8102);
     static constexpr QEvent::Type EventoComando = static_cast<QEvent::Type>(0x8103);
+    static constexpr QEvent::Type EventoFimRenderer = static_cast<QEvent::Type>(0x8104);
 
     explicit TnFrmChatOrvaneClient(QWidget* parent = nullptr);
     ~TnFrmChatOrvaneClient() override;
@@ -95,9 +96,12 @@ private:
     void OnLoadEnd(int httpStatusCode);
     void OnLoadError(int errorCode, const QString& errorText, const QString& failedUrl);
     void Chromium1ProcessMessageReceived(const TnProcessMessage& message);
+    void OnRenderProcessTerminated(const QString& motivo);
 
     void DoLoadEnd(QEvent* message);
     void DoLoadError(QEvent* message);
+    void DoFimRenderer(QEvent* message);
+    void RecuperarPaginaPerdida();
     void wbWebBrowser1NavigateComplete2(QObject* Sender, const QString& pDisp, const QString& URL);
     void wbWebBrowser1NavigateError(QObject* Sender, const QString& pDisp, const QString& URL,
                                     const QString& Frame, int StatusCode, bool& Cancel);
@@ -110,7 +114,11 @@ private:
     bool ModalAberto() const override;
 
     void TrocarBotaoMaximizar(bool _APresente);
-    void DrenarComandos();
+    // What waits for the window's thread: the close asked by the page, a lost page, load
+    // errors and page commands, each only while no modal box is open.
+    void ProcessarPendencias();
+    // Has ProcessarPendencias run again once the open modal box goes.
+    void ObservarModal();
     bool RemetenteValido(const TnProcessMessage& message) const;
     void DescartarMensagem(const TnProcessMessage& message);
     void AceitarMensagem(const TnProcessMessage& message);
@@ -129,6 +137,16 @@ private:
     bool FCarregouPrimeiraVez = false;
     bool FCaixaErroAberta = false;
     int FErrosPendentes = 0;
+    // The close query passed: nothing of the page, no box, no upload runs any more.
+    bool FFechamentoAceito = false;
+    // Fechar was called; the close waits for any open box to go.
+    bool FFechamentoPendente = false;
+    // The page's renderer ended and its handling waits for an open box to go.
+    bool FFimRendererPendente = false;
+    // The page's renderer ended and no page has loaded since.
+    bool FPaginaPerdida = false;
+    // The one automatic reload after a lost page has been spent.
+    bool FRecarregouAposFalha = false;
     std::vector<nPageCommands::TnOrigem> FOrigensServico;
     // Messages from an origin not (yet) known, received before the first load end: the
     // service may have redirected the chat address there.

@@ -1,9 +1,10 @@
 #include "chat/qt/nFrmWebBrowserPadrao_U.h"
 
 #include "platform/qt/nChromium_U.h"
-#include "support/qt/nDialogs_U.h"
 #include "support/nOrvaneClasses_U.h"
+#include "support/qt/nDialogs_U.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFont>
 #include <QIcon>
@@ -27,10 +28,10 @@ TnFrmWebBrowserPadrao::TnFrmWebBrowserPadrao(QWidget* parent) : QWidget(parent) 
     resize(636, 422);
 
     Timer1 = new QTimer(this);
-    // The first attempt comes once the message loop runs, not before the window exists.
+    // Started by Abrir: the first attempt comes once the message loop runs, and a launch
+    // refused before the window opens contacts nobody.
     Timer1->setInterval(500);
     connect(Timer1, &QTimer::timeout, this, &TnFrmWebBrowserPadrao::Timer1Timer);
-    Timer1->start();
 
     FormCreate();
 }
@@ -60,13 +61,18 @@ QString TnFrmWebBrowserPadrao::MontarPaginaEspera(const QString& _AUrl) {
 }
 
 void TnFrmWebBrowserPadrao::Abrir(const QString& _AUrl) {
+    if (FFechada) {
+        return;
+    }
     FUrl = _AUrl;
-    if (!Timer1->isActive()) {
+    if (!Timer1->isActive() && !FChromiumWindow->Initialized()) {
         Timer1->start();
     }
     FChromiumWindow->SetDefaultUrl(MontarPaginaEspera(_AUrl));
     connect(FChromiumWindow, &TChromiumWindow::OnLoadError, this,
             &TnFrmWebBrowserPadrao::OnLoadError, Qt::UniqueConnection);
+    connect(FChromiumWindow, &TChromiumWindow::OnRenderProcessTerminated, this,
+            &TnFrmWebBrowserPadrao::OnRenderProcessTerminated, Qt::UniqueConnection);
 }
 
 void TnFrmWebBrowserPadrao::Timer1Timer() {
@@ -80,16 +86,52 @@ void TnFrmWebBrowserPadrao::OnLoadError(int, const QString&, const QString&) {
     QCoreApplication::postEvent(this, new QEvent(EventoLoadError));
 }
 
+void TnFrmWebBrowserPadrao::OnRenderProcessTerminated(const QString& motivo) {
+    try {
+        TnOrvaneUtils::LogarAcoesOrvane("Processo da página encerrado (" + motivo.toStdString() +
+                                        ")");
+    } catch (const std::exception&) {
+        // The log is a diagnostic aid; the window recovers either way.
+    }
+    QCoreApplication::postEvent(this, new QEvent(EventoFimRenderer));
+}
+
 bool TnFrmWebBrowserPadrao::event(QEvent* e) {
     if (e->type() == EventoLoadError) {
         DoLoadError(e);
         return true;
     }
+    if (e->type() == EventoFimRenderer) {
+        DoFimRenderer(e);
+        return true;
+    }
     return QWidget::event(e);
 }
 
+void TnFrmWebBrowserPadrao::closeEvent(QCloseEvent* e) {
+    // Final: later errors and page ends of this window show nothing.
+    FFechada = true;
+    Timer1->stop();
+    FChromiumWindow->CloseBrowser(true);
+    QWidget::closeEvent(e);
+}
+
+void TnFrmWebBrowserPadrao::DoFimRenderer(QEvent*) {
+    if (FFechada || FTratandoErro) {
+        return;
+    }
+    if (!FRecarregouAposFalha) {
+        // Once in the window's life the page loads again by itself, behind the waiting page;
+        // a second loss offers the default browser.
+        FRecarregouAposFalha = true;
+        FChromiumWindow->Reload();
+        return;
+    }
+    DoLoadError(nullptr);
+}
+
 void TnFrmWebBrowserPadrao::DoLoadError(QEvent*) {
-    if (FTratandoErro) {
+    if (FTratandoErro || FFechada) {
         return;
     }
     FTratandoErro = true;

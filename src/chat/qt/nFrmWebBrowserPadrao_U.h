@@ -12,12 +12,15 @@ class TChromiumWindow;
 class TnFrmWebBrowserPadrao : public QWidget {
     Q_OBJECT
 public:
-    // Posted by the window to itself when the engine reports a load error.
+    // Posted by the window to itself when the engine reports a load error, and when the
+    // page's renderer process has ended.
     static constexpr QEvent::Type EventoLoadError = static_cast<QEvent::Type>(0x8101);
+    static constexpr QEvent::Type EventoFimRenderer = static_cast<QEvent::Type>(0x8104);
 
     explicit TnFrmWebBrowserPadrao(QWidget* parent = nullptr);
 
-    // Prepares the browser to load _AUrl behind the waiting page; the timer creates it.
+    // Prepares the browser to load _AUrl behind the waiting page and starts the timer that
+    // creates it.
     void Abrir(const QString& _AUrl);
 
     // The waiting page's data address: shows "Aguarde..." and at once redirects to _AUrl
@@ -28,12 +31,15 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     void FormCreate();
     void Timer1Timer();
     void OnLoadError(int errorCode, const QString& errorText, const QString& failedUrl);
     void DoLoadError(QEvent* message);
+    void OnRenderProcessTerminated(const QString& motivo);
+    void DoFimRenderer(QEvent* message);
 
     QString FUrl;
     TChromiumWindow* FChromiumWindow = nullptr;
@@ -41,4 +47,8 @@ private:
     // One fallback box at a time, and none once the window is on its way out: several
     // frames may fail together.
     bool FTratandoErro = false;
+    // The window has closed: no box, no load any more.
+    bool FFechada = false;
+    // The one automatic reload after the page's renderer ended has been spent.
+    bool FRecarregouAposFalha = false;
 };

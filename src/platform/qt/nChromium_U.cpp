@@ -2,6 +2,7 @@
 
 #include "platform/qt/nEngineOs_U.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTimer>
 #include <QUuid>
 #include <QVBoxLayout>
 #include <QWebChannel>
@@ -189,6 +191,19 @@ struct TChromiumWindow::Impl {
     QWebChannel* channel = nullptr;
     TnPonteExtensao* ponte = nullptr;
     QVBoxLayout* layout = nullptr;
+
+    // The watch on the renderer: a trivial script in the private world, one at a time; each
+    // tick of the timer without its answer counts one second.
+    QTimer* vigia = nullptr;
+    // A finished load shows a document in the renderer; the watch runs only then and while
+    // no load is under way, since a navigation may move the page to another renderer.
+    bool documentoCarregado = false;
+    bool sondaPendente = false;
+    int segundosSemResposta = 0;
+    quint64 sonda = 0;
+    bool encerradoPorNos = false;
+    // Load starts so far, to tell an aborted load from one a newer navigation replaced.
+    quint64 inicios = 0;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -421,13 +436,18 @@ bool TChromiumWindow::CreateBrowser() {
     }
 
     connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+        // A navigation answers in the renderer that will show its document; a watch sent to
+        // the one it may replace says nothing.
+        ReiniciarVigia();
         switch (info.status()) {
         case QWebEngineLoadingInfo::LoadSucceededStatus:
+            d->documentoCarregado = true;
             if (!info.isErrorPage()) {
                 EmitirFimCarga(200);
             }
             break;
         case QWebEngineLoadingInfo::LoadFailedStatus:
+            d->documentoCarregado = true;
             // A page delivered with an HTTP error status is still a page that loaded.
             if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) {
                 EmitirFimCarga(info.errorCode());
@@ -435,11 +455,49 @@ bool TChromiumWindow::CreateBrowser() {
                 emit OnLoadError(info.errorCode(), info.errorString(), info.url().toString());
             }
             break;
+        case QWebEngineLoadingInfo::LoadStoppedStatus: {
+            // Aborted: a 204 answer, a download or a stop leaves no page and is a failure; a
+            // newer navigation that took over starts its own load first or right after, and
+            // that load reports instead.
+            const quint64 inicios = d->inicios;
+            const int codigo = info.errorCode();
+            const QString texto =
+                info.errorString().isEmpty() ? QStringLiteral("ERR_ABORTED") : info.errorString();
+            const QString url = info.url().toString();
+            QTimer::singleShot(0, this, [this, inicios, codigo, texto, url] {
+                if (d->page && d->inicios == inicios && !d->page->isLoading()) {
+                    emit OnLoadError(codigo, texto, url);
+                }
+            });
+            break;
+        }
         case QWebEngineLoadingInfo::LoadStartedStatus:
-        case QWebEngineLoadingInfo::LoadStoppedStatus:
+            ++d->inicios;
             break;
         }
     });
+    connect(page, &QWebEnginePage::renderProcessPidChanged, this, [this] { ReiniciarVigia(); });
+    connect(page, &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
+                ReiniciarVigia();
+                d->documentoCarregado = false;
+                QString motivo;
+                if (d->encerradoPorNos) {
+                    motivo = QStringLiteral("sem resposta");
+                } else if (status == QWebEnginePage::CrashedTerminationStatus) {
+                    motivo = QStringLiteral("falha");
+                } else if (status == QWebEnginePage::KilledTerminationStatus) {
+                    motivo = QStringLiteral("encerrado");
+                } else {
+                    motivo = QStringLiteral("fim inesperado");
+                }
+                d->encerradoPorNos = false;
+                emit OnRenderProcessTerminated(motivo);
+            });
+    d->vigia = new QTimer(this);
+    d->vigia->setInterval(1000);
+    connect(d->vigia, &QTimer::timeout, this, &TChromiumWindow::VigiarRenderer);
+    d->vigia->start();
 
     view->setPage(page);
     d->layout->addWidget(view);
@@ -467,6 +525,52 @@ void TChromiumWindow::EmitirFimCarga(int httpStatusCode) {
                            });
 }
 
+void TChromiumWindow::ReiniciarVigia() {
+    d->sondaPendente = false;
+    d->segundosSemResposta = 0;
+}
+
+void TChromiumWindow::VigiarRenderer() {
+    if (!d->page || !d->documentoCarregado || d->encerradoPorNos || d->page->isLoading()) {
+        return;
+    }
+    // A modal box holds the page's own dialogs too (alert, confirm), which keep its renderer
+    // waiting on purpose; a box of the client's may block this thread for long.
+    if (QApplication::activeModalWidget() != nullptr) {
+        ReiniciarVigia();
+        return;
+    }
+    if (!d->sondaPendente) {
+        d->sondaPendente = true;
+        d->segundosSemResposta = 0;
+        const quint64 sonda = ++d->sonda;
+        QPointer<TChromiumWindow> self(this);
+        d->page->runJavaScript(QStringLiteral("0"), QWebEngineScript::ApplicationWorld,
+                               [self, sonda](const QVariant&) {
+                                   if (self && self->d->sonda == sonda) {
+                                       self->ReiniciarVigia();
+                                   }
+                               });
+        return;
+    }
+    if (++d->segundosSemResposta < KSegundosSemResposta) {
+        return;
+    }
+    // Hung: the renderer is ended, which the engine reports as any other end of it.
+    const qint64 pid = d->page->renderProcessPid();
+    ReiniciarVigia();
+    if (pid > 0 && nEngineOs::EncerrarProcesso(pid)) {
+        d->encerradoPorNos = true;
+    }
+}
+
+void TChromiumWindow::Reload() {
+    if (d->page) {
+        ReiniciarVigia();
+        d->page->load(QUrl(d->defaultUrl));
+    }
+}
+
 bool TChromiumWindow::Initialized() const {
     return d->page != nullptr;
 }
@@ -477,6 +581,14 @@ void TChromiumWindow::CloseBrowser(bool /*force*/) {
     }
     QWebEnginePage* page = d->page;
     page->disconnect(this);
+    if (d->vigia) {
+        d->vigia->stop();
+        d->vigia->deleteLater();
+        d->vigia = nullptr;
+    }
+    ReiniciarVigia();
+    d->documentoCarregado = false;
+    d->encerradoPorNos = false;
     if (d->ponte) {
         d->ponte->disconnect();
         d->ponte->deleteLater();

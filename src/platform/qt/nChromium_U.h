@@ -119,6 +119,9 @@ public:
     // Stops and discards the browser; no event of it arrives afterwards. The page gets no
     // say in it, so `force` changes nothing.
     void CloseBrowser(bool force);
+    // Loads the default address again, in a fresh renderer process when the page's one has
+    // ended; nothing when there is no browser.
+    void Reload();
     // Runs a script in the main frame's main world; nothing when there is no browser. The
     // result is not observed.
     void ExecuteJavaScriptMainFrame(const QString& code);
@@ -132,12 +135,27 @@ signals:
     // A finished load of the main frame (the status code is 200 unless the engine reports a
     // page delivered with another HTTP status).
     void OnLoadEnd(int httpStatusCode);
-    // A failed load of the main frame or of a sub-frame.
+    // A failed load of the main frame or of a sub-frame. A main-frame load that was
+    // aborted and left no page (a 204 answer, a download, a stop) counts; one that a newer
+    // navigation replaced does not: the newer load reports for itself.
     void OnLoadError(int errorCode, const QString& errorText, const QString& failedUrl);
     void OnProcessMessageReceived(const TnProcessMessage& message);
+    // The page's renderer process has ended: it crashed, ran out of memory, was killed, or
+    // stopped answering for KSegundosSemResposta seconds and was ended here. The browser
+    // stays, showing nothing, until Reload or CloseBrowser; `motivo` names the cause for the
+    // action log.
+    void OnRenderProcessTerminated(const QString& motivo);
+
+public:
+    // How long a page's renderer may leave a trivial script unanswered, while no modal box
+    // of the client is open, before it counts as hung: the delay after which Chromium itself
+    // deems a page unresponsive.
+    static constexpr int KSegundosSemResposta = 15;
 
 private:
     void EmitirFimCarga(int httpStatusCode);
+    void VigiarRenderer();
+    void ReiniciarVigia();
 
     struct Impl;
     Impl* d = nullptr;

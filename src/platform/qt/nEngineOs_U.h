@@ -9,4 +9,8 @@ bool UsuarioEhRoot();
 // File name of the engine's helper process ("QtWebEngineProcess", ".exe" on Windows).
 const char* NomeProcessoEngine();
 
+// Ends the process `pid` at once (a page's renderer that stopped answering); true when the
+// system accepted.
+bool EncerrarProcesso(long long pid);
+
 } // namespace nEngineOs

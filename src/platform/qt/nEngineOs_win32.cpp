@@ -1,5 +1,7 @@
 #include "platform/qt/nEngineOs_U.h"
 
+#include <windows.h>
+
 namespace nEngineOs {
 
 // Windows has no superuser that Chromium's sandbox would refuse.
@@ -9,6 +11,16 @@ bool UsuarioEhRoot() {
 
 const char* NomeProcessoEngine() {
     return "QtWebEngineProcess.exe";
+}
+
+bool EncerrarProcesso(long long pid) {
+    HANDLE processo = OpenProcess(PROCESS_TERMINATE, FALSE, static_cast<DWORD>(pid));
+    if (processo == nullptr) {
+        return false;
+    }
+    const bool encerrou = TerminateProcess(processo, 1) != 0;
+    CloseHandle(processo);
+    return encerrou;
 }
 
 } // namespace nEngineOs

@@ -1,7 +1,7 @@
 // Program entry: refuses unsupported systems, starts the embedded engine with its folders
 // beside the executable, and hands over to the request dispatcher.
-#include "platform/qt/nChromium_U.h"
 #include "platform/nPlatform_U.h"
+#include "platform/qt/nChromium_U.h"
 #include "start/qt/nEngineStart_U.h"
 #include "start/qt/nRequestHandlers_U.h"
 #include "support/qt/nCopiaCaixas_U.h"
@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
     TnOrvaneUtils::CarregarTraducaoQt();
     TnOrvaneUtils::HabilitarCopiaDasCaixas();
     nUserInterfaceQt::Instalar();
+    TnOrvaneUtils::VigiarUltimaJanela();
 
     if (!TnOrvaneUtils::ValidarVersaoWindows()) {
         return 0;
@@ -31,12 +32,16 @@ int main(int argc, char** argv) {
     if (!engine->StartMainProcess()) {
         return 0;
     }
+    int codigo = 0;
     try {
         TnRequestHandler::Iniciar();
     } catch (const std::exception& e) {
         TnOrvaneUtils::MensagemErro(QStringLiteral("Application Error"),
                                     QString::fromStdString(e.what()));
-        return 1;
+        codigo = 1;
     }
-    return 0;
+    // The engine's teardown at exit gets a bounded time: nothing a page does keeps the
+    // process alive once its last window has closed.
+    TnOrvaneUtils::LimitarFimDoProcesso(codigo);
+    return codigo;
 }

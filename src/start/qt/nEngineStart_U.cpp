@@ -10,6 +10,20 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+using TnRelogio = std::chrono::steady_clock;
+
+// When the last window closed, in the clock's ticks; zero while none has.
+std::atomic<TnRelogio::rep> gUltimaJanelaFechada{0};
+
+} // namespace
+
 namespace TnOrvaneUtils {
 
 bool ValidarVersaoWindows() {
@@ -45,6 +59,23 @@ void CarregarTraducaoQt() {
                       QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QCoreApplication::installTranslator(&traducao);
     }
+}
+
+void VigiarUltimaJanela() {
+    QObject::connect(qApp, &QGuiApplication::lastWindowClosed,
+                     [] { gUltimaJanelaFechada = TnRelogio::now().time_since_epoch().count(); });
+}
+
+void LimitarFimDoProcesso(int _ACodigo) {
+    const TnRelogio::rep fechada = gUltimaJanelaFechada;
+    const TnRelogio::time_point desde =
+        fechada != 0 ? TnRelogio::time_point(TnRelogio::duration(fechada)) : TnRelogio::now();
+    const TnRelogio::time_point prazo = desde + std::chrono::milliseconds(KMsFimProcesso);
+    // Detached: a normal end comes first and takes this thread with it.
+    std::thread([_ACodigo, prazo] {
+        std::this_thread::sleep_until(prazo);
+        std::_Exit(_ACodigo);
+    }).detach();
 }
 
 } // namespace TnOrvaneUtils

@@ -5,8 +5,8 @@
 #include "launch/nOrvaneIE_U.h"
 #include "launch/nOrvaneUrls_U.h"
 #include "launch/nParserParameters_U.h"
-#include "support/qt/nDialogs_U.h"
 #include "support/nOrvaneClasses_U.h"
+#include "support/qt/nDialogs_U.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
