@@ -1,6 +1,6 @@
 #include "platform/qt/nChromium_U.h"
 
-#include "platform/qt/nEngineOs_U.h"
+#include "platform/nPlatform_U.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -208,7 +208,8 @@ TnArquivosEngine TCefApplication::LocalizarArquivosEngine(const QString& framewo
                                                           const QString& resourcesDir,
                                                           const QString& localesDir) {
     TnArquivosEngine r;
-    const QString nomeProcesso = QString::fromLatin1(nEngineOs::NomeProcessoEngine());
+    const QString nomeProcesso =
+        QString::fromStdString(nPlatform::NomeExecutavel("QtWebEngineProcess"));
     const QString recursoPrincipal = QStringLiteral("qtwebengine_resources.pak");
 
     // A folder of ours that holds the piece wins; otherwise what the environment already
@@ -282,7 +283,8 @@ bool TCefApplication::StartMainProcess() {
     if (SingleProcess) {
         flags << QStringLiteral("--single-process");
     }
-    if (nEngineOs::UsuarioEhRoot()) {
+    // Chromium refuses to start its sandbox for the superuser, so only then is it switched off.
+    if (nPlatform::UsuarioEhSuperusuario()) {
         flags << QStringLiteral("--no-sandbox");
     }
     if (!EnableGPU) {
