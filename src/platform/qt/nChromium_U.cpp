@@ -279,11 +279,10 @@ bool TCefApplication::StartMainProcess() {
     qputenv("QTWEBENGINE_RESOURCES_PATH", QFile::encodeName(arquivos.recursos));
     qputenv("QTWEBENGINE_LOCALES_PATH", QFile::encodeName(arquivos.locales));
 
+    // Chromium's own process model: pages run in sandboxed renderer processes of the engine,
+    // so a page that crashes, runs out of memory or hangs takes only its renderer with it.
+    // Chromium cannot sandbox a renderer of the root user on Linux.
     QStringList flags{QString::fromLatin1(kFlagsSemRedeDeFundo)};
-    if (SingleProcess) {
-        flags << QStringLiteral("--single-process");
-    }
-    // Chromium refuses to start its sandbox for the superuser, so only then is it switched off.
     if (nPlatform::UsuarioEhSuperusuario()) {
         flags << QStringLiteral("--no-sandbox");
     }
