@@ -14,6 +14,7 @@
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
@@ -213,6 +214,14 @@ std::string DeAnsi(std::string_view ansi) {
     return saida;
 }
 
+std::string NomeExecutavel(const std::string& base) {
+    return base;
+}
+
+std::string PadraoTodosArquivos() {
+    return "*";
+}
+
 bool ArquivoExiste(const std::string& caminho) {
     struct stat st {};
     return stat(caminho.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -349,6 +358,14 @@ void AbrirNoNavegadorPadrao(const std::string& url) {
 void IniciarPrograma(const std::string& caminhoExe, bool /*minimizado*/) {
     // X11 offers no portable way to ask another program to start iconified.
     ColherEmSegundoPlano(Disparar({caminhoExe}, false));
+}
+
+bool UsuarioEhSuperusuario() {
+    return geteuid() == 0;
+}
+
+bool EncerrarProcesso(long long pid) {
+    return pid > 0 && kill(static_cast<pid_t>(pid), SIGKILL) == 0;
 }
 
 std::string NomeSistemaOperacional() {

@@ -25,10 +25,6 @@ const char* const KSeletorArquivo = ".fileinput-button";
 const char* const KPrefixoErro = "Ocorreu um erro ao enviar a imagem:";
 constexpr int KLimiteMb = 10;
 
-void ExecutarNaPagina(TChromiumWindow* _AChrome, const std::string& _AScript) {
-    TnOrvaneUtils::ExecCommandJS(_AChrome, QString::fromStdString(_AScript));
-}
-
 // Shows the window again, repainted with its browser area, however the command ends.
 class TnReexibirAoSair {
 public:
@@ -84,7 +80,7 @@ void TnFrmChatOrvaneClient::PrintScreenClient() {
     imagem.SaveToFile(ANomeArqCompleto);
 
     FThreadScreenshot = CriarWorkerUpload(GetUrlRoot(), ANomeArqCompleto);
-    ExecutarNaPagina(FChromiumWindow, "notifySendPrintScreen()");
+    ResponderPagina("notifySendPrintScreen()");
     FThreadScreenshot->SetOnTerminate([this](TThreadHttpPost* s) { ThreadScreenshotTerminate(s); });
     FThreadScreenshot->Start();
 }
@@ -112,13 +108,14 @@ void TnFrmChatOrvaneClient::FileUploadClient(const std::vector<std::string>& fie
             !TnOrvaneUtils::InArrayIgnoreCase(TnOrvaneUtils::ExtensaoSemPonto(AFile), permitidas);
     }
     if (recusado) {
-        ExecutarNaPagina(FChromiumWindow, TnOrvaneUtils::MontarEnabledButton(KSeletorArquivo));
-        ExecutarNaPagina(FChromiumWindow, "processfailSendFile()");
+        ResponderPagina(
+            QString::fromStdString(TnOrvaneUtils::MontarEnabledButton(KSeletorArquivo)));
+        ResponderPagina("processfailSendFile()");
         return;
     }
 
     FThreadUpload = CriarWorkerUpload(GetUrlRoot(), AFile);
-    ExecutarNaPagina(FChromiumWindow, "notifySendFile()");
+    ResponderPagina("notifySendFile()");
     FThreadUpload->SetOnTerminate([this](TThreadHttpPost* s) { ThreadUploadTerminate(s); });
     FThreadUpload->Start();
 }
@@ -138,13 +135,14 @@ void TnFrmChatOrvaneClient::ProcessarRetornoUpload(TThreadHttpPost* _AThread,
                                                    const QString& _APrefixoErro) {
     if (FFechamentoAceito)
         return;
-    ExecutarNaPagina(FChromiumWindow, TnOrvaneUtils::MontarEnabledButton(_ASelector.toStdString()));
+    ResponderPagina(
+        QString::fromStdString(TnOrvaneUtils::MontarEnabledButton(_ASelector.toStdString())));
     if (!_AThread->Erro().empty()) {
         TnOrvaneUtils::MensagemErro(QStringLiteral("Erro"),
                                     _APrefixoErro + QStringLiteral(" ") +
                                         QString::fromStdString(_AThread->Erro()));
         return;
     }
-    ExecutarNaPagina(FChromiumWindow, TnOrvaneUtils::MontarUploadFile(
-                                          TnOrvaneUtils::LerRetornoUpload(_AThread->Retorno())));
+    ResponderPagina(QString::fromStdString(
+        TnOrvaneUtils::MontarUploadFile(TnOrvaneUtils::LerRetornoUpload(_AThread->Retorno()))));
 }

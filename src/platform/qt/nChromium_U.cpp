@@ -1,6 +1,6 @@
 #include "platform/qt/nChromium_U.h"
 
-#include "platform/qt/nEngineOs_U.h"
+#include "platform/nPlatform_U.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -223,7 +223,8 @@ TnArquivosEngine TCefApplication::LocalizarArquivosEngine(const QString& framewo
                                                           const QString& resourcesDir,
                                                           const QString& localesDir) {
     TnArquivosEngine r;
-    const QString nomeProcesso = QString::fromLatin1(nEngineOs::NomeProcessoEngine());
+    const QString nomeProcesso =
+        QString::fromStdString(nPlatform::NomeExecutavel("QtWebEngineProcess"));
     const QString recursoPrincipal = QStringLiteral("qtwebengine_resources.pak");
 
     // A folder of ours that holds the piece wins; otherwise what the environment already
@@ -297,7 +298,7 @@ bool TCefApplication::StartMainProcess() {
     // so a page that crashes, runs out of memory or hangs takes only its renderer with it.
     // Chromium cannot sandbox a renderer of the root user on Linux.
     QStringList flags{QString::fromLatin1(kFlagsSemRedeDeFundo)};
-    if (nEngineOs::UsuarioEhRoot()) {
+    if (nPlatform::UsuarioEhSuperusuario()) {
         flags << QStringLiteral("--no-sandbox");
     }
     if (!EnableGPU) {
@@ -559,7 +560,7 @@ void TChromiumWindow::VigiarRenderer() {
     // Hung: the renderer is ended, which the engine reports as any other end of it.
     const qint64 pid = d->page->renderProcessPid();
     ReiniciarVigia();
-    if (pid > 0 && nEngineOs::EncerrarProcesso(pid)) {
+    if (pid > 0 && nPlatform::EncerrarProcesso(pid)) {
         d->encerradoPorNos = true;
     }
 }
