@@ -3,6 +3,7 @@
 #include "support/nE2eHarness.h"
 
 #include <ctime>
+#include <thread>
 
 namespace nE2e {
 namespace {
@@ -279,11 +280,18 @@ TEST_F(Inicio, MissingParametersEndWithABox) {
         EXPECT_EQ(caixa->titulo.find(kTituloChat), std::string::npos) << "a chat window opened";
         const std::string texto = nX::TextoDaCaixa(caixa->id);
         EXPECT_NE(texto.find(caso.texto), std::string::npos) << texto;
+        // Up for longer than the window's creation timer: a browser made meanwhile would
+        // load the chat address with the parameters there are.
+        std::this_thread::sleep_for(1500ms);
         nX::Teclar(caixa->id, "Return");
         EXPECT_EQ(cliente.EsperarFim(), caso.codigo);
         EXPECT_TRUE(cliente.EsperarNavegador(1, 2s).empty());
     }
     EXPECT_TRUE(FDemo->ChamadasDe("__loaded").empty());
+    // A refused launch contacts nobody.
+    for (const auto& r : FDemo->Requisicoes()) {
+        EXPECT_NE(r["path"].get<std::string>().rfind("/api/", 0), 0u) << r.dump();
+    }
 }
 
 TEST_F(Inicio, TokenOnlyLaunchesGetWindowsOfTheirOwn) {

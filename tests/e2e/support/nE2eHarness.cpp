@@ -344,6 +344,38 @@ std::optional<json> TDemo::EsperarEnvio(const std::string& comando,
         "__notificar", [&](const json& c) { return c["args"][0] == comando; }, limite);
 }
 
+std::vector<pid_t> ProcessosDoGrupo(pid_t grupo, const std::string& argumento) {
+    std::vector<pid_t> achados;
+    for (const auto& e :
+         fs::directory_iterator("/proc", fs::directory_options::skip_permission_denied)) {
+        const std::string nome = e.path().filename().string();
+        if (nome.empty() || nome.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        // /proc/PID/stat: "pid (comm) state ppid pgrp ...", comm may hold blanks.
+        std::ifstream stat(e.path() / "stat");
+        std::string linha;
+        std::getline(stat, linha);
+        const auto fecha = linha.rfind(')');
+        if (fecha == std::string::npos) {
+            continue;
+        }
+        std::istringstream resto(linha.substr(fecha + 1));
+        std::string estado;
+        long pai = 0, pgrp = 0;
+        resto >> estado >> pai >> pgrp;
+        if (pgrp != grupo || estado == "Z") {
+            continue;
+        }
+        std::ifstream cmd(e.path() / "cmdline");
+        std::string linhaComando((std::istreambuf_iterator<char>(cmd)), {});
+        if (argumento.empty() || linhaComando.find(argumento) != std::string::npos) {
+            achados.push_back(static_cast<pid_t>(std::stol(nome)));
+        }
+    }
+    return achados;
+}
+
 std::string UrlFechada() {
     // Bound once to get a free number, then released.
     int s = socket(AF_INET, SOCK_STREAM, 0);

@@ -167,6 +167,10 @@ inline std::string TituloChat(const std::string& produto = kProduto) {
 // The address of a loopback port that nothing listens on ("http://127.0.0.1:P").
 std::string UrlFechada();
 
+// The processes of process group `grupo` (a TProcesso's pid) whose command line holds
+// `argumento` (every one when empty): e.g. the client's page renderers, "--type=renderer".
+std::vector<pid_t> ProcessosDoGrupo(pid_t grupo, const std::string& argumento = "");
+
 // --- X11: top-level windows as the window manager sees them ---
 namespace nX {
 
