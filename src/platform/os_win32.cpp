@@ -8,6 +8,8 @@
 #include <shellapi.h>
 
 #include <cstring>
+#include <map>
+#include <mutex>
 
 namespace nPlatform {
 
@@ -291,6 +293,43 @@ std::vector<std::string> ArgumentosLinhaComando() {
         return *definidos;
     // The raw command line, not the C runtime's argv: its splitting rules differ from ours.
     return DividirLinhaComando(DeUtf16(GetCommandLineW()));
+}
+
+namespace {
+
+struct TTravas {
+    std::mutex trava;
+    std::map<std::string, HANDLE> abertas; // title -> its owned mutex, open until the end
+};
+
+TTravas& Travas() {
+    static TTravas* travas = new TTravas; // never destroyed: claims last until the process ends
+    return *travas;
+}
+
+} // namespace
+
+bool AssumirTitulo(const std::string& titulo) {
+    if (titulo.empty())
+        return false;
+    TTravas& travas = Travas();
+    std::lock_guard<std::mutex> lock(travas.trava);
+    if (travas.abertas.count(titulo) != 0)
+        return true;
+    // A named mutex of this session ("Local\\"), where the window search looks too. Its
+    // handle is not inheritable, and the system releases it when its owner ends: a holder that
+    // died leaves it abandoned, which counts as free.
+    const std::wstring nome = L"Local\\orvane-titulo-" + ParaUtf16(NomeDaChave(titulo));
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, nome.c_str());
+    if (mutex == nullptr)
+        return true;
+    const DWORD r = WaitForSingleObject(mutex, 0);
+    if (r != WAIT_OBJECT_0 && r != WAIT_ABANDONED) {
+        CloseHandle(mutex);
+        return r != WAIT_TIMEOUT;
+    }
+    travas.abertas.emplace(titulo, mutex);
+    return true;
 }
 
 } // namespace nPlatform
