@@ -299,7 +299,12 @@ namespace {
 
 struct TTravas {
     std::mutex trava;
-    std::map<std::string, HANDLE> abertas; // title -> its owned mutex, open until the end
+    // Title -> its named mutex, open until the end; `possui` once this process owns it.
+    struct TTrava {
+        HANDLE mutex;
+        bool possui;
+    };
+    std::map<std::string, TTrava> abertas;
 };
 
 TTravas& Travas() {
@@ -314,21 +319,28 @@ bool AssumirTitulo(const std::string& titulo) {
         return false;
     TTravas& travas = Travas();
     std::lock_guard<std::mutex> lock(travas.trava);
-    if (travas.abertas.count(titulo) != 0)
-        return true;
-    // A named mutex of this session ("Local\\"), where the window search looks too. Its
-    // handle is not inheritable, and the system releases it when its owner ends: a holder that
-    // died leaves it abandoned, which counts as free.
-    const std::wstring nome = L"Local\\orvane-titulo-" + ParaUtf16(NomeDaChave(titulo));
-    HANDLE mutex = CreateMutexW(nullptr, FALSE, nome.c_str());
-    if (mutex == nullptr)
-        return true;
-    const DWORD r = WaitForSingleObject(mutex, 0);
-    if (r != WAIT_OBJECT_0 && r != WAIT_ABANDONED) {
-        CloseHandle(mutex);
-        return r != WAIT_TIMEOUT;
+    auto it = travas.abertas.find(titulo);
+    if (it == travas.abertas.end()) {
+        // A named mutex of this session ("Local\\"), where the window search looks too. Its
+        // handle is not inheritable. A launch that waits keeps its handle, so that the mutex
+        // stays in being when the holder dies: abandoned, which counts as free.
+        const std::wstring nome = L"Local\\orvane-titulo-" + ParaUtf16(NomeDaChave(titulo));
+        HANDLE mutex = CreateMutexW(nullptr, FALSE, nome.c_str());
+        if (mutex == nullptr)
+            return true;
+        it = travas.abertas.emplace(titulo, TTravas::TTrava{mutex, false}).first;
     }
-    travas.abertas.emplace(titulo, mutex);
+    if (it->second.possui)
+        return true;
+    const DWORD r = WaitForSingleObject(it->second.mutex, 0);
+    if (r == WAIT_OBJECT_0 || r == WAIT_ABANDONED) {
+        it->second.possui = true;
+        return true;
+    }
+    if (r == WAIT_TIMEOUT)
+        return false;
+    CloseHandle(it->second.mutex);
+    travas.abertas.erase(it);
     return true;
 }
 
