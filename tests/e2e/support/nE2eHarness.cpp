@@ -792,6 +792,49 @@ void Capturar(const std::filesystem::path& arquivo) {
     Executar({"import", "-window", "root", arquivo.string()});
 }
 
+void Clicar(int x, int y, int botao) {
+    Executar({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "click",
+              std::to_string(botao)});
+}
+
+TLeitorMenu::TLeitorMenu(int pid, std::chrono::milliseconds limite) {
+    if (!gAcessibilidade) {
+        return;
+    }
+    TProcesso::TOpcoes op;
+    op.argumentos = {"/usr/bin/python3", LeitorDeCaixa().string(), "--menu", std::to_string(pid),
+                     std::to_string(limite.count() / 1000.0)};
+    op.lerSaida = true;
+    FLeitor = std::make_unique<TProcesso>(op);
+    auto linha = FLeitor->LerLinha(20s);
+    FPronto = linha && *linha == "pronto";
+}
+
+std::vector<TItemMenu> TLeitorMenu::Itens() {
+    std::vector<TItemMenu> itens;
+    if (!FPronto) {
+        return itens;
+    }
+    while (auto linha = FLeitor->LerLinha(30s)) {
+        std::vector<std::string> campos;
+        std::istringstream partes(*linha);
+        for (std::string c; std::getline(partes, c, '\t');) {
+            campos.push_back(c);
+        }
+        if (campos.size() != 6) {
+            continue;
+        }
+        TItemMenu item;
+        item.nome = campos[0];
+        item.ativo = campos[1] == "1";
+        item.area = {std::stoi(campos[2]), std::stoi(campos[3]), std::stoi(campos[4]),
+                     std::stoi(campos[5])};
+        itens.push_back(item);
+    }
+    FLeitor->EsperarFim(5s);
+    return itens;
+}
+
 } // namespace nX
 
 // --- TE2eTeste ---

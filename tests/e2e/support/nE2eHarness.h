@@ -228,6 +228,29 @@ bool AcessibilidadeAtiva();
 std::string TextoDaCaixa(TJanela janela);
 // A PNG of the whole screen.
 void Capturar(const std::filesystem::path& arquivo);
+// Moves the pointer to a point of the screen and clicks there (1 left, 3 right button).
+void Clicar(int x, int y, int botao = 1);
+
+// An item of a popup menu as the accessibility tree gives it (screen pixels).
+struct TItemMenu {
+    std::string nome;
+    bool ativo = false;
+    TGeometria area;
+};
+// Listens for the next popup menu of process `pid`: make it, then open the menu, then read
+// its items.
+class TLeitorMenu {
+public:
+    explicit TLeitorMenu(int pid, std::chrono::milliseconds limite = 20s);
+    // Whether it listens (false without an accessibility bus).
+    bool Pronto() const { return FPronto; }
+    // The items of the menu that showed; empty when none did.
+    std::vector<TItemMenu> Itens();
+
+private:
+    std::unique_ptr<TProcesso> FLeitor;
+    bool FPronto = false;
+};
 
 } // namespace nX
 
