@@ -302,6 +302,14 @@ TEST_F(FalhasDaPagina, AnAnswerThatLeavesNoPageOffersTheDefaultBrowser) {
             FPid = cliente.Processo().Pid();
             ASSERT_TRUE(nX::EsperarJanela(titulo, FPid));
             auto caixa = nX::EsperarOutraJanela(FPid, titulo);
+            if (std::string(desvio) == "download") {
+                // The file is offered for saving too (before or over the box); declined, it
+                // leaves nothing either.
+                auto salvar = nX::EsperarJanela("Salvar arquivo", FPid, 3s);
+                ASSERT_TRUE(salvar) << "no save dialog for the download";
+                ASSERT_TRUE(nX::Responder(*salvar, "Escape"));
+                caixa = nX::EsperarOutraJanela(FPid, titulo);
+            }
             ASSERT_TRUE(caixa) << "no box: the window waits for a page that never comes";
             EXPECT_EQ(caixa->titulo, "Talmiro Orvane");
             const std::string texto = nX::TextoDaCaixa(caixa->id);

@@ -4,6 +4,7 @@
 #include "support/nOrvaneClasses_U.h"
 #include "support/qt/nDialogs_U.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFont>
@@ -132,6 +133,13 @@ void TnFrmWebBrowserPadrao::DoFimRenderer(QEvent*) {
 
 void TnFrmWebBrowserPadrao::DoLoadError(QEvent*) {
     if (FTratandoErro || FFechada) {
+        return;
+    }
+    if (QApplication::activeModalWidget() != nullptr) {
+        // Another box (a page's dialog, a download's save dialog) is answered first: the
+        // window must not close under it.
+        QTimer::singleShot(
+            100, this, [this] { QCoreApplication::postEvent(this, new QEvent(EventoLoadError)); });
         return;
     }
     FTratandoErro = true;
