@@ -5,7 +5,7 @@ orvane_packages=(
     qt6-base-dev qt6-webengine-dev qt6-webchannel-dev libqt6webenginecore6-bin qt6-qpa-plugins qt6-translations-l10n
     libgl-dev libcurl4-openssl-dev libssl-dev libcpp-httplib-dev nlohmann-json3-dev
     libgtest-dev libgmock-dev libbenchmark-dev libx11-dev
-    xvfb xauth x11-utils xdotool wmctrl openbox xdg-utils imagemagick ca-certificates openssl curl
+    xvfb xauth x11-utils x11-xserver-utils xdotool wmctrl openbox xdg-utils imagemagick ca-certificates openssl curl
     dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
     clang libclang-rt-14-dev
     g++-mingw-w64-x86-64-posix googletest wine wine64
