@@ -34,6 +34,12 @@ std::string PastaDoCaminho(const std::string& caminho);
 // The last component of a path (after the last delimiter).
 std::string NomeDoArquivo(const std::string& caminho);
 
+// A path as a toolkit hands it over, written with '/' ("C:/Users/joana/relatório.pdf"), in the
+// native form: on Windows every '/' becomes '\\'; elsewhere it is unchanged. Paths from the
+// file dialogs go through here once, so that the folder part, the name and the extension are
+// found where the native delimiters are.
+std::string CaminhoNativo(std::string_view caminho);
+
 // --- ANSI code page (Windows: CP_ACP; elsewhere Windows-1252 through iconv) ---
 
 // UTF-8 text to bytes of the ANSI code page; characters it cannot represent become '?'.

@@ -1,6 +1,7 @@
 #include "support/qt/nCapturaTela_U.h"
 
 #include "support/nThreadHttpPost_U.h"
+#include "support/qt/nUserInterfaceQt_U.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -82,7 +83,8 @@ std::string PromptOpenFile(const std::vector<std::string>&) {
         return {};
     }
     const QStringList escolhidos = dialogo.selectedFiles();
-    return escolhidos.isEmpty() ? std::string() : escolhidos.front().toStdString();
+    return escolhidos.isEmpty() ? std::string()
+                                : nUserInterfaceQt::CaminhoDoDialogo(escolhidos.front());
 }
 
 void InstalarPostadorUploadQt() {
