@@ -85,6 +85,15 @@ bool JanelaExiste(const std::string& titulo);
 // Finds such a window, restores it and brings it to the foreground; true when found.
 bool RestaurarEAtivarJanela(const std::string& titulo);
 
+// --- the taskbar button of one of our windows (its native handle: an HWND on Windows) ---
+
+// Shows how far a piece of work is on the window's taskbar button; a `total` of 0 or less
+// shows work of unknown length. Windows: ITaskbarList3. X11 desktops have no common way
+// to show it, so there the window's own display is all there is and this does nothing.
+void MostrarProgressoBotaoTarefa(void* janela, int64_t feito, int64_t total);
+// Takes the progress off the button again.
+void OcultarProgressoBotaoTarefa(void* janela);
+
 // --- system facts ---
 
 // The operating system's display name ("Windows 10", "Windows XP", "Debian GNU/Linux 12").

@@ -1,13 +1,14 @@
 #include "chat/qt/nFrmChatOrvaneClient_U.h"
 
-#include "platform/qt/nChromium_U.h"
+#include "chat/qt/nProgressoUploads_U.h"
 #include "launch/nOrvaneUrls_U.h"
 #include "launch/nParserParameters_U.h"
-#include "support/qt/nDialogs_U.h"
+#include "platform/qt/nChromium_U.h"
 #include "support/nOrvaneClasses_U.h"
+#include "support/nThreadHttpPost_U.h"
+#include "support/qt/nDialogs_U.h"
 #include "support/qt/nPanel_U.h"
 #include "support/qt/nScrollBox_U.h"
-#include "support/nThreadHttpPost_U.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -124,6 +125,8 @@ TnFrmChatOrvaneClient::TnFrmChatOrvaneClient(QWidget* parent) : QWidget(parent, 
     pgc1->addWidget(ts2);
     pgc1->setCurrentWidget(ts2);
     pgc1->setGeometry(rect());
+
+    FProgressoUploads = new TnProgressoUploads(this);
 
     // The engine accepts a browser only once the message loop runs; the timer keeps asking.
     Timer1 = new QTimer(this);
