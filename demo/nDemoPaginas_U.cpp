@@ -406,6 +406,10 @@ std::string PaginaEstrangeira() {
 <body><h1>Página de outra origem</h1>
 <p>Esta página não pertence ao serviço de atendimento e tenta comandar a janela.</p>
 <script>
+// The chat page's answer functions: whatever the client hands to this page is recorded.
+['uploadFile', 'enabledButton', 'notifySendPrintScreen', 'notifySendFile'].forEach(function (fn) {
+  window[fn] = function () { registrar(fn, arguments); };
+});
 window.addEventListener('load', function () {
   registrar('__loaded', [location.href]);
   ['OnOpenCall', 'CloseChatWindow'].forEach(function (cmd) {

@@ -48,6 +48,13 @@ std::string ParaAnsi(std::string_view utf8);
 // Bytes of the ANSI code page to UTF-8 text.
 std::string DeAnsi(std::string_view ansi);
 
+// A program's file name on this system: `base` with ".exe" on Windows, unchanged elsewhere.
+std::string NomeExecutavel(const std::string& base);
+
+// The file-name pattern that matches every file: "*.*" on Windows, where it also matches names
+// without a dot; "*" elsewhere, where "*.*" would hide them.
+std::string PadraoTodosArquivos();
+
 // --- files and folders (paths are UTF-8) ---
 
 bool ArquivoExiste(const std::string& caminho); // a regular file; a directory does not count
@@ -95,6 +102,10 @@ void MostrarProgressoBotaoTarefa(void* janela, int64_t feito, int64_t total);
 void OcultarProgressoBotaoTarefa(void* janela);
 
 // --- system facts ---
+
+// Whether the program runs as the superuser (POSIX: effective user id 0). Windows has no such
+// user: false there.
+bool UsuarioEhSuperusuario();
 
 // The operating system's display name ("Windows 10", "Windows XP", "Debian GNU/Linux 12").
 std::string NomeSistemaOperacional();

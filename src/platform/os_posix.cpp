@@ -213,6 +213,14 @@ std::string DeAnsi(std::string_view ansi) {
     return saida;
 }
 
+std::string NomeExecutavel(const std::string& base) {
+    return base;
+}
+
+std::string PadraoTodosArquivos() {
+    return "*";
+}
+
 bool ArquivoExiste(const std::string& caminho) {
     struct stat st {};
     return stat(caminho.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -349,6 +357,10 @@ void AbrirNoNavegadorPadrao(const std::string& url) {
 void IniciarPrograma(const std::string& caminhoExe, bool /*minimizado*/) {
     // X11 offers no portable way to ask another program to start iconified.
     ColherEmSegundoPlano(Disparar({caminhoExe}, false));
+}
+
+bool UsuarioEhSuperusuario() {
+    return geteuid() == 0;
 }
 
 std::string NomeSistemaOperacional() {

@@ -79,6 +79,14 @@ std::string DeAnsi(std::string_view ansi) {
     return DeUtf16(ParaUtf16(ansi, CP_ACP));
 }
 
+std::string NomeExecutavel(const std::string& base) {
+    return base + ".exe";
+}
+
+std::string PadraoTodosArquivos() {
+    return "*.*";
+}
+
 bool ArquivoExiste(const std::string& caminho) {
     const DWORD a = Atributos(caminho);
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) == 0;
@@ -207,6 +215,10 @@ bool RestaurarEAtivarJanela(const std::string& titulo) {
     ShowWindow(janela, SW_RESTORE);
     SetForegroundWindow(janela);
     return true;
+}
+
+bool UsuarioEhSuperusuario() {
+    return false;
 }
 
 std::string NomeSistemaOperacional() {

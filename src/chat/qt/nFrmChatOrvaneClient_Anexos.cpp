@@ -26,10 +26,6 @@ const char* const KSeletorArquivo = ".fileinput-button";
 const char* const KPrefixoErro = "Ocorreu um erro ao enviar a imagem:";
 constexpr int KLimiteMb = 10;
 
-void ExecutarNaPagina(TChromiumWindow* _AChrome, const std::string& _AScript) {
-    TnOrvaneUtils::ExecCommandJS(_AChrome, QString::fromStdString(_AScript));
-}
-
 // Shows the window again, repainted with its browser area, however the command ends.
 class TnReexibirAoSair {
 public:
@@ -92,7 +88,7 @@ void TnFrmChatOrvaneClient::PrintScreenClient() {
 
     FThreadScreenshot = CriarWorkerUpload(GetUrlRoot(), ANomeArqCompleto, FProgressoUploads,
                                           TnProgressoUploads::KScreenshot);
-    ExecutarNaPagina(FChromiumWindow, "notifySendPrintScreen()");
+    ResponderPagina("notifySendPrintScreen()");
     FThreadScreenshot->SetOnTerminate([this](TThreadHttpPost* s) { ThreadScreenshotTerminate(s); });
     FThreadScreenshot->Start();
     FProgressoUploads->Iniciar(TnProgressoUploads::KScreenshot);
@@ -121,14 +117,15 @@ void TnFrmChatOrvaneClient::FileUploadClient(const std::vector<std::string>& fie
             !TnOrvaneUtils::InArrayIgnoreCase(TnOrvaneUtils::ExtensaoSemPonto(AFile), permitidas);
     }
     if (recusado) {
-        ExecutarNaPagina(FChromiumWindow, TnOrvaneUtils::MontarEnabledButton(KSeletorArquivo));
-        ExecutarNaPagina(FChromiumWindow, "processfailSendFile()");
+        ResponderPagina(
+            QString::fromStdString(TnOrvaneUtils::MontarEnabledButton(KSeletorArquivo)));
+        ResponderPagina("processfailSendFile()");
         return;
     }
 
     FThreadUpload =
         CriarWorkerUpload(GetUrlRoot(), AFile, FProgressoUploads, TnProgressoUploads::KArquivo);
-    ExecutarNaPagina(FChromiumWindow, "notifySendFile()");
+    ResponderPagina("notifySendFile()");
     FThreadUpload->SetOnTerminate([this](TThreadHttpPost* s) { ThreadUploadTerminate(s); });
     FThreadUpload->Start();
     FProgressoUploads->Iniciar(TnProgressoUploads::KArquivo);
@@ -149,13 +146,14 @@ void TnFrmChatOrvaneClient::ThreadUploadTerminate(TThreadHttpPost*) {
 void TnFrmChatOrvaneClient::ProcessarRetornoUpload(TThreadHttpPost* _AThread,
                                                    const QString& _ASelector,
                                                    const QString& _APrefixoErro) {
-    ExecutarNaPagina(FChromiumWindow, TnOrvaneUtils::MontarEnabledButton(_ASelector.toStdString()));
+    ResponderPagina(
+        QString::fromStdString(TnOrvaneUtils::MontarEnabledButton(_ASelector.toStdString())));
     if (!_AThread->Erro().empty()) {
         TnOrvaneUtils::MensagemErro(QStringLiteral("Erro"),
                                     _APrefixoErro + QStringLiteral(" ") +
                                         QString::fromStdString(_AThread->Erro()));
         return;
     }
-    ExecutarNaPagina(FChromiumWindow, TnOrvaneUtils::MontarUploadFile(
-                                          TnOrvaneUtils::LerRetornoUpload(_AThread->Retorno())));
+    ResponderPagina(QString::fromStdString(
+        TnOrvaneUtils::MontarUploadFile(TnOrvaneUtils::LerRetornoUpload(_AThread->Retorno()))));
 }

@@ -56,7 +56,6 @@ public:
     // (UserDataPath) and has no separate cookie folder.
     QString Cookies;
     QString UserDataPath; // the profile's persistent storage folder
-    bool SingleProcess = false;
 
     // Applies the settings (environment before the first engine use), checks the engine's
     // files and calls OnWebKitInitialized. False, after an error box naming the missing
