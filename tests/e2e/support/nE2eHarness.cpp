@@ -374,7 +374,10 @@ std::vector<std::string> ParametrosChat(const std::string& url, const std::strin
             "Joana Conceição"};
 }
 
-TOrvane::TOrvane(std::vector<std::string> parametros, const TPreparo& preparar) {
+TOrvane::TOrvane(std::vector<std::string> parametros, const TPreparo& preparar)
+    : TOrvane(std::move(parametros), preparar, true) {}
+
+TOrvane::TOrvane(std::vector<std::string> parametros, const TPreparo& preparar, bool iniciar) {
     const fs::path exe = FPasta.Caminho() / fs::path(ORVANE_EXE).filename();
     fs::copy_file(ORVANE_EXE, exe);
     FRegistroNavegador = FPasta.Caminho() / "navegador-aberto.txt";
@@ -406,7 +409,16 @@ TOrvane::TOrvane(std::vector<std::string> parametros, const TPreparo& preparar) 
                   "XDG_SESSION_TYPE"};
     op.pastaTrabalho = FPasta.Caminho();
     op.log = FPasta.Caminho() / "orvane.log";
-    FProcesso = std::make_unique<TProcesso>(op);
+    FOpcoes = std::move(op);
+    if (iniciar) {
+        Comecar();
+    }
+}
+
+void TOrvane::Comecar() {
+    if (!FProcesso) {
+        FProcesso = std::make_unique<TProcesso>(FOpcoes);
+    }
 }
 
 TOrvane::~TOrvane() {
@@ -866,6 +878,19 @@ TOrvane& TE2eTeste::Iniciar(std::vector<std::string> parametros,
                             const TOrvane::TPreparo& preparar) {
     FClientes.push_back(std::make_unique<TOrvane>(std::move(parametros), preparar));
     return *FClientes.back();
+}
+
+std::vector<TOrvane*>
+TE2eTeste::IniciarJuntos(const std::vector<std::vector<std::string>>& lancamentos) {
+    std::vector<TOrvane*> clientes;
+    for (const auto& parametros : lancamentos) {
+        FClientes.push_back(std::make_unique<TOrvane>(parametros, nullptr, false));
+        clientes.push_back(FClientes.back().get());
+    }
+    for (TOrvane* c : clientes) {
+        c->Comecar();
+    }
+    return clientes;
 }
 
 nX::TJanela TE2eTeste::IniciarChatCarregado(std::vector<std::string> extra,
