@@ -394,6 +394,8 @@ void TnFrmChatOrvaneClient::FormCloseQuery(QObject*, bool& CanClose) {
     FComandos.Encerrar();
     FThreadUpload.reset();
     FThreadScreenshot.reset();
+    FProgressoUploads->Encerrar(TnProgressoUploads::KArquivo);
+    FProgressoUploads->Encerrar(TnProgressoUploads::KScreenshot);
     Timer1->stop();
     TnOrvaneUtils::DeleteFolder(TnOrvaneUtils::PegarCriarDiretorio("temp\\orvane_screenshots\\"),
                                 reinterpret_cast<void*>(winId()));
