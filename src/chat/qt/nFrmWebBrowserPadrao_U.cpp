@@ -70,6 +70,8 @@ void TnFrmWebBrowserPadrao::Abrir(const QString& _AUrl) {
         Timer1->start();
     }
     FChromiumWindow->SetDefaultUrl(MontarPaginaEspera(_AUrl));
+    connect(FChromiumWindow, &TChromiumWindow::OnLoadEnd, this, &TnFrmWebBrowserPadrao::OnLoadEnd,
+            Qt::UniqueConnection);
     connect(FChromiumWindow, &TChromiumWindow::OnLoadError, this,
             &TnFrmWebBrowserPadrao::OnLoadError, Qt::UniqueConnection);
     connect(FChromiumWindow, &TChromiumWindow::OnRenderProcessTerminated, this,
@@ -83,7 +85,18 @@ void TnFrmWebBrowserPadrao::Timer1Timer() {
     }
 }
 
-void TnFrmWebBrowserPadrao::OnLoadError(int, const QString&, const QString&) {
+void TnFrmWebBrowserPadrao::OnLoadEnd(int) {
+    if (FChromiumWindow->MainFrameUrl().scheme() != QStringLiteral("data")) {
+        FPaginaCarregada = true;
+    }
+}
+
+void TnFrmWebBrowserPadrao::OnLoadError(int errorCode, const QString&, const QString&) {
+    // Aborted behind the waiting page (a 204 answer, a download), the request page never
+    // comes; aborted once it is shown, it stays.
+    if (errorCode == TChromiumWindow::KErroCargaAbortada && FPaginaCarregada) {
+        return;
+    }
     QCoreApplication::postEvent(this, new QEvent(EventoLoadError));
 }
 

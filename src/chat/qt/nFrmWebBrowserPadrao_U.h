@@ -36,6 +36,7 @@ protected:
 private:
     void FormCreate();
     void Timer1Timer();
+    void OnLoadEnd(int httpStatusCode);
     void OnLoadError(int errorCode, const QString& errorText, const QString& failedUrl);
     void DoLoadError(QEvent* message);
     void OnRenderProcessTerminated(const QString& motivo);
@@ -49,6 +50,9 @@ private:
     bool FTratandoErro = false;
     // The window has closed: no box, no load any more.
     bool FFechada = false;
+    // The request page itself (not the waiting page) has loaded: a later load that is only
+    // aborted (a download, a stop) leaves it in place.
+    bool FPaginaCarregada = false;
     // The one automatic reload after the page's renderer ended has been spent.
     bool FRecarregouAposFalha = false;
 };

@@ -475,13 +475,12 @@ bool TChromiumWindow::CreateBrowser() {
             // newer navigation that took over starts its own load first or right after, and
             // that load reports instead.
             const quint64 inicios = d->inicios;
-            const int codigo = info.errorCode();
             const QString texto =
                 info.errorString().isEmpty() ? QStringLiteral("ERR_ABORTED") : info.errorString();
             const QString url = info.url().toString();
-            QTimer::singleShot(0, this, [this, inicios, codigo, texto, url] {
+            QTimer::singleShot(0, this, [this, inicios, texto, url] {
                 if (d->page && d->inicios == inicios && !d->page->isLoading()) {
-                    emit OnLoadError(codigo, texto, url);
+                    emit OnLoadError(KErroCargaAbortada, texto, url);
                 }
             });
             break;

@@ -151,6 +151,8 @@ public:
     // of the client is open, before it counts as hung: the delay after which Chromium itself
     // deems a page unresponsive.
     static constexpr int KSegundosSemResposta = 15;
+    // The error code of a main-frame load that was aborted (Chromium's ERR_ABORTED).
+    static constexpr int KErroCargaAbortada = -3;
 
 private:
     void EmitirFimCarga(int httpStatusCode);
