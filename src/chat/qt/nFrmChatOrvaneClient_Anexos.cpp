@@ -32,8 +32,8 @@ public:
     ~TnReexibirAoSair() {
         FJanela.show();
         FJanela.repaint();
-        if (FJanela.FChromiumWindow != nullptr) {
-            FJanela.FChromiumWindow->Repaint();
+        if (FJanela.ChromiumWindow() != nullptr) {
+            FJanela.ChromiumWindow()->Repaint();
         }
     }
     TnReexibirAoSair(const TnReexibirAoSair&) = delete;
@@ -53,6 +53,28 @@ std::unique_ptr<TThreadHttpPost> CriarWorkerUpload(const QString& _AUrlRoot,
     const std::string url = (_AUrlRoot + QStringLiteral("/arquivo/upload")).toStdString();
     worker->SetMetodo([url, _AArquivo] { return TnOrvaneUtils::SendPostData(url, _AArquivo); });
     return worker;
+}
+
+// Starts the worker. When its thread cannot be made there is no completion to free the
+// upload kind: it is freed here, and once the command has ended the page gets its button back
+// and the user the error, as for a failed upload.
+void IniciarWorker(TnFrmChatOrvaneClient& _AJanela, std::unique_ptr<TThreadHttpPost>& _AWorker,
+                   const char* _ASeletor) {
+    try {
+        _AWorker->Start();
+    } catch (const std::exception& erro) {
+        _AWorker.reset();
+        const QString botao = QString::fromStdString(TnOrvaneUtils::MontarEnabledButton(_ASeletor));
+        const QString texto = QString::fromUtf8(KPrefixoErro) + QStringLiteral(" ") +
+                              QString::fromStdString(erro.what());
+        QMetaObject::invokeMethod(
+            &_AJanela,
+            [&_AJanela, botao, texto] {
+                _AJanela.ResponderPagina(botao);
+                TnOrvaneUtils::MensagemErro(QStringLiteral("Erro"), texto);
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 } // namespace
@@ -82,7 +104,7 @@ void TnFrmChatOrvaneClient::PrintScreenClient() {
     FThreadScreenshot = CriarWorkerUpload(GetUrlRoot(), ANomeArqCompleto);
     ResponderPagina("notifySendPrintScreen()");
     FThreadScreenshot->SetOnTerminate([this](TThreadHttpPost* s) { ThreadScreenshotTerminate(s); });
-    FThreadScreenshot->Start();
+    IniciarWorker(*this, FThreadScreenshot, KSeletorScreenshot);
 }
 
 void TnFrmChatOrvaneClient::FileUploadClient(const std::vector<std::string>& fields) {
@@ -117,7 +139,7 @@ void TnFrmChatOrvaneClient::FileUploadClient(const std::vector<std::string>& fie
     FThreadUpload = CriarWorkerUpload(GetUrlRoot(), AFile);
     ResponderPagina("notifySendFile()");
     FThreadUpload->SetOnTerminate([this](TThreadHttpPost* s) { ThreadUploadTerminate(s); });
-    FThreadUpload->Start();
+    IniciarWorker(*this, FThreadUpload, KSeletorArquivo);
 }
 
 void TnFrmChatOrvaneClient::ThreadScreenshotTerminate(TThreadHttpPost*) {

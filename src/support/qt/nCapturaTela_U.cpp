@@ -2,12 +2,12 @@
 
 #include "platform/nPlatform_U.h"
 #include "support/nThreadHttpPost_U.h"
+#include "support/qt/nDialogs_U.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMetaObject>
@@ -57,18 +57,11 @@ TJPEGImage CapturaTelaJpg(QWidget* _AWinControl) {
 }
 
 std::string PromptOpenFile(const std::vector<std::string>&) {
-    QFileDialog dialogo(QApplication::activeWindow(),
-                        QStringLiteral("Selecione um arquivo para enviar ao atendente"));
-    dialogo.setAcceptMode(QFileDialog::AcceptOpen);
-    dialogo.setFileMode(QFileDialog::ExistingFile);
     // "All files (*.*)" on Windows, "All files (*)" elsewhere.
-    dialogo.setNameFilter(QStringLiteral("All files (%1)")
-                              .arg(QString::fromStdString(nPlatform::PadraoTodosArquivos())));
-    if (dialogo.exec() != QDialog::Accepted) {
-        return {};
-    }
-    const QStringList escolhidos = dialogo.selectedFiles();
-    return escolhidos.isEmpty() ? std::string() : escolhidos.front().toStdString();
+    return EscolherArquivo(QStringLiteral("Selecione um arquivo para enviar ao atendente"),
+                           QStringLiteral("All files (%1)")
+                               .arg(QString::fromStdString(nPlatform::PadraoTodosArquivos())))
+        .toStdString();
 }
 
 void InstalarPostadorUploadQt() {
