@@ -88,7 +88,8 @@ std::string GetValorParametro(const std::string& _AChave, const std::string& _AD
 }
 
 bool ValidarEnderecoAtendente(const std::string& _AEndereco) {
-    if (_AEndereco.empty()) {
+    // A host name never begins with "-"; the tools would read such an address as an option.
+    if (_AEndereco.empty() || _AEndereco.front() == '-') {
         return false;
     }
     for (char c : _AEndereco) {

@@ -31,7 +31,8 @@ std::string PegarPathPasta(std::vector<std::string> _APathsPossiveis,
 std::string GetValorParametro(const std::string& _AChave, const std::string& _ADic);
 
 // Whether an attendant's address may reach a command line: a host name or IPv4 address with
-// an optional ":port", so ASCII letters, digits, ".", "-" and ":" only, and not empty.
+// an optional ":port", so ASCII letters, digits, ".", "-" and ":" only, not empty and not
+// beginning with "-" (which the tools would take for an option).
 bool ValidarEnderecoAtendente(const std::string& _AEndereco);
 
 // The page command "ConnectRemoteAttendantListening" split at "|": field 1 the attendant's

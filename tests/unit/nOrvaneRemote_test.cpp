@@ -344,15 +344,27 @@ TEST(ValidarEnderecoAtendente, HostAndPortCharactersOnly) {
         bool valido;
     };
     const Case casos[] = {
-        {"10.0.0.5:5500", true},  {"atendente-01.example.com", true},
-        {"a:1:2", true},          {"", false},
-        {"10.0.0.5 5500", false}, {"a&b", false},
-        {"a;b", false},           {"a=b", false},
-        {"a\"b", false},          {"a|b", false},
-        {"a$(b)", false},         {"a`b`", false},
-        {"a>b", false},           {"a_b", false},
-        {"ação", false},          {"a\nb", false},
+        {"10.0.0.5:5500", true},
+        {"atendente-01.example.com", true},
+        {"a:1:2", true},
+        {"", false},
+        {"10.0.0.5 5500", false},
+        {"a&b", false},
+        {"a;b", false},
+        {"a=b", false},
+        {"a\"b", false},
+        {"a|b", false},
+        {"a$(b)", false},
+        {"a`b`", false},
+        {"a>b", false},
+        {"a_b", false},
+        {"ação", false},
+        {"a\nb", false},
         {"[::1]", false},
+        {"-help", false},
+        {"-", false},
+        {"--connect", false},
+        {"a-", true},
     };
     for (const Case& c : casos) {
         SCOPED_TRACE(c.endereco);
@@ -535,6 +547,10 @@ TEST_F(ConectoresTest, CommandsThatRunNothing) {
         {nome, "10.0.0.5", "REAL"},
         {nome, "10.0.0.5", "vnc"},
         {nome, "10.0.0.5", ""},
+        // An option in the address's place: "-controlservice -connect -help" must never run.
+        {nome, "-help", "tight"},
+        {nome, "-disconnect", "real"},
+        {nome, "-help"},
     };
     for (const auto& campos : casos) {
         SCOPED_TRACE(campos.size() > 1 ? campos[1] + "|" + (campos.size() > 2 ? campos[2] : "")
