@@ -18,9 +18,10 @@ std::unique_ptr<TnOrvaneRemoteConnection> CriarObjVNC(const std::string& _ATipo)
 void ConectarVNC(const std::string& _ATipo, const std::string& _AParameters);
 void DesconectarVNC(const std::string& _ATipo, const std::string& _AParameters);
 
-// The tool's folder: the first candidate (then the cached folder, appended last) that holds
-// the executable; otherwise the user is told and asked for a file, whose folder is accepted
-// and cached only when it holds the executable. Empty when none.
+// The tool's folder: the first candidate that is an absolute path on this system (then the
+// cached folder, appended last) that holds the executable; otherwise the user is told and
+// asked for a file, whose folder is accepted and cached only when it holds the executable.
+// Empty when none.
 std::string PegarPathPasta(std::vector<std::string> _APathsPossiveis,
                            const std::string& _APathArqCache, const std::string& _ANome,
                            const std::string& _AExeObrigatorio);

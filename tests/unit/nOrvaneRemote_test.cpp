@@ -579,6 +579,36 @@ TEST_F(ConectoresTest, ToolNotFoundRunsNothingAndKeepsTheLog) {
     EXPECT_EQ(usuario.Dialogos.size(), 2u);
 }
 
+TEST_F(ConectoresTest, WindowsFoldersAreNeverLookedUpBelowTheCurrentFolder) {
+    // Each tool's fixed folders made below the current folder, literally as written
+    // ("c:\\Program Files\\TightVNC\\" is one name here), each with a working executable.
+    const std::string marca = tmp.Pasta("marcas") + "executou";
+    const fs::path antes = fs::current_path();
+    fs::current_path(tmp.Pasta("atual"));
+    struct Case {
+        std::vector<std::string> candidatos;
+        std::string exe, tipo;
+    };
+    const Case casos[] = {
+        {TnOrvaneVNCRealVNC().GetPathsPossiveis(), "vncserver.exe", "real"},
+        {TnOrvaneVNCTightVNC().GetPathsPossiveis(), "tvnserver.exe", "tight"},
+    };
+    for (const Case& c : casos) {
+        SCOPED_TRACE(c.tipo);
+        for (const std::string& pasta : c.candidatos) {
+            fs::create_directory(pasta);
+            Escrever(pasta + c.exe, "#!/bin/sh\necho \"$0\" >> '" + marca + "'\n");
+            chmod((pasta + c.exe).c_str(), 0755);
+        }
+        usuario.Avisos.clear();
+        TnOrvaneUtils::ConectarAtendente({"ConnectRemoteAttendantListening", "10.0.0.5", c.tipo},
+                                         {});
+        EXPECT_FALSE(fs::exists(marca)) << Ler(marca);
+        EXPECT_EQ(usuario.Avisos.size(), 1u) << "the user was not asked for the tool";
+    }
+    fs::current_path(antes);
+}
+
 TEST_F(ConectoresTest, FolderChosenByTheUserIsUsedAndRemembered) {
     ferramentas.Criar("vncserver.exe");
     usuario.Resposta = ferramentas.Pasta() + "vncserver.exe";
