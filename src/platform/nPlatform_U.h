@@ -91,6 +91,21 @@ bool JanelaExiste(const std::string& titulo);
 // Finds such a window, restores it and brings it to the foreground; true when found.
 bool RestaurarEAtivarJanela(const std::string& titulo);
 
+// --- one owner per window title, across processes ---
+
+// Claims `titulo` for this process on this desktop (POSIX: the X display of $DISPLAY, for
+// this user; Windows: this session), without waiting. True when this process holds the claim
+// now, also when it already did; false while another live process holds it. The claim lasts
+// until the process ends, and the system drops it when the process dies, however it dies, so
+// a dead holder never blocks; programs this process starts do not inherit it. An empty title
+// is never claimed (false). Where no claim can be recorded at all (POSIX: no private folder
+// for it), true, so that every launch goes on as if no other held the title. Call it from
+// the main thread: Windows ties the claim to the thread that made it.
+bool AssumirTitulo(const std::string& titulo);
+// For the backends: the fixed-length name of a claim's key, 16 hex digits (64-bit FNV-1a of
+// its bytes).
+std::string NomeDaChave(std::string_view chave);
+
 // --- system facts ---
 
 // Whether the program runs as the superuser (POSIX: effective user id 0). Windows has no such

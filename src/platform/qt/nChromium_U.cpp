@@ -1,6 +1,7 @@
 #include "platform/qt/nChromium_U.h"
 
 #include "platform/nPlatform_U.h"
+#include "platform/qt/nChromiumPagina_U.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -313,6 +314,7 @@ QWebEngineProfile* TCefApplication::Profile() {
         if (!Cache.isEmpty()) {
             FProfile->setCachePath(Cache);
         }
+        nChromiumPagina::TratarDownloads(FProfile);
     }
     return FProfile;
 }
@@ -389,8 +391,8 @@ bool TChromiumWindow::CreateBrowser() {
         return false;
     }
     QWebEngineProfile* profile = GlobalCEFApp->Profile();
-    auto* view = new QWebEngineView(this);
-    auto* page = new QWebEnginePage(profile, view);
+    QWebEnginePage* page = nullptr;
+    QWebEngineView* view = nChromiumPagina::CriarVisao(profile, this, &page);
     d->view = view;
     d->page = page;
 
@@ -407,7 +409,9 @@ bool TChromiumWindow::CreateBrowser() {
             s.setName(QStringLiteral("orvane-extensao-%1").arg(i));
             s.setInjectionPoint(QWebEngineScript::DocumentCreation);
             s.setWorldId(QWebEngineScript::MainWorld);
-            s.setRunsOnSubFrames(false);
+            // Every frame has the function, so a call never throws; the private half
+            // listens in the main frame only, so what a sub-frame sends goes nowhere.
+            s.setRunsOnSubFrames(true);
             s.setSourceCode(ScriptMundoPrincipal(exts[i], evento + u'-' + QString::number(i)));
             page->scripts().insert(s);
         }
