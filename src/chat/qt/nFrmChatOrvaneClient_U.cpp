@@ -297,10 +297,7 @@ void TnFrmChatOrvaneClient::wbWebBrowser1NavigateError(QObject*, const QString&,
                                                        const QString&, int, bool&) {
     if (!FFecharNoNavigateError)
         return;
-    const int resposta = TnOrvaneUtils::MyMessageDlg(
-        KTextoErroConexao, TnOrvaneUtils::mtError, {TnOrvaneUtils::mbYes, TnOrvaneUtils::mbNo},
-        {QStringLiteral("Sim"), QStringLiteral("Não")}, QStringLiteral("Talmiro Orvane"));
-    if (resposta == TnOrvaneUtils::mrYes)
+    if (nJanelaEngine::PerguntarAbrirNoNavegador(KTextoErroConexao))
         AbrirUrlNoBrowser(true);
     else
         close();

@@ -89,12 +89,9 @@ void TnFrmWebBrowserPadrao::DoLoadError(QEvent*) {
         return;
     }
     FTratandoErro = true;
-    const int resposta = TnOrvaneUtils::MyMessageDlg(
-        QStringLiteral("Não foi possível conectar ao Talmiro Orvane. Deseja abrir o endereço pelo "
-                       "seu navegador ? "),
-        TnOrvaneUtils::mtError, {TnOrvaneUtils::mbYes, TnOrvaneUtils::mbNo},
-        {QStringLiteral("Sim"), QStringLiteral("Não")}, QStringLiteral("Talmiro Orvane"));
-    if (resposta == TnOrvaneUtils::mrYes) {
+    if (nJanelaEngine::PerguntarAbrirNoNavegador(
+            QStringLiteral("Não foi possível conectar ao Talmiro Orvane. Deseja abrir o endereço "
+                           "pelo seu navegador ? "))) {
         try {
             TnOrvaneUtils::AbrirUrlNoBrowser(
                 TnOrvaneUtils::RemoverFlagEhTalmiro(FUrl.toStdString()));

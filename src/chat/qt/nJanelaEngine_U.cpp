@@ -1,12 +1,20 @@
 #include "chat/qt/nJanelaEngine_U.h"
 
 #include "platform/qt/nChromium_U.h"
+#include "support/qt/nDialogs_U.h"
 
 #include <QFont>
 #include <QTimer>
 #include <QWidget>
 
 namespace nJanelaEngine {
+
+bool PerguntarAbrirNoNavegador(const QString& _ATexto) {
+    return TnOrvaneUtils::MyMessageDlg(_ATexto, TnOrvaneUtils::mtError,
+                                       {TnOrvaneUtils::mbYes, TnOrvaneUtils::mbNo},
+                                       {QStringLiteral("Sim"), QStringLiteral("Não")},
+                                       QStringLiteral("Talmiro Orvane")) == TnOrvaneUtils::mrYes;
+}
 
 void AplicarFonte(QWidget* _AJanela) {
     QFont fonte(QStringLiteral("Tahoma"));

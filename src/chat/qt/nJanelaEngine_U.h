@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QEvent>
+#include <QString>
 
 class QTimer;
 class QWidget;
@@ -13,6 +14,10 @@ namespace nJanelaEngine {
 // Posted by a window to itself when the engine reports a load error; the reaction runs
 // later, outside the engine's callback.
 inline constexpr QEvent::Type KEventoLoadError = static_cast<QEvent::Type>(0x8101);
+
+// The question after a failed load: an error box titled "Talmiro Orvane" with Sim and Não.
+// True when the user chose to go on in the default browser.
+bool PerguntarAbrirNoNavegador(const QString& _ATexto);
 
 // Tahoma at 11 pixels, the windows' own font.
 void AplicarFonte(QWidget* _AJanela);
