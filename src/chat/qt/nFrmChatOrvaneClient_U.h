@@ -22,6 +22,7 @@ class QStackedWidget;
 class QTimer;
 class TChromiumWindow;
 class TThreadHttpPost;
+class TnProgressoUploads;
 class TnPanel;
 class TnScrollBox;
 struct TnProcessMessage;
@@ -88,6 +89,8 @@ public:
 
     // The browser area; created by Iniciar, owned by the window.
     TChromiumWindow* ChromiumWindow() const { return FChromiumWindow; }
+    // The running uploads' progress over the browser area; owned by the window.
+    TnProgressoUploads* FProgressoUploads = nullptr;
 
 protected:
     bool event(QEvent* e) override;

@@ -1,5 +1,6 @@
 #include "support/qt/nUserInterfaceQt_U.h"
 
+#include "platform/nPlatform_U.h"
 #include "support/qt/nDialogs_U.h"
 
 #include <QStringList>
@@ -29,16 +30,20 @@ void TnUserInterfaceQt::MensagemAvisoOk(const std::string& texto) {
 
 std::string TnUserInterfaceQt::AbrirArquivo(const std::string& titulo, const std::string& filtro,
                                             const std::string& extensaoPadrao) {
-    return TnOrvaneUtils::EscolherArquivo(
-               QString::fromStdString(titulo),
-               filtro.empty() ? QString() : FiltroParaQt(QString::fromStdString(filtro)),
-               QString::fromStdString(extensaoPadrao))
-        .toStdString();
+    const QString escolhido = TnOrvaneUtils::EscolherArquivo(
+        QString::fromStdString(titulo),
+        filtro.empty() ? QString() : FiltroParaQt(QString::fromStdString(filtro)),
+        QString::fromStdString(extensaoPadrao));
+    return escolhido.isEmpty() ? std::string() : CaminhoDoDialogo(escolhido);
 }
 
 void Instalar() {
     static TnUserInterfaceQt ui;
     nUserInterface::SetUserInterface(&ui);
+}
+
+std::string CaminhoDoDialogo(const QString& _ACaminho) {
+    return nPlatform::CaminhoNativo(_ACaminho.toStdString());
 }
 
 QString FiltroParaQt(const QString& _AFiltro) {
