@@ -5,8 +5,8 @@
 #include "launch/nOrvaneIE_U.h"
 #include "launch/nOrvaneUrls_U.h"
 #include "launch/nParserParameters_U.h"
-#include "support/qt/nDialogs_U.h"
 #include "support/nOrvaneClasses_U.h"
+#include "support/qt/nDialogs_U.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -125,7 +125,7 @@ void TnChatRequestHandler::Exec() {
             nFrmChatOrvaneClient.close();
             return;
         }
-        nFrmChatOrvaneClient.setWindowTitle(GetNomeWindow());
+        TnOrvaneUtils::DefinirTituloJanela(&nFrmChatOrvaneClient, GetNomeWindow());
         nFrmChatOrvaneClient.resize(415, 450);
         nFrmChatOrvaneClient.Abrir();
         DimensionarEPosicionarJanelaPrincipal(&nFrmChatOrvaneClient, QSize(415, 450));
@@ -163,7 +163,7 @@ void TnRequestHandlerBrowser::Exec() {
             nFrmWebBrowserPadrao.close();
             return;
         }
-        nFrmWebBrowserPadrao.setWindowTitle(FNomeWindow);
+        TnOrvaneUtils::DefinirTituloJanela(&nFrmWebBrowserPadrao, FNomeWindow);
         nFrmWebBrowserPadrao.resize(FWidth, FHeight);
         nFrmWebBrowserPadrao.Abrir(FIncluirFlagEhTalmiroBrowser ? FUrl + kFlagEhTalmiro : FUrl);
         nFrmWebBrowserPadrao.show();

@@ -107,7 +107,7 @@ public:
     TnMessageDlg(const QString& msg, TMsgDlgType tipo, const TMsgDlgButtons& botoes,
                  const QStringList& captions, const QString& titulo)
         : QDialog(QApplication::activeWindow()) {
-        setWindowTitle(titulo);
+        setWindowTitle(TituloLiteral(titulo));
         setModal(true);
         setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
@@ -214,12 +214,20 @@ private:
     int FResultado = mrCancel;
 };
 
+} // namespace
+
 QString TituloAplicacao() {
-    const QString t = QGuiApplication::applicationDisplayName();
-    return t.isEmpty() ? QCoreApplication::applicationName() : t;
+    return QStringLiteral("Talmiro Orvane");
 }
 
-} // namespace
+QString TituloLiteral(const QString& _ATitulo) {
+    QString r = _ATitulo;
+    return r.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+}
+
+void DefinirTituloJanela(QWidget* _AJanela, const QString& _ATitulo) {
+    _AJanela->setWindowTitle(TituloLiteral(_ATitulo));
+}
 
 int ResultadoBotao(TMsgDlgBtn b) {
     switch (b) {
@@ -294,7 +302,7 @@ void ShowMessage(const QString& texto) {
 }
 
 void MensagemErro(const QString& titulo, const QString& texto) {
-    QMessageBox caixa(QMessageBox::Critical, titulo, texto, QMessageBox::Ok,
+    QMessageBox caixa(QMessageBox::Critical, TituloLiteral(titulo), texto, QMessageBox::Ok,
                       QApplication::activeWindow());
     caixa.exec();
 }

@@ -1,6 +1,7 @@
 #include "support/qt/nUserInterfaceQt_U.h"
 
 #include "platform/nPlatform_U.h"
+#include "support/qt/nDialogs_U.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -10,11 +11,6 @@
 namespace nUserInterfaceQt {
 
 namespace {
-
-QString TituloAplicacao() {
-    const QString titulo = QGuiApplication::applicationDisplayName();
-    return titulo.isEmpty() ? QCoreApplication::applicationName() : titulo;
-}
 
 QString Padroes(const QString& _APadroes) {
     QStringList lista = _APadroes.split(u';', Qt::SkipEmptyParts);
@@ -28,14 +24,14 @@ QString Padroes(const QString& _APadroes) {
 } // namespace
 
 void TnUserInterfaceQt::ShowMessage(const std::string& texto) {
-    QMessageBox caixa(QMessageBox::NoIcon, TituloAplicacao(), QString::fromStdString(texto),
-                      QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox caixa(QMessageBox::NoIcon, TnOrvaneUtils::TituloAplicacao(),
+                      QString::fromStdString(texto), QMessageBox::Ok, QApplication::activeWindow());
     caixa.exec();
 }
 
 void TnUserInterfaceQt::MensagemAvisoOk(const std::string& texto) {
-    QMessageBox caixa(QMessageBox::Warning, TituloAplicacao(), QString::fromStdString(texto),
-                      QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox caixa(QMessageBox::Warning, TnOrvaneUtils::TituloAplicacao(),
+                      QString::fromStdString(texto), QMessageBox::Ok, QApplication::activeWindow());
     caixa.exec();
 }
 
