@@ -1,7 +1,7 @@
 // Program entry: refuses unsupported systems, starts the embedded engine with its folders
 // beside the executable, and hands over to the request dispatcher.
-#include "platform/qt/nChromium_U.h"
 #include "platform/nPlatform_U.h"
+#include "platform/qt/nChromium_U.h"
 #include "start/qt/nEngineStart_U.h"
 #include "start/qt/nRequestHandlers_U.h"
 #include "support/qt/nCopiaCaixas_U.h"
@@ -22,16 +22,18 @@ int main(int argc, char** argv) {
     TnOrvaneUtils::HabilitarCopiaDasCaixas();
     nUserInterfaceQt::Instalar();
 
-    if (!TnOrvaneUtils::ValidarVersaoWindows()) {
-        return 0;
-    }
-    // Never destroyed: the engine is not shut down before the process ends.
-    auto* engine = new TCefApplication;
-    TnOrvaneUtils::ConfigurarEngine(*engine);
-    if (!engine->StartMainProcess()) {
-        return 0;
-    }
     try {
+        // The refusal of an old system may open the browser, which can fail like any other
+        // step of the start.
+        if (!TnOrvaneUtils::ValidarVersaoWindows()) {
+            return 0;
+        }
+        // Never destroyed: the engine is not shut down before the process ends.
+        auto* engine = new TCefApplication;
+        TnOrvaneUtils::ConfigurarEngine(*engine);
+        if (!engine->StartMainProcess()) {
+            return 0;
+        }
         TnRequestHandler::Iniciar();
     } catch (const std::exception& e) {
         TnOrvaneUtils::MensagemErro(QStringLiteral("Application Error"),
