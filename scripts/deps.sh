@@ -7,7 +7,7 @@ orvane_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev libx11-dev
     xvfb xauth x11-utils xdotool wmctrl openbox xdg-utils imagemagick ca-certificates openssl curl
     dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
-    clang libclang-rt-14-dev iproute2 dpkg-dev libglib2.0-bin gsettings-desktop-schemas
+    clang libclang-rt-14-dev iproute2 dpkg-dev python3 libglib2.0-bin gsettings-desktop-schemas
     g++-mingw-w64-x86-64-posix googletest wine wine64
 )
 

@@ -298,13 +298,13 @@ constexpr wchar_t KChaveInternet[] =
 // A string value of HKCU's Internet settings; empty when absent.
 std::wstring TextoInternet(const wchar_t* nome) {
     DWORD tamanho = 0;
-    if (RegGetValueW(HKEY_CURRENT_USER, KChaveInternet, nome, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ,
-                     nullptr, nullptr, &tamanho) != ERROR_SUCCESS ||
+    if (RegGetValueW(HKEY_CURRENT_USER, KChaveInternet, nome, RRF_RT_REG_SZ, nullptr, nullptr,
+                     &tamanho) != ERROR_SUCCESS ||
         tamanho < sizeof(wchar_t))
         return {};
     std::wstring valor(tamanho / sizeof(wchar_t), L'\0');
-    if (RegGetValueW(HKEY_CURRENT_USER, KChaveInternet, nome, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ,
-                     nullptr, valor.data(), &tamanho) != ERROR_SUCCESS)
+    if (RegGetValueW(HKEY_CURRENT_USER, KChaveInternet, nome, RRF_RT_REG_SZ, nullptr, valor.data(),
+                     &tamanho) != ERROR_SUCCESS)
         return {};
     valor.resize(wcsnlen(valor.c_str(), valor.size()));
     return valor;
