@@ -114,9 +114,10 @@ std::tm HoraLocal(std::time_t momento);
 // https, socks4 or socks5 (the form libcurl takes). Loopback addresses are always direct,
 // as they are for the page. Windows: the user's Internet settings (automatic configuration
 // by a script address or by detection first; when that gives no answer, the manual proxy with
-// its bypass list, "<local>" included). POSIX: a GNOME-family desktop's proxy settings where
-// the desktop is one and gsettings answers, otherwise the environment (all_proxy, http_proxy,
-// https_proxy, SOCKS_SERVER and no_proxy, each also in capitals). May take as long as
+// its bypass list, "<local>" included). POSIX: the manual proxy of a GNOME-family desktop's
+// settings where the desktop is one and gsettings answers, otherwise the environment
+// (all_proxy, http_proxy, https_proxy, SOCKS_SERVER and no_proxy, each also in capitals,
+// which the page's engine reads). May take as long as
 // automatic detection takes; call it off the user interface's thread.
 std::string ProxyParaUrl(const std::string& url);
 

@@ -478,11 +478,8 @@ std::optional<std::string> ProxyDoGnome(const TEnderecoUrl& endereco, const std:
         return r;
     };
     const auto modo = valores.find("mode");
-    if (modo == valores.end()) {
+    if (modo == valores.end() || texto(modo->second) != "manual") {
         return std::nullopt;
-    }
-    if (texto(modo->second) != "manual") {
-        return std::string();
     }
     if (const auto ignorar = valores.find("ignore-hosts");
         ignorar != valores.end() && ExcecaoPorPadroes(endereco, texto(ignorar->second))) {

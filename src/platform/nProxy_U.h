@@ -51,10 +51,11 @@ std::string ProxyDoAmbiente(const TEnderecoUrl& endereco,
                             const std::function<std::optional<std::string>(const char*)>& ler);
 
 // GNOME's proxy for an address from the output of
-// `gsettings list-recursively org.gnome.system.proxy`: mode "none" and "auto" give a direct
-// connection (a configuration script is not run here), "manual" the host and port of the
-// scheme (or the HTTP one for every scheme when use-same-proxy is on and one is set), then
-// SOCKS; ignore-hosts bypasses. nullopt when the output holds no mode.
+// `gsettings list-recursively org.gnome.system.proxy` in mode "manual": the host and port of
+// the scheme (or the HTTP one for every scheme when use-same-proxy is on and one is set),
+// then SOCKS; empty (direct) when ignore-hosts bypasses the address or no host is set.
+// nullopt in the other modes ("none"; "auto", whose script is not run here) and when the
+// output holds no mode: the environment decides then, as it does for the chat page.
 std::optional<std::string> ProxyDoGnome(const TEnderecoUrl& endereco, const std::string& listagem);
 
 // Whether a desktop of the GNOME family (XDG_CURRENT_DESKTOP, colon-separated) keeps its proxy

@@ -248,7 +248,7 @@ TEST(Proxy, ConfiguracaoDoGnome) {
     };
     const TMudancas manual = {{"mode", "'manual'"}, {"http.host", "'proxy.empresa'"}};
     const Case casos[] = {
-        {"none", "http://s/x", {{"http.host", "'proxy.empresa'"}}, ""},
+
         {"manual", "http://s/x", manual, "http://proxy.empresa:8080"},
         {"manual, o mesmo para https", "https://s/x", manual, "http://proxy.empresa:8080"},
         {"https proprio",
@@ -273,12 +273,16 @@ TEST(Proxy, ConfiguracaoDoGnome) {
           {"http.host", "'p'"},
           {"ignore-hosts", "['localhost', '*.interno']"}},
          ""},
-        {"auto sem script aqui", "http://s/x", {{"mode", "'auto'"}}, ""},
+        {"manual sem host", "http://s/x", {{"mode", "'manual'"}}, ""},
     };
     for (const Case& c : casos) {
         SCOPED_TRACE(c.nome);
         EXPECT_EQ(ProxyDoGnome(Endereco(c.url), ListagemGnome(c.mudancas)), c.esperado);
     }
+    // Other modes leave the decision to the environment.
+    EXPECT_FALSE(ProxyDoGnome(Endereco("http://s/x"), ListagemGnome({{"http.host", "'p'"}})));
+    EXPECT_FALSE(ProxyDoGnome(Endereco("http://s/x"),
+                              ListagemGnome({{"mode", "'auto'"}, {"http.host", "'p'"}})));
     EXPECT_FALSE(ProxyDoGnome(Endereco("http://s/x"), "").has_value());
     EXPECT_FALSE(ProxyDoGnome(Endereco("http://s/x"), "No such schema\n").has_value());
 
@@ -370,8 +374,10 @@ TEST(ProxyDoSistema, DesktopGnomeLidoPeloGsettings) {
     EXPECT_EQ(ProxyParaUrl("http://servico.empresa/x"), "http://proxy.gnome:3130");
     EXPECT_EQ(ProxyParaUrl("https://servico.empresa/x"), "http://proxy.gnome:3130");
     EXPECT_EQ(ProxyParaUrl("http://a.interno/x"), "");
+    // Not in manual mode, the environment decides, which the chat page reads too.
     gsettings(" mode none");
-    EXPECT_EQ(ProxyParaUrl("http://servico.empresa/x"), "");
+    EXPECT_EQ(ProxyParaUrl("http://servico.empresa/x"), "http://proxy.ambiente:1");
+    gsettings(" mode manual");
     // No gsettings to ask: the environment again.
     amb.Definir("PATH", pasta.path().string());
     EXPECT_EQ(ProxyParaUrl("http://servico.empresa/x"), "http://proxy.ambiente:1");
