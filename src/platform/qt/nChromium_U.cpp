@@ -1,6 +1,7 @@
 #include "platform/qt/nChromium_U.h"
 
-#include "platform/qt/nEngineOs_U.h"
+#include "platform/nPlatform_U.h"
+#include "platform/qt/nChromiumPagina_U.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -208,7 +209,8 @@ TnArquivosEngine TCefApplication::LocalizarArquivosEngine(const QString& framewo
                                                           const QString& resourcesDir,
                                                           const QString& localesDir) {
     TnArquivosEngine r;
-    const QString nomeProcesso = QString::fromLatin1(nEngineOs::NomeProcessoEngine());
+    const QString nomeProcesso =
+        QString::fromStdString(nPlatform::NomeExecutavel("QtWebEngineProcess"));
     const QString recursoPrincipal = QStringLiteral("qtwebengine_resources.pak");
 
     // A folder of ours that holds the piece wins; otherwise what the environment already
@@ -278,11 +280,11 @@ bool TCefApplication::StartMainProcess() {
     qputenv("QTWEBENGINE_RESOURCES_PATH", QFile::encodeName(arquivos.recursos));
     qputenv("QTWEBENGINE_LOCALES_PATH", QFile::encodeName(arquivos.locales));
 
+    // Chromium's own process model: pages run in sandboxed renderer processes of the engine,
+    // so a page that crashes, runs out of memory or hangs takes only its renderer with it.
+    // Chromium cannot sandbox a renderer of the root user on Linux.
     QStringList flags{QString::fromLatin1(kFlagsSemRedeDeFundo)};
-    if (SingleProcess) {
-        flags << QStringLiteral("--single-process");
-    }
-    if (nEngineOs::UsuarioEhRoot()) {
+    if (nPlatform::UsuarioEhSuperusuario()) {
         flags << QStringLiteral("--no-sandbox");
     }
     if (!EnableGPU) {
@@ -312,6 +314,7 @@ QWebEngineProfile* TCefApplication::Profile() {
         if (!Cache.isEmpty()) {
             FProfile->setCachePath(Cache);
         }
+        nChromiumPagina::TratarDownloads(FProfile);
     }
     return FProfile;
 }
@@ -388,8 +391,8 @@ bool TChromiumWindow::CreateBrowser() {
         return false;
     }
     QWebEngineProfile* profile = GlobalCEFApp->Profile();
-    auto* view = new QWebEngineView(this);
-    auto* page = new QWebEnginePage(profile, view);
+    QWebEnginePage* page = nullptr;
+    QWebEngineView* view = nChromiumPagina::CriarVisao(profile, this, &page);
     d->view = view;
     d->page = page;
 
@@ -406,7 +409,9 @@ bool TChromiumWindow::CreateBrowser() {
             s.setName(QStringLiteral("orvane-extensao-%1").arg(i));
             s.setInjectionPoint(QWebEngineScript::DocumentCreation);
             s.setWorldId(QWebEngineScript::MainWorld);
-            s.setRunsOnSubFrames(false);
+            // Every frame has the function, so a call never throws; the private half
+            // listens in the main frame only, so what a sub-frame sends goes nowhere.
+            s.setRunsOnSubFrames(true);
             s.setSourceCode(ScriptMundoPrincipal(exts[i], evento + u'-' + QString::number(i)));
             page->scripts().insert(s);
         }
