@@ -32,8 +32,10 @@ TEST(LinhaComandoFilho, RegistraArgumentos) {
     wchar_t saida[MAX_PATH];
     wchar_t saidaUrl[MAX_PATH];
     if (GetEnvironmentVariableW(kVariavelUrl, saidaUrl, MAX_PATH) != 0) {
-        nWinTest::GravarBytes(nWinTest::Estreito(saidaUrl),
-                              "[" + TnParserParameters::GetValue("Url", "(nenhum)") + "]");
+        std::string valor = "[";
+        valor += TnParserParameters::GetValue("Url", "(nenhum)");
+        valor += ']';
+        nWinTest::GravarBytes(nWinTest::Estreito(saidaUrl), valor);
         return;
     }
     if (GetEnvironmentVariableW(kVariavelSaida, saida, MAX_PATH) == 0)
