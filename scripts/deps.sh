@@ -19,7 +19,7 @@ orvane_packages_demo=(
 orvane_packages_test=(
     git
     libgtest-dev libgmock-dev libbenchmark-dev
-    xauth wmctrl ca-certificates openssl python3
+    xauth wmctrl x11-xserver-utils ca-certificates openssl python3
     dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
     clang libclang-rt-14-dev
     iproute2 libglib2.0-bin gsettings-desktop-schemas

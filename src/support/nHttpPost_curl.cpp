@@ -130,7 +130,9 @@ struct TnConexoes {
         return nPlatform::FecharSocket(static_cast<std::intptr_t>(s));
     }
 
-    static int Progresso(void* clientp, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    static int Progresso(void* clientp, curl_off_t, curl_off_t, curl_off_t ultotal,
+                         curl_off_t ulnow) {
+        TThreadHttpPost::InformarProgresso(ulnow, ultotal);
         return static_cast<TnConexoes*>(clientp)->Abortar ? 1 : 0;
     }
 };
