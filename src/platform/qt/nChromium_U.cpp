@@ -21,6 +21,8 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 
+#include <stdexcept>
+
 TCefApplication* GlobalCEFApp = nullptr;
 
 namespace {
@@ -198,7 +200,18 @@ struct TChromiumWindow::Impl {
 
 TCefApplication::TCefApplication()
     : FIdEvento(QStringLiteral("orvane-") + QUuid::createUuid().toString(QUuid::Id128)) {
+    // The engine's settings and extensions are process-wide: a second object would silently
+    // take over from the first.
+    if (GlobalCEFApp != nullptr) {
+        throw std::logic_error("O objeto do navegador embutido já existe");
+    }
     GlobalCEFApp = this;
+}
+
+TCefApplication::~TCefApplication() {
+    if (GlobalCEFApp == this) {
+        GlobalCEFApp = nullptr;
+    }
 }
 
 QString TCefApplication::PastaEngine() {
@@ -365,7 +378,7 @@ void TnPonteExtensao::FimCarga(int codigo) {
 // ---------------------------------------------------------------------------------------------
 // TChromiumWindow
 
-TChromiumWindow::TChromiumWindow(QWidget* owner) : QWidget(owner), d(new Impl) {
+TChromiumWindow::TChromiumWindow(QWidget* owner) : QWidget(owner), d(std::make_unique<Impl>()) {
     d->layout = new QVBoxLayout(this);
     d->layout->setContentsMargins(0, 0, 0, 0);
     d->layout->setSpacing(0);
@@ -382,7 +395,6 @@ TChromiumWindow::TChromiumWindow(QWidget* owner) : QWidget(owner), d(new Impl) {
 
 TChromiumWindow::~TChromiumWindow() {
     CloseBrowser(true);
-    delete d;
 }
 
 void TChromiumWindow::SetDefaultUrl(const QString& url) {

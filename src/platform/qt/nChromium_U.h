@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QWebEngineProfile;
 
@@ -35,10 +36,12 @@ struct TnArquivosEngine {
 };
 
 // Process-wide engine object. One instance, made by the program entry after the QApplication;
-// never destroyed before the process ends.
+// never destroyed before the process ends. A second one while the first lives is refused
+// (std::logic_error); the destructor clears GlobalCEFApp.
 class TCefApplication {
 public:
     TCefApplication();
+    ~TCefApplication();
     TCefApplication(const TCefApplication&) = delete;
     TCefApplication& operator=(const TCefApplication&) = delete;
 
@@ -97,7 +100,7 @@ private:
     QString FIdEvento;
 };
 
-// The one instance, set by its constructor.
+// The one instance, set by its constructor and cleared by its destructor.
 extern TCefApplication* GlobalCEFApp;
 
 // The browser area of one window: a child widget that holds the engine's browser once
@@ -140,6 +143,6 @@ private:
     void EmitirFimCarga(int httpStatusCode);
 
     struct Impl;
-    Impl* d = nullptr;
+    std::unique_ptr<Impl> d;
     friend class TnPonteExtensao;
 };

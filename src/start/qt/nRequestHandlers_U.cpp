@@ -5,20 +5,17 @@
 #include "launch/nOrvaneIE_U.h"
 #include "launch/nOrvaneUrls_U.h"
 #include "launch/nParserParameters_U.h"
-#include "support/qt/nDialogs_U.h"
 #include "support/nOrvaneClasses_U.h"
+#include "support/nTexto_U.h"
+#include "support/qt/nDialogs_U.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 
-#include <algorithm>
-#include <cctype>
 #include <exception>
 #include <stdexcept>
 
 namespace {
-
-const QString kFlagEhTalmiro = QStringLiteral("&isTalmiro=true");
 
 QString Q(const std::string& s) {
     return QString::fromStdString(s);
@@ -98,17 +95,12 @@ bool TnChatRequestHandler::ValidarParametros() {
     if (TnParserParameters::TemValores("token")) {
         return true;
     }
-    if (TnParserParameters::TemValores(
-            "Url;CodigoProduto;NomeProdutoEVersao;CnpjCliente;EmailUsuario;NomeUsuario")) {
+    if (TnParserParameters::TemValores(TnOrvaneUtils::KParametrosIdentificacao)) {
         return true;
     }
-    std::string debug = TnParserParameters::GetValue("MODO_DEBUG");
-    std::transform(debug.begin(), debug.end(), debug.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (debug == "true") {
-        throw std::runtime_error("Verifique parâmetros obrigatórios: "
-                                 "Url;CodigoProduto;NomeProdutoEVersao;CnpjCliente;EmailUsuario;"
-                                 "NomeUsuario");
+    if (TnOrvaneUtils::IguaisSemCaixaAscii(TnParserParameters::GetValue("MODO_DEBUG"), "true")) {
+        throw std::runtime_error(std::string("Verifique parâmetros obrigatórios: ") +
+                                 TnOrvaneUtils::KParametrosIdentificacao);
     }
     TnOrvaneUtils::ShowMessage(QStringLiteral("Operação inválida"));
     return false;
@@ -165,7 +157,9 @@ void TnRequestHandlerBrowser::Exec() {
         }
         nFrmWebBrowserPadrao.setWindowTitle(FNomeWindow);
         nFrmWebBrowserPadrao.resize(FWidth, FHeight);
-        nFrmWebBrowserPadrao.Abrir(FIncluirFlagEhTalmiroBrowser ? FUrl + kFlagEhTalmiro : FUrl);
+        nFrmWebBrowserPadrao.Abrir(FIncluirFlagEhTalmiroBrowser
+                                       ? FUrl + QString::fromLatin1(TnOrvaneUtils::KFlagEhTalmiro)
+                                       : FUrl);
         nFrmWebBrowserPadrao.show();
         DimensionarEPosicionarJanelaPrincipal(&nFrmWebBrowserPadrao, QSize(FWidth, FHeight));
         QApplication::exec();
