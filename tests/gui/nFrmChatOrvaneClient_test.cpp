@@ -11,9 +11,9 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPlatformSurfaceEvent>
 #include <QStackedWidget>
 #include <QWebEngineView>
-#include <QPlatformSurfaceEvent>
 #include <QWindow>
 
 #include <filesystem>

@@ -405,6 +405,9 @@ std::string SemRedeVigiandoConsultas(const std::function<void()>& _APasso) {
 }
 
 TEST_F(Upload, AnAddressWithoutAServerFailsBeforeAnyNameLookup) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "a network and mount namespace of its own needs the superuser";
+    }
     const std::string path = dir.File("a.txt", "x");
     // Each address gives libcurl a name to look up once its empty host is skipped or taken
     // from the path; the control case shows that a lookup would be seen.

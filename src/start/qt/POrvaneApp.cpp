@@ -1,7 +1,7 @@
 // Program entry: refuses unsupported systems, starts the embedded engine with its folders
 // beside the executable, and hands over to the request dispatcher.
-#include "platform/qt/nChromium_U.h"
 #include "platform/nPlatform_U.h"
+#include "platform/qt/nChromium_U.h"
 #include "start/qt/nEngineStart_U.h"
 #include "start/qt/nRequestHandlers_U.h"
 #include "support/qt/nCopiaCaixas_U.h"
