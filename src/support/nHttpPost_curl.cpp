@@ -20,13 +20,6 @@
 #include <string_view>
 #include <system_error>
 
-#ifdef _WIN32
-#include <winsock2.h>
-#else
-#include <sys/socket.h>
-#include <unistd.h>
-#endif
-
 namespace TnOrvaneUtils {
 
 namespace {
@@ -107,19 +100,11 @@ struct TnConexoes {
     std::set<curl_socket_t> Abertas;
     std::atomic<bool> Abortar{false};
 
-    static void Desligar(curl_socket_t s) {
-#ifdef _WIN32
-        ::shutdown(s, SD_BOTH);
-#else
-        ::shutdown(s, SHUT_RDWR);
-#endif
-    }
-
     void AbortarTudo() {
         std::lock_guard<std::mutex> trava(Trava);
         Abortar = true;
         for (curl_socket_t s : Abertas) {
-            Desligar(s);
+            nPlatform::DesligarSocket(static_cast<std::intptr_t>(s));
         }
     }
 
@@ -129,27 +114,21 @@ struct TnConexoes {
         if (self->Abortar) {
             return CURL_SOCKET_BAD;
         }
-        int tipo = endereco->socktype;
-#ifdef SOCK_CLOEXEC
         // Programs the client starts while an upload runs must not inherit the connection.
-        tipo |= SOCK_CLOEXEC;
-#endif
-        const curl_socket_t s = ::socket(endereco->family, tipo, endereco->protocol);
-        if (s != CURL_SOCKET_BAD) {
-            self->Abertas.insert(s);
+        const std::intptr_t s = nPlatform::AbrirSocketNaoHerdavel(
+            endereco->family, endereco->socktype, endereco->protocol);
+        if (s == -1) {
+            return CURL_SOCKET_BAD;
         }
-        return s;
+        self->Abertas.insert(static_cast<curl_socket_t>(s));
+        return static_cast<curl_socket_t>(s);
     }
 
     static int Fechar(void* clientp, curl_socket_t s) {
         auto* self = static_cast<TnConexoes*>(clientp);
         std::lock_guard<std::mutex> trava(self->Trava);
         self->Abertas.erase(s);
-#ifdef _WIN32
-        return ::closesocket(s);
-#else
-        return ::close(s);
-#endif
+        return nPlatform::FecharSocket(static_cast<std::intptr_t>(s));
     }
 
     static int Progresso(void* clientp, curl_off_t, curl_off_t, curl_off_t ultotal,
@@ -264,8 +243,20 @@ std::string SendPostData(const std::string& _AUrl, const std::string& _APath) {
         FalharCurl(CURLE_OUT_OF_MEMORY, nullptr);
     }
 
+    // The proxy the chat page follows too, decided here for this address; libcurl's own
+    // reading of the environment is overridden by both settings.
+    const std::string proxy = nPlatform::ProxyParaUrl(_AUrl);
+
     CURL* h = easy.get();
     curl_easy_setopt(h, CURLOPT_URL, _AUrl.c_str());
+    curl_easy_setopt(h, CURLOPT_PROXY, proxy.c_str());
+    curl_easy_setopt(h, CURLOPT_NOPROXY, "");
+    if (!proxy.empty() && (curl_version_info(CURLVERSION_NOW)->features & CURL_VERSION_SSPI) != 0) {
+        // A company proxy that asks for the Windows logon is answered with the user's own
+        // credentials, as the browser does.
+        curl_easy_setopt(h, CURLOPT_PROXYUSERPWD, ":");
+        curl_easy_setopt(h, CURLOPT_PROXYAUTH, CURLAUTH_NEGOTIATE | CURLAUTH_NTLM);
+    }
     curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(h, CURLOPT_MIMEPOST, corpo.get());
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);

@@ -21,6 +21,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include <stdexcept>
@@ -190,6 +191,7 @@ private:
 
 struct TChromiumWindow::Impl {
     QString defaultUrl;
+    bool paginaDeErro = true;
     QPointer<QWebEngineView> view;
     QWebEnginePage* page = nullptr;
     QWebChannel* channel = nullptr;
@@ -416,6 +418,13 @@ void TChromiumWindow::SetDefaultUrl(const QString& url) {
     d->defaultUrl = url;
 }
 
+void TChromiumWindow::SetPaginaDeErro(bool mostrar) {
+    d->paginaDeErro = mostrar;
+    if (d->page) {
+        d->page->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, mostrar);
+    }
+}
+
 QString TChromiumWindow::DefaultUrl() const {
     return d->defaultUrl;
 }
@@ -432,6 +441,7 @@ bool TChromiumWindow::CreateBrowser() {
     QWebEngineView* view = nChromiumPagina::CriarVisao(profile, this, &page);
     d->view = view;
     d->page = page;
+    page->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, d->paginaDeErro);
 
     const auto& exts = GlobalCEFApp->Extensoes();
     if (!exts.isEmpty()) {

@@ -117,7 +117,7 @@ void TnChatRequestHandler::Exec() {
             nFrmChatOrvaneClient.close();
             return;
         }
-        nFrmChatOrvaneClient.setWindowTitle(GetNomeWindow());
+        TnOrvaneUtils::DefinirTituloJanela(&nFrmChatOrvaneClient, GetNomeWindow());
         nFrmChatOrvaneClient.resize(415, 450);
         nFrmChatOrvaneClient.Abrir();
         DimensionarEPosicionarJanelaPrincipal(&nFrmChatOrvaneClient, QSize(415, 450));
@@ -155,7 +155,7 @@ void TnRequestHandlerBrowser::Exec() {
             nFrmWebBrowserPadrao.close();
             return;
         }
-        nFrmWebBrowserPadrao.setWindowTitle(FNomeWindow);
+        TnOrvaneUtils::DefinirTituloJanela(&nFrmWebBrowserPadrao, FNomeWindow);
         nFrmWebBrowserPadrao.resize(FWidth, FHeight);
         nFrmWebBrowserPadrao.Abrir(FIncluirFlagEhTalmiroBrowser
                                        ? FUrl + QString::fromLatin1(TnOrvaneUtils::KFlagEhTalmiro)
