@@ -56,8 +56,7 @@ std::map<std::string, std::string> Ambiente(const TLocal& local) {
 
 std::unique_ptr<TLocal> NovoLocalCliente() {
     auto l = std::make_unique<TLocal>();
-    l->exe = l->pasta.Caminho() / fs::path(ORVANE_EXE).filename();
-    fs::copy_file(ORVANE_EXE, l->exe);
+    l->exe = CopiarPrograma(l->pasta.Caminho());
     return l;
 }
 

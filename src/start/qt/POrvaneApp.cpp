@@ -1,7 +1,7 @@
 // Program entry: refuses unsupported systems, starts the embedded engine with its folders
 // beside the executable, and hands over to the request dispatcher.
-#include "platform/qt/nChromium_U.h"
 #include "platform/nPlatform_U.h"
+#include "platform/qt/nChromium_U.h"
 #include "start/qt/nEngineStart_U.h"
 #include "start/qt/nRequestHandlers_U.h"
 #include "support/qt/nCopiaCaixas_U.h"
@@ -14,8 +14,8 @@
 
 int main(int argc, char** argv) {
     nPlatform::RegistrarArgv(argc, argv);
-    // Qt WebEngine shares its GL context with the widgets; this must precede the QApplication.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Qt WebEngine's OpenGL context, shared with the widgets, is made when the engine module
+    // loads (after the first window has been painted), not with the application object.
     QApplication app(argc, argv);
     Q_INIT_RESOURCE(orvane);
     TnOrvaneUtils::CarregarTraducaoQt();

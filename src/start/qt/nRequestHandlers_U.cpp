@@ -5,8 +5,9 @@
 #include "launch/nOrvaneIE_U.h"
 #include "launch/nOrvaneUrls_U.h"
 #include "launch/nParserParameters_U.h"
-#include "support/qt/nDialogs_U.h"
+#include "platform/qt/nChromium_U.h"
 #include "support/nOrvaneClasses_U.h"
+#include "support/qt/nDialogs_U.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -129,6 +130,8 @@ void TnChatRequestHandler::Exec() {
         nFrmChatOrvaneClient.resize(415, 450);
         nFrmChatOrvaneClient.Abrir();
         DimensionarEPosicionarJanelaPrincipal(&nFrmChatOrvaneClient, QSize(415, 450));
+        // While the creation timer waits, the engine starts, once the loading picture is seen.
+        nFrmChatOrvaneClient.FChromiumWindow->PrepararAposPintura();
         QApplication::exec();
     } catch (const std::exception& e) {
         MostrarErro(e);
@@ -168,6 +171,7 @@ void TnRequestHandlerBrowser::Exec() {
         nFrmWebBrowserPadrao.Abrir(FIncluirFlagEhTalmiroBrowser ? FUrl + kFlagEhTalmiro : FUrl);
         nFrmWebBrowserPadrao.show();
         DimensionarEPosicionarJanelaPrincipal(&nFrmWebBrowserPadrao, QSize(FWidth, FHeight));
+        nFrmWebBrowserPadrao.ChromiumWindow()->PrepararAposPintura();
         QApplication::exec();
     } catch (const std::exception& e) {
         MostrarErro(e);

@@ -374,9 +374,15 @@ std::vector<std::string> ParametrosChat(const std::string& url, const std::strin
             "Joana Conceição"};
 }
 
-TOrvane::TOrvane(std::vector<std::string> parametros, const TPreparo& preparar) {
-    const fs::path exe = FPasta.Caminho() / fs::path(ORVANE_EXE).filename();
+fs::path CopiarPrograma(const fs::path& pasta) {
+    const fs::path exe = pasta / fs::path(ORVANE_EXE).filename();
     fs::copy_file(ORVANE_EXE, exe);
+    fs::copy_file(ORVANE_ENGINE_MODULE, pasta / fs::path(ORVANE_ENGINE_MODULE).filename());
+    return exe;
+}
+
+TOrvane::TOrvane(std::vector<std::string> parametros, const TPreparo& preparar) {
+    const fs::path exe = CopiarPrograma(FPasta.Caminho());
     FRegistroNavegador = FPasta.Caminho() / "navegador-aberto.txt";
     const fs::path gravador = FPasta.Caminho() / "navegador.sh";
     {

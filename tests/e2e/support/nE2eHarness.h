@@ -126,6 +126,10 @@ private:
     std::unique_ptr<httplib::Client> FCliente;
 };
 
+// Copies the client's program (the executable and its engine module) into `pasta`; returns
+// the executable's path there.
+std::filesystem::path CopiarPrograma(const std::filesystem::path& pasta);
+
 // The client, run from a private program folder (a copy of the binary), so that its files
 // beside itself ("temp", "engine_chrome") belong to one test.
 class TOrvane {
