@@ -204,12 +204,24 @@ int main(int argc, char** argv) {
     };
     std::vector<TLado> lados;
     lados.push_back({"chat window (loading picture)", TituloChat(), cliente({}), {}, {}, 0});
-    lados.push_back({"bare QLabel 415 x 450, same picture", kTituloBare,
-                     bare(415, 450, "--picture", ORVANE_LOADING_PNG), {}, {}, 0});
-    lados.push_back({"service window (Aguarde...)", "Solicitação de Serviços",
-                     cliente({"-servico_tipo", "novo"}), {}, {}, 0});
-    lados.push_back({"bare QLabel 420 x 510, \"Aguarde...\"", kTituloBare,
-                     bare(420, 510, "--text", "Aguarde..."), {}, {}, 0});
+    lados.push_back({"bare QLabel 415 x 450, same picture",
+                     kTituloBare,
+                     bare(415, 450, "--picture", ORVANE_LOADING_PNG),
+                     {},
+                     {},
+                     0});
+    lados.push_back({"service window (Aguarde...)",
+                     "Solicitação de Serviços",
+                     cliente({"-servico_tipo", "novo"}),
+                     {},
+                     {},
+                     0});
+    lados.push_back({"bare QLabel 420 x 510, \"Aguarde...\"",
+                     kTituloBare,
+                     bare(420, 510, "--text", "Aguarde..."),
+                     {},
+                     {},
+                     0});
 
     // One unmeasured launch of each first: the programs' files in the page cache.
     for (int i = -1; i < runs; ++i) {

@@ -1,12 +1,14 @@
 #include "chat/qt/nFrmWebBrowserPadrao_U.h"
 
 #include "platform/qt/nChromium_U.h"
-#include "support/qt/nDialogs_U.h"
 #include "support/nOrvaneClasses_U.h"
+#include "support/qt/nDialogs_U.h"
 
 #include <QCoreApplication>
 #include <QFont>
 #include <QIcon>
+#include <QLabel>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -40,6 +42,31 @@ void TnFrmWebBrowserPadrao::FormCreate() {
     layout->setContentsMargins(0, 0, 0, 0);
     FChromiumWindow = new TChromiumWindow(this);
     layout->addWidget(FChromiumWindow);
+
+    // The waiting page as the browser draws it (bold text on white, the page's default margin
+    // and font), painted by the window itself until the browser has a page to show: the
+    // engine starts only once the window has been seen.
+    FEspera = new QLabel(QStringLiteral("<b>Aguarde...</b>"), this);
+    FEspera->setObjectName(QStringLiteral("nLabelAguarde"));
+    FEspera->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    FEspera->setMargin(8);
+    FEspera->setAutoFillBackground(true);
+    QPalette paleta = FEspera->palette();
+    paleta.setColor(QPalette::Window, Qt::white);
+    paleta.setColor(QPalette::WindowText, Qt::black);
+    FEspera->setPalette(paleta);
+    QFont fonte(QStringLiteral("Times New Roman"));
+    fonte.setStyleHint(QFont::Serif);
+    fonte.setPixelSize(16);
+    FEspera->setFont(fonte);
+    FEspera->setGeometry(rect());
+    FEspera->raise();
+    connect(FChromiumWindow, &TChromiumWindow::OnLoadEnd, FEspera, &QWidget::hide);
+}
+
+void TnFrmWebBrowserPadrao::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    FEspera->setGeometry(rect());
 }
 
 QString TnFrmWebBrowserPadrao::MontarPaginaEspera(const QString& _AUrl) {
