@@ -166,8 +166,107 @@ function executarAcao(acao) {
       registrar('__frame', [acao.url]);
       break;
     }
+    case 'link': adicionarLink(acao); break;
+    case 'rect': registrar('__rect', [acao.selector].concat(retanguloNaPagina(acao.selector))); break;
+    case 'value': {
+      const el = document.querySelector(acao.selector);
+      registrar('__value', [acao.selector, el ? String(el.value) : null]);
+      break;
+    }
+    case 'dialog':
+      // Later, so the queue's own request has ended before the page waits on the box.
+      setTimeout(function () { abrirDialogo(acao); }, 0);
+      break;
+    case 'leave':
+      window.addEventListener('beforeunload', function (e) {
+        e.preventDefault();
+        e.returnValue = 'Há uma conversa em andamento.';
+      });
+      registrar('__leave', []);
+      break;
+    case 'permission': pedirPermissao(acao.name); break;
+    case 'open': {
+      // A window the page opens by itself, with no click of the user's.
+      const w = window.open(acao.url, '_blank');
+      registrar('__open', ['script', w === null ? 'null' : typeof w]);
+      break;
+    }
     default: registrar('__unknown', [JSON.stringify(acao)]);
   }
+}
+
+// A link the attendant sends: into the conversation (or a frame's body), shown in full.
+function adicionarLink(acao) {
+  const a = document.createElement('a');
+  a.id = acao.id;
+  a.href = acao.url;
+  a.textContent = acao.text || acao.url;
+  a.style.display = 'inline-block';
+  a.style.padding = '4px';
+  if (acao.target) a.target = acao.target;
+  if (acao.download !== undefined) a.download = acao.download;
+  if (acao.open) {
+    a.addEventListener('click', function (e) {
+      e.preventDefault();
+      const w = window.open(acao.url, '_blank');
+      registrar('__open', [acao.id, w === null ? 'null' : typeof w]);
+    });
+  }
+  const div = document.createElement('div');
+  div.className = 'msg';
+  div.appendChild(a);
+  const alvo = document.getElementById('conversa') || document.body;
+  alvo.appendChild(div);
+  div.scrollIntoView({ block: 'nearest' });
+  registrar('__link', [acao.id].concat(retanguloNaPagina('#' + acao.id)));
+}
+
+// An element's rectangle in device pixels of the page's viewport (x, y, width, height), or
+// nothing when absent.
+function retanguloNaPagina(seletor) {
+  const el = document.querySelector(seletor);
+  if (!el) return [];
+  el.scrollIntoView({ block: 'nearest' });
+  const r = el.getBoundingClientRect(), k = window.devicePixelRatio || 1;
+  return [Math.round(r.left * k), Math.round(r.top * k), Math.round(r.width * k),
+          Math.round(r.height * k)];
+}
+
+function abrirDialogo(acao) {
+  let resultado;
+  if (acao.type === 'alert') resultado = alert(acao.text);
+  else if (acao.type === 'confirm') resultado = confirm(acao.text);
+  else if (acao.type === 'prompt') resultado = prompt(acao.text, acao.value || '');
+  registrar('__dialog', [acao.type, resultado === undefined ? 'undefined' : resultado]);
+}
+
+// Asks for one of the browser's permissions and records what came of it.
+async function pedirPermissao(nome) {
+  let resultado;
+  try {
+    if (nome === 'notifications') {
+      resultado = await Notification.requestPermission();
+    } else if (nome === 'geolocation') {
+      resultado = await new Promise(function (ok) {
+        navigator.geolocation.getCurrentPosition(function () { ok('granted'); },
+          function (e) { ok(e.code === e.PERMISSION_DENIED ? 'denied' : 'error ' + e.code); },
+          { timeout: 10000 });
+      });
+    } else if (nome === 'camera' || nome === 'microphone') {
+      const s = await navigator.mediaDevices.getUserMedia(
+        nome === 'camera' ? { video: true } : { audio: true });
+      s.getTracks().forEach(function (t) { t.stop(); });
+      resultado = 'granted';
+    } else if (nome === 'clipboard-read') {
+      await navigator.clipboard.readText();
+      resultado = 'granted';
+    } else {
+      resultado = 'unknown';
+    }
+  } catch (e) {
+    resultado = 'denied: ' + (e && e.name ? e.name : String(e));
+  }
+  registrar('__permission', [nome, String(resultado)]);
 }
 
 // Commands queued by tests at run time, taken one at a time in order.
@@ -406,6 +505,10 @@ std::string PaginaEstrangeira() {
 <body><h1>Página de outra origem</h1>
 <p>Esta página não pertence ao serviço de atendimento e tenta comandar a janela.</p>
 <script>
+// The chat page's answer functions: whatever the client hands to this page is recorded.
+['uploadFile', 'enabledButton', 'notifySendPrintScreen', 'notifySendFile'].forEach(function (fn) {
+  window[fn] = function () { registrar(fn, arguments); };
+});
 window.addEventListener('load', function () {
   registrar('__loaded', [location.href]);
   ['OnOpenCall', 'CloseChatWindow'].forEach(function (cmd) {

@@ -67,6 +67,52 @@ bool EhControle(const std::string& caminho) {
     return false;
 }
 
+// A file sent as an attachment: `size` bytes of a fixed pattern (DemoByte) named `name`;
+// with `pause` (ms) the second half waits that long, with `fail` the connection is dropped
+// after the first half.
+void ResponderDownload(const httplib::Request& req, httplib::Response& res) {
+    const std::string nome = req.has_param("name") ? req.get_param_value("name") : "arquivo.bin";
+    const size_t tamanho = req.has_param("size")
+                               ? std::strtoul(req.get_param_value("size").c_str(), nullptr, 10)
+                               : 4096;
+    const int pausa = req.has_param("pause") ? std::atoi(req.get_param_value("pause").c_str()) : 0;
+    const bool falhar = req.has_param("fail");
+    res.set_header("Cache-Control", "no-store");
+    res.set_header("Content-Disposition",
+                   "attachment; filename=\"" + nDemoTexto::NomeArquivoSeguro(nome) + "\"");
+    if (falhar) {
+        // In chunks, so that the broken-off end cannot be taken for the file's.
+        res.set_chunked_content_provider(
+            "application/octet-stream", [tamanho](size_t desde, httplib::DataSink& sink) {
+                if (desde > 0) {
+                    return false;
+                }
+                std::string bloco;
+                for (size_t i = 0; i < tamanho / 2; ++i) {
+                    bloco.push_back(static_cast<char>(nDemoTexto::ByteDemo(i)));
+                }
+                return sink.write(bloco.data(), bloco.size());
+            });
+        return;
+    }
+    res.set_content_provider(tamanho, "application/octet-stream",
+                             [tamanho, pausa](size_t desde, size_t, httplib::DataSink& sink) {
+                                 const size_t metade = tamanho / 2;
+                                 if (desde >= metade && desde > 0) {
+                                     if (pausa > 0) {
+                                         std::this_thread::sleep_for(
+                                             std::chrono::milliseconds(pausa));
+                                     }
+                                 }
+                                 const size_t fim = desde < metade ? metade : tamanho;
+                                 std::string bloco;
+                                 for (size_t i = desde; i < fim; ++i) {
+                                     bloco.push_back(static_cast<char>(nDemoTexto::ByteDemo(i)));
+                                 }
+                                 return sink.write(bloco.data(), bloco.size());
+                             });
+}
+
 } // namespace
 
 TnDemoServico::TnDemoServico(TConfiguracao config) : FConfig(std::move(config)) {
@@ -160,6 +206,9 @@ void TnDemoServico::Rotear(httplib::Server& s, bool principal) {
     s.Get(R"(/arquivo/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
         ResponderArquivo(req, res);
     });
+
+    s.Get("/demo/download",
+          [](const httplib::Request& req, httplib::Response& res) { ResponderDownload(req, res); });
 
     s.Get("/demo/info", [this](const httplib::Request&, httplib::Response& res) {
         Json(res, {{"url", Url()},

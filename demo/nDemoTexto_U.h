@@ -2,6 +2,7 @@
 // reading a raw query, escaping text for HTML and for JSON, and making upload names safe.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -43,5 +44,10 @@ std::string CodificarUrl(std::string_view texto);
 // characters that a URL or a JavaScript literal would read differently; "arquivo" when nothing
 // usable is left ("." and ".." included).
 std::string NomeArquivoSeguro(std::string_view enviado);
+
+// Byte `i` of the demo's downloadable files, a fixed pattern a reader can check.
+inline unsigned char ByteDemo(size_t i) {
+    return static_cast<unsigned char>((i * 7 + 3) % 251);
+}
 
 } // namespace nDemoTexto

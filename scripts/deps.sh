@@ -1,20 +1,37 @@
-# Sourced by scripts/test and scripts/demo: installs the Debian packages the project needs
-# when any is missing (apt-get; sudo when not root).
-orvane_packages=(
-    build-essential cmake ninja-build pkg-config git
+# Sourced by scripts/demo, scripts/test and scripts/bench: installs the Debian packages they
+# need when any is missing (apt-get; sudo when not root).
+#   orvane_install_deps        what building and running the client and the demo service need
+#   orvane_install_deps test   that plus what the test tiers and the benchmarks add
+
+# The client, the demo service and scripts/demo (its virtual display and screenshot).
+orvane_packages_demo=(
+    build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-webengine-dev qt6-webchannel-dev libqt6webenginecore6-bin qt6-qpa-plugins qt6-translations-l10n
-    libgl-dev libcurl4-openssl-dev libssl-dev libcpp-httplib-dev nlohmann-json3-dev
-    libgtest-dev libgmock-dev libbenchmark-dev libx11-dev
-    xvfb xauth x11-utils xdotool wmctrl openbox xdg-utils imagemagick ca-certificates openssl curl
+    libgl-dev libcurl4-openssl-dev libssl-dev libcpp-httplib-dev nlohmann-json3-dev libx11-dev
+    xdg-utils
+    xvfb x11-utils openbox xdotool imagemagick curl
+)
+
+# The test tiers and the benchmarks: GoogleTest and Google Benchmark, the window and
+# accessibility tools of the gui and e2e tests, clang for the fuzz tier, mingw-w64 and Wine
+# for the Windows tier.
+orvane_packages_test=(
+    git
+    libgtest-dev libgmock-dev libbenchmark-dev
+    xauth wmctrl ca-certificates openssl python3
     dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
     clang libclang-rt-14-dev
     g++-mingw-w64-x86-64-posix googletest wine wine64
 )
 
 orvane_install_deps() {
+    local wanted=("${orvane_packages_demo[@]}")
+    if [ "${1:-}" = "test" ]; then
+        wanted+=("${orvane_packages_test[@]}")
+    fi
     local missing=()
     local p
-    for p in "${orvane_packages[@]}"; do
+    for p in "${wanted[@]}"; do
         if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
             missing+=("$p")
         fi

@@ -1,6 +1,6 @@
 // The floor windows of the benchmarks start their engine as the client does: the same
-// Chromium switches (single process, no background networking, no sandbox only as root) and
-// the shared GL contexts Qt WebEngine wants before the application object exists.
+// Chromium switches (Chromium's own process model, no background networking, no sandbox only
+// as root) and the shared GL contexts Qt WebEngine wants before the application object exists.
 #pragma once
 
 #include <QByteArray>
@@ -11,7 +11,7 @@
 namespace nBench {
 
 inline void PrepararEngineComoOCliente() {
-    QByteArray flags("--disable-background-networking --single-process");
+    QByteArray flags("--disable-background-networking");
     if (geteuid() == 0) {
         flags += " --no-sandbox";
     }

@@ -1,7 +1,7 @@
 // The floor of the start-up benchmark: a bare Qt WebEngine window of the chat window's size
-// that loads one address with the engine set up as the client sets it up (single process,
-// no background networking, no sandbox as root, a disk profile with its storage and cache in
-// the given folder) and nothing else.
+// that loads one address with the engine set up as the client sets it up (Chromium's own
+// process model, no background networking, no sandbox as root, a disk profile with its
+// storage and cache in the given folder) and nothing else.
 //   orvane_bench_bare_window URL PROFILE_FOLDER
 #include "../common/nBenchEngine_U.h"
 

@@ -287,4 +287,18 @@ std::optional<TFormatoData> FormatoDataDeStrftime(const std::string& formatoData
     return resultado;
 }
 
+std::string NomeDaChave(std::string_view chave) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : chave) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    static const char kHex[] = "0123456789abcdef";
+    std::string nome(16, '0');
+    for (int i = 15; i >= 0; --i, h >>= 4) {
+        nome[static_cast<std::size_t>(i)] = kHex[h & 0xF];
+    }
+    return nome;
+}
+
 } // namespace nPlatform

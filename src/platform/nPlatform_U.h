@@ -42,6 +42,13 @@ std::string ParaAnsi(std::string_view utf8);
 // Bytes of the ANSI code page to UTF-8 text.
 std::string DeAnsi(std::string_view ansi);
 
+// A program's file name on this system: `base` with ".exe" on Windows, unchanged elsewhere.
+std::string NomeExecutavel(const std::string& base);
+
+// The file-name pattern that matches every file: "*.*" on Windows, where it also matches names
+// without a dot; "*" elsewhere, where "*.*" would hide them.
+std::string PadraoTodosArquivos();
+
 // --- files and folders (paths are UTF-8) ---
 
 bool ArquivoExiste(const std::string& caminho); // a regular file; a directory does not count
@@ -79,7 +86,26 @@ bool JanelaExiste(const std::string& titulo);
 // Finds such a window, restores it and brings it to the foreground; true when found.
 bool RestaurarEAtivarJanela(const std::string& titulo);
 
+// --- one owner per window title, across processes ---
+
+// Claims `titulo` for this process on this desktop (POSIX: the X display of $DISPLAY, for
+// this user; Windows: this session), without waiting. True when this process holds the claim
+// now, also when it already did; false while another live process holds it. The claim lasts
+// until the process ends, and the system drops it when the process dies, however it dies, so
+// a dead holder never blocks; programs this process starts do not inherit it. An empty title
+// is never claimed (false). Where no claim can be recorded at all (POSIX: no private folder
+// for it), true, so that every launch goes on as if no other held the title. Call it from
+// the main thread: Windows ties the claim to the thread that made it.
+bool AssumirTitulo(const std::string& titulo);
+// For the backends: the fixed-length name of a claim's key, 16 hex digits (64-bit FNV-1a of
+// its bytes).
+std::string NomeDaChave(std::string_view chave);
+
 // --- system facts ---
+
+// Whether the program runs as the superuser (POSIX: effective user id 0). Windows has no such
+// user: false there.
+bool UsuarioEhSuperusuario();
 
 // The operating system's display name ("Windows 10", "Windows XP", "Debian GNU/Linux 12").
 std::string NomeSistemaOperacional();

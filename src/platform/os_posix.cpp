@@ -14,7 +14,10 @@
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <map>
+#include <mutex>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
@@ -213,6 +216,14 @@ std::string DeAnsi(std::string_view ansi) {
     return saida;
 }
 
+std::string NomeExecutavel(const std::string& base) {
+    return base;
+}
+
+std::string PadraoTodosArquivos() {
+    return "*";
+}
+
 bool ArquivoExiste(const std::string& caminho) {
     struct stat st {};
     return stat(caminho.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -351,6 +362,10 @@ void IniciarPrograma(const std::string& caminhoExe, bool /*minimizado*/) {
     ColherEmSegundoPlano(Disparar({caminhoExe}, false));
 }
 
+bool UsuarioEhSuperusuario() {
+    return geteuid() == 0;
+}
+
 std::string NomeSistemaOperacional() {
     std::ifstream arquivo("/etc/os-release");
     std::string linha;
@@ -411,6 +426,78 @@ std::vector<std::string> ArgumentosLinhaComando() {
         }
     }
     return resultado;
+}
+
+namespace {
+
+// The folder of this user's claims: $XDG_RUNTIME_DIR when it is the user's private folder
+// (the session's, emptied at logout), else a private "orvane-<uid>" in the temporary folder.
+// Empty when neither is to be had or trusted: a folder others can write to would let them
+// hold or drop our claims.
+bool PastaPrivada(const std::string& pasta) {
+    struct stat st {};
+    return lstat(pasta.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+           (st.st_mode & 077) == 0;
+}
+
+std::string PastaDasTravas() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime != nullptr && runtime[0] == '/' && PastaPrivada(runtime)) {
+        return runtime;
+    }
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pasta = tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp";
+    pasta += "/orvane-" + std::to_string(geteuid());
+    mkdir(pasta.c_str(), 0700);
+    return PastaPrivada(pasta) ? pasta : std::string();
+}
+
+struct TTravas {
+    std::mutex trava;
+    std::map<std::string, int> abertas; // claim key -> its locked file, open until the end
+};
+
+TTravas& Travas() {
+    static TTravas* travas = new TTravas; // never destroyed: claims last until the process ends
+    return *travas;
+}
+
+} // namespace
+
+bool AssumirTitulo(const std::string& titulo) {
+    if (titulo.empty()) {
+        return false;
+    }
+    // The window search looks at the display of $DISPLAY only, so the claim is per display.
+    const char* display = std::getenv("DISPLAY");
+    std::string chave = display != nullptr ? display : "";
+    chave += '\n';
+    chave += titulo;
+    TTravas& travas = Travas();
+    std::lock_guard<std::mutex> lock(travas.trava);
+    if (travas.abertas.count(chave) != 0) {
+        return true;
+    }
+    const std::string pasta = PastaDasTravas();
+    if (pasta.empty()) {
+        return true;
+    }
+    // flock belongs to the open file: the kernel drops it when the last descriptor closes,
+    // which a process that dies does too. O_CLOEXEC keeps started programs from carrying the
+    // descriptor, and the claim, past our end. The file itself stays: removing it would let a
+    // later launch lock a new file while another still holds the old one.
+    const std::string caminho = pasta + "/orvane-titulo-" + NomeDaChave(chave) + ".lock";
+    const int fd = open(caminho.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        return true;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool outroDono = errno == EWOULDBLOCK;
+        close(fd);
+        return !outroDono;
+    }
+    travas.abertas.emplace(std::move(chave), fd);
+    return true;
 }
 
 } // namespace nPlatform

@@ -8,6 +8,8 @@
 #include <shellapi.h>
 
 #include <cstring>
+#include <map>
+#include <mutex>
 
 namespace nPlatform {
 
@@ -77,6 +79,14 @@ std::string ParaAnsi(std::string_view utf8) {
 
 std::string DeAnsi(std::string_view ansi) {
     return DeUtf16(ParaUtf16(ansi, CP_ACP));
+}
+
+std::string NomeExecutavel(const std::string& base) {
+    return base + ".exe";
+}
+
+std::string PadraoTodosArquivos() {
+    return "*.*";
 }
 
 bool ArquivoExiste(const std::string& caminho) {
@@ -209,6 +219,10 @@ bool RestaurarEAtivarJanela(const std::string& titulo) {
     return true;
 }
 
+bool UsuarioEhSuperusuario() {
+    return false;
+}
+
 std::string NomeSistemaOperacional() {
     // GetVersionEx answers what the executable's manifest claims to support; RtlGetVersion
     // answers the truth.
@@ -291,6 +305,55 @@ std::vector<std::string> ArgumentosLinhaComando() {
         return *definidos;
     // The raw command line, not the C runtime's argv: its splitting rules differ from ours.
     return DividirLinhaComando(DeUtf16(GetCommandLineW()));
+}
+
+namespace {
+
+struct TTravas {
+    std::mutex trava;
+    // Title -> its named mutex, open until the end; `possui` once this process owns it.
+    struct TTrava {
+        HANDLE mutex;
+        bool possui;
+    };
+    std::map<std::string, TTrava> abertas;
+};
+
+TTravas& Travas() {
+    static TTravas* travas = new TTravas; // never destroyed: claims last until the process ends
+    return *travas;
+}
+
+} // namespace
+
+bool AssumirTitulo(const std::string& titulo) {
+    if (titulo.empty())
+        return false;
+    TTravas& travas = Travas();
+    std::lock_guard<std::mutex> lock(travas.trava);
+    auto it = travas.abertas.find(titulo);
+    if (it == travas.abertas.end()) {
+        // A named mutex of this session ("Local\\"), where the window search looks too. Its
+        // handle is not inheritable. A launch that waits keeps its handle, so that the mutex
+        // stays in being when the holder dies: abandoned, which counts as free.
+        const std::wstring nome = L"Local\\orvane-titulo-" + ParaUtf16(NomeDaChave(titulo));
+        HANDLE mutex = CreateMutexW(nullptr, FALSE, nome.c_str());
+        if (mutex == nullptr)
+            return true;
+        it = travas.abertas.emplace(titulo, TTravas::TTrava{mutex, false}).first;
+    }
+    if (it->second.possui)
+        return true;
+    const DWORD r = WaitForSingleObject(it->second.mutex, 0);
+    if (r == WAIT_OBJECT_0 || r == WAIT_ABANDONED) {
+        it->second.possui = true;
+        return true;
+    }
+    if (r == WAIT_TIMEOUT)
+        return false;
+    CloseHandle(it->second.mutex);
+    travas.abertas.erase(it);
+    return true;
 }
 
 } // namespace nPlatform

@@ -253,6 +253,50 @@ TEST_F(Anexos, FileCommandWhileAFileUploadIsBusyShowsNoDialog) {
         std::count(chamadas.begin(), chamadas.end(), R"(enabledButton(".screenshot-button"))"), 1);
 }
 
+TEST_F(Anexos, AnUploadEndingWhileAForeignPageIsShownHandsThatPageNothing) {
+    // The action log says when the client has dropped its answers.
+    std::ofstream(Cliente().PastaPrograma() / "logar_orvane").close();
+    const fs::path log = Cliente().PastaPrograma() / "temp" / "orvaneLog.txt";
+    const auto lerLog = [&] {
+        std::ifstream f(log, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(f)), {});
+    };
+    const std::string chat = FDemo->ChamadasDe("__loaded").at(0)["args"][0];
+
+    FProxy->Segurar(true);
+    Enviar("PrintScreenClient");
+    ASSERT_TRUE(FProxy->EsperarRetido());
+    // The main frame goes to another origin, whose page would take the file's address.
+    FDemo->Acao({{"kind", "navigate"}, {"url", FDemo->UrlEstrangeira() + "/demo/foreign"}});
+    ASSERT_TRUE(FDemo->EsperarChamada(
+        "__foreign", [](const json& c) { return c["args"][0] == "CloseChatWindow"; }));
+    const size_t antes = ContarChamadas();
+    FProxy->Segurar(false);
+    // The log is written in the ANSI code page: the ASCII tail of the line is enough.
+    const std::string recusa = "autorizada (" + FDemo->UrlEstrangeira() + ")";
+    // The finished upload's two answers (the button and the file) are dropped, or else
+    // the foreign page records the file's address.
+    const auto recusadas = [&] {
+        const std::string texto = lerLog();
+        const auto primeira = texto.find(recusa);
+        return primeira != std::string::npos &&
+               texto.find(recusa, primeira + 1) != std::string::npos;
+    };
+    ASSERT_TRUE(
+        EsperarAte([&] { return recusadas() || !FDemo->ChamadasDe("uploadFile").empty(); }));
+    EXPECT_EQ(ChamadasDepois(antes), std::vector<std::string>{});
+    EXPECT_TRUE(recusadas()) << lerLog();
+    EXPECT_EQ(FDemo->Uploads().size(), 1u) << "the upload itself went through";
+
+    // Back on the service's page, answers flow again.
+    FDemo->Acao({{"kind", "navigate"}, {"url", chat}});
+    ASSERT_TRUE(FDemo->EsperarChamada(
+        "__loaded", [&](const json& c) { return c["args"][0] == chat; }, kEspera, 2));
+    Enviar("PrintScreenClient");
+    ASSERT_TRUE(FDemo->EsperarChamada("uploadFile"));
+    EXPECT_EQ(FDemo->ChamadasDe("uploadFile").size(), 1u);
+}
+
 TEST_F(Anexos, ClosingTheWindowDuringAnUploadEndsTheProgramAtOnce) {
     FProxy->Segurar(true);
     Enviar("PrintScreenClient");

@@ -246,12 +246,12 @@ TEST(EngineArquivos, PecasDaPastaDoProgramaOuDaInstalacaoDoQt) {
     }
 }
 
-TEST(EngineArquivos, InicioLigaProcessoUnicoESandboxSoParaRoot) {
+TEST(EngineArquivos, InicioComProcessosDoChromiumESemSandboxSoParaRoot) {
     TCefApplication& e = Engine();
     ASSERT_TRUE(e.Iniciado());
     const QStringList flags = QString::fromLocal8Bit(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"))
                                   .split(' ', Qt::SkipEmptyParts);
-    EXPECT_TRUE(flags.contains("--single-process"));
+    EXPECT_FALSE(flags.contains("--single-process"));
     EXPECT_EQ(flags.contains("--no-sandbox"), geteuid() == 0);
     EXPECT_FALSE(flags.contains("--disable-gpu"));
     EXPECT_TRUE(

@@ -1,7 +1,7 @@
 // What the Win32 backend reads from the system: version, registry, regional settings.
+#include "launch/nOrvaneIE_U.h"
 #include "platform/nPlatform_U.h"
 #include "platform/nWindowsVersion_U.h"
-#include "launch/nOrvaneIE_U.h"
 #include "start/nProgramEntry_U.h"
 #include "support/nWinTest_U.h"
 
@@ -24,6 +24,13 @@ TEST(Sistema, OperatingSystemNameIsOneTheStartupCheckAccepts) {
                              "Windows Server 2016"};
     EXPECT_NE(std::find(std::begin(aceitos), std::end(aceitos), nome), std::end(aceitos)) << nome;
     EXPECT_TRUE(TnOrvaneUtils::VersaoWindowsSuportada());
+}
+
+// What the Qt layer asks of the system when it starts the engine and offers a file.
+TEST(Sistema, NomeDeProgramaSuperusuarioEPadraoDeTodosOsArquivos) {
+    EXPECT_EQ(nPlatform::NomeExecutavel("QtWebEngineProcess"), "QtWebEngineProcess.exe");
+    EXPECT_FALSE(nPlatform::UsuarioEhSuperusuario());
+    EXPECT_EQ(nPlatform::PadraoTodosArquivos(), "*.*");
 }
 
 namespace {

@@ -4,12 +4,12 @@
 #include "chat/qt/nFrmChatOrvaneClient_U.h"
 
 #include "platform/qt/nChromium_U.h"
-#include "support/qt/nCapturaTela_U.h"
-#include "support/qt/nDialogs_U.h"
 #include "support/nHttpPost_U.h"
 #include "support/nOrvaneArquivos_U.h"
 #include "support/nOrvaneClasses_U.h"
 #include "support/nThreadHttpPost_U.h"
+#include "support/qt/nCapturaTela_U.h"
+#include "support/qt/nDialogs_U.h"
 
 #include <QDateTime>
 
@@ -24,10 +24,6 @@ const char* const KSeletorArquivo = ".fileinput-button";
 // The service's wording; it speaks of an image for a chosen file too.
 const char* const KPrefixoErro = "Ocorreu um erro ao enviar a imagem:";
 constexpr int KLimiteMb = 10;
-
-void ExecutarNaPagina(TChromiumWindow* _AChrome, const std::string& _AScript) {
-    TnOrvaneUtils::ExecCommandJS(_AChrome, QString::fromStdString(_AScript));
-}
 
 // Shows the window again, repainted with its browser area, however the command ends.
 class TnReexibirAoSair {
@@ -84,7 +80,7 @@ void TnFrmChatOrvaneClient::PrintScreenClient() {
     imagem.SaveToFile(ANomeArqCompleto);
 
     FThreadScreenshot = CriarWorkerUpload(GetUrlRoot(), ANomeArqCompleto);
-    ExecutarNaPagina(FChromiumWindow, "notifySendPrintScreen()");
+    ResponderPagina("notifySendPrintScreen()");
     FThreadScreenshot->SetOnTerminate([this](TThreadHttpPost* s) { ThreadScreenshotTerminate(s); });
     FThreadScreenshot->Start();
 }
@@ -112,13 +108,14 @@ void TnFrmChatOrvaneClient::FileUploadClient(const std::vector<std::string>& fie
             !TnOrvaneUtils::InArrayIgnoreCase(TnOrvaneUtils::ExtensaoSemPonto(AFile), permitidas);
     }
     if (recusado) {
-        ExecutarNaPagina(FChromiumWindow, TnOrvaneUtils::MontarEnabledButton(KSeletorArquivo));
-        ExecutarNaPagina(FChromiumWindow, "processfailSendFile()");
+        ResponderPagina(
+            QString::fromStdString(TnOrvaneUtils::MontarEnabledButton(KSeletorArquivo)));
+        ResponderPagina("processfailSendFile()");
         return;
     }
 
     FThreadUpload = CriarWorkerUpload(GetUrlRoot(), AFile);
-    ExecutarNaPagina(FChromiumWindow, "notifySendFile()");
+    ResponderPagina("notifySendFile()");
     FThreadUpload->SetOnTerminate([this](TThreadHttpPost* s) { ThreadUploadTerminate(s); });
     FThreadUpload->Start();
 }
@@ -136,13 +133,14 @@ void TnFrmChatOrvaneClient::ThreadUploadTerminate(TThreadHttpPost*) {
 void TnFrmChatOrvaneClient::ProcessarRetornoUpload(TThreadHttpPost* _AThread,
                                                    const QString& _ASelector,
                                                    const QString& _APrefixoErro) {
-    ExecutarNaPagina(FChromiumWindow, TnOrvaneUtils::MontarEnabledButton(_ASelector.toStdString()));
+    ResponderPagina(
+        QString::fromStdString(TnOrvaneUtils::MontarEnabledButton(_ASelector.toStdString())));
     if (!_AThread->Erro().empty()) {
         TnOrvaneUtils::MensagemErro(QStringLiteral("Erro"),
                                     _APrefixoErro + QStringLiteral(" ") +
                                         QString::fromStdString(_AThread->Erro()));
         return;
     }
-    ExecutarNaPagina(FChromiumWindow, TnOrvaneUtils::MontarUploadFile(
-                                          TnOrvaneUtils::LerRetornoUpload(_AThread->Retorno())));
+    ResponderPagina(QString::fromStdString(
+        TnOrvaneUtils::MontarUploadFile(TnOrvaneUtils::LerRetornoUpload(_AThread->Retorno()))));
 }

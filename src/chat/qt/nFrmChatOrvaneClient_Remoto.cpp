@@ -10,7 +10,7 @@ void TnFrmChatOrvaneClient::ConectarAtendenteVNC(const std::vector<std::string>&
     // request went out, then forwards the sentence.
     const TnNotificacao notificacao = [this](const std::string& _ATexto) {
         for (const std::string& script : TnOrvaneUtils::MontarScriptsNotificacao(_ATexto)) {
-            TnOrvaneUtils::ExecCommandJS(FChromiumWindow, QString::fromStdString(script));
+            ResponderPagina(QString::fromStdString(script));
         }
     };
     TnOrvaneUtils::ConectarAtendente(fields, notificacao);

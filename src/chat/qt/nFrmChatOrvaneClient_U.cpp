@@ -25,7 +25,6 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include <algorithm>
 #include <exception>
 
 namespace {
@@ -59,7 +58,14 @@ void TnOrvaneUtils::ExecCommandJS(TChromiumWindow* _AChrome, const QString& _AJS
     _AChrome->ExecuteJavaScriptMainFrame(_AJSCommand);
 }
 
-TnFrmChatOrvaneClient::TnFrmChatOrvaneClient(QWidget* parent) : QWidget(parent, Qt::Window) {
+TnFrmChatOrvaneClient::TnFrmChatOrvaneClient(QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      FRegraRemetente(
+          [this](const std::string& _ATexto) {
+              FComandos.Receber(_ATexto);
+              QCoreApplication::postEvent(this, new QEvent(EventoComando));
+          },
+          [](const std::string& _ALinha) { TnOrvaneUtils::LogarAcoesOrvane(_ALinha); }) {
     setWindowTitle(QStringLiteral("Orvane - Atendimento"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -155,14 +161,8 @@ void TnFrmChatOrvaneClient::Iniciar() {
 
     // The service's own origins: the root's and the chat address's (the same unless the root
     // is empty or odd); the one a redirect leads to is added at the first load end.
-    FOrigensServico.clear();
-    const std::string raiz = TnOrvaneUtils::AjustarUrlHttp(TnParserParameters::GetValue("Url", ""));
-    for (const std::string& endereco : {raiz, url.toStdString()}) {
-        if (auto origem = nPageCommands::PegarOrigem(endereco))
-            if (std::find(FOrigensServico.begin(), FOrigensServico.end(), *origem) ==
-                FOrigensServico.end())
-                FOrigensServico.push_back(*origem);
-    }
+    FRegraRemetente.Iniciar({TnOrvaneUtils::AjustarUrlHttp(TnParserParameters::GetValue("Url", "")),
+                             url.toStdString()});
 
     FConfirmarSair = false;
     FChromiumWindow->hide();
@@ -266,22 +266,7 @@ void TnFrmChatOrvaneClient::DoLoadEnd(QEvent*) {
         return;
     FChromiumWindow->show();
     FChromiumWindow->raise();
-    if (!FCarregouPrimeiraVez) {
-        FCarregouPrimeiraVez = true;
-        const QByteArray atual = FChromiumWindow->MainFrameUrl().toEncoded();
-        if (auto origem = nPageCommands::PegarOrigem(atual.toStdString()))
-            if (std::find(FOrigensServico.begin(), FOrigensServico.end(), *origem) ==
-                FOrigensServico.end())
-                FOrigensServico.push_back(*origem);
-        std::vector<TnProcessMessage> retidas;
-        retidas.swap(FMensagensRetidas);
-        for (const TnProcessMessage& m : retidas) {
-            if (RemetenteValido(m))
-                AceitarMensagem(m);
-            else
-                DescartarMensagem(m);
-        }
-    }
+    FRegraRemetente.CargaTerminou(FChromiumWindow->MainFrameUrl().toEncoded().toStdString());
     wbWebBrowser1NavigateComplete2(this, QString(), QString());
 }
 
@@ -398,40 +383,22 @@ void TnFrmChatOrvaneClient::RegistrarExtensaoExternal() {
         GlobalCEFApp->RegistrarExtensao(QStringLiteral("external"), QStringLiteral("Notificar"));
 }
 
-bool TnFrmChatOrvaneClient::RemetenteValido(const TnProcessMessage& message) const {
-    return nPageCommands::ValidarRemetente(
-        message.fromMainFrame, message.senderUrl.toEncoded().toStdString(), FOrigensServico);
-}
-
 void TnFrmChatOrvaneClient::Chromium1ProcessMessageReceived(const TnProcessMessage& message) {
-    // The page is the only thing outside that can reach the client's commands (screen
-    // capture, file upload, remote control): a frame of another origin must not.
-    if (RemetenteValido(message))
-        AceitarMensagem(message);
-    else if (!FCarregouPrimeiraVez && message.fromMainFrame)
-        FMensagensRetidas.push_back(message);
-    else
-        DescartarMensagem(message);
+    nPageCommands::TnMensagemPagina mensagem;
+    mensagem.Nome = message.name.toStdString();
+    for (const QString& arg : message.args)
+        mensagem.Argumentos.push_back(arg.toStdString());
+    mensagem.UrlRemetente = message.senderUrl.toEncoded().toStdString();
+    mensagem.DoFramePrincipal = message.fromMainFrame;
+    FRegraRemetente.Receber(mensagem);
 }
 
-void TnFrmChatOrvaneClient::AceitarMensagem(const TnProcessMessage& message) {
-    if (message.name.trimmed() != QStringLiteral("Notificar") || message.args.isEmpty())
+void TnFrmChatOrvaneClient::ResponderPagina(const QString& _AScript) {
+    if (FChromiumWindow == nullptr || !FChromiumWindow->Initialized())
         return;
-    FComandos.Receber(message.args.at(0).toStdString());
-    QCoreApplication::postEvent(this, new QEvent(EventoComando));
-}
-
-void TnFrmChatOrvaneClient::DescartarMensagem(const TnProcessMessage& message) {
-    // Only the origin goes to the log: a full address may carry someone's token.
-    const auto origem = nPageCommands::PegarOrigem(message.senderUrl.toEncoded().toStdString());
-    try {
-        TnOrvaneUtils::LogarAcoesOrvane(
-            std::string("Comando da página ignorado: remetente não autorizado (") +
-            (origem ? nPageCommands::OrigemParaTexto(*origem) : std::string("sem origem")) +
-            (message.fromMainFrame ? ")" : ", sub-frame)"));
-    } catch (const std::exception&) {
-        // The log is a diagnostic aid; a dropped command stays dropped either way.
-    }
+    if (!FRegraRemetente.PodeResponder(FChromiumWindow->MainFrameUrl().toEncoded().toStdString()))
+        return;
+    TnOrvaneUtils::ExecCommandJS(FChromiumWindow, _AScript);
 }
 
 void TnFrmChatOrvaneClient::DrenarComandos() {
@@ -478,12 +445,12 @@ void TnFrmChatOrvaneClient::CloseChatWindow(const std::vector<std::string>& fiel
 void TnFrmChatOrvaneClient::CloseChatWindowWithQuery(const std::vector<std::string>& fields) {
     if (fields.size() < 2 || PerguntarSimNao(this, QMessageBox::Question,
                                              QStringLiteral("Confirmação"), Campo(fields, 1)))
-        TnOrvaneUtils::ExecCommandJS(FChromiumWindow, QStringLiteral("closeChat()"));
+        ResponderPagina(QStringLiteral("closeChat()"));
 }
 
 void TnFrmChatOrvaneClient::OnOpenCall() {
     FConfirmarSair = true;
-    TnOrvaneUtils::ExecCommandJS(FChromiumWindow, KBuildRemoteButton);
+    ResponderPagina(KBuildRemoteButton);
 }
 
 void TnFrmChatOrvaneClient::QueryClose(const std::vector<std::string>& fields) {
@@ -491,7 +458,7 @@ void TnFrmChatOrvaneClient::QueryClose(const std::vector<std::string>& fields) {
     const QString script = Campo(fields, 2);
     if (PerguntarSimNao(this, QMessageBox::Warning, QStringLiteral("Aviso"), Campo(fields, 1)) &&
         !script.isEmpty())
-        TnOrvaneUtils::ExecCommandJS(FChromiumWindow, script);
+        ResponderPagina(script);
 }
 
 void TnFrmChatOrvaneClient::OnReceiveMessage() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "chat/nPageCommands_U.h"
+#include "chat/nRegraRemetente_U.h"
 
 #include <QEvent>
 #include <QString>
@@ -52,6 +53,9 @@ public:
     void AbrirUrlNoBrowser(bool _AFechar) override;
     void RefreshChat() override;
     void Fechar();
+    // Runs an answer script in the page's main frame, unless the main frame now shows a
+    // document of another origin than the service's.
+    void ResponderPagina(const QString& _AScript);
 
     bool ConfirmarSair() const { return FConfirmarSair; }
     void SetConfirmarSair(bool _AValor) { FConfirmarSair = _AValor; }
@@ -111,9 +115,6 @@ private:
 
     void TrocarBotaoMaximizar(bool _APresente);
     void DrenarComandos();
-    bool RemetenteValido(const TnProcessMessage& message) const;
-    void DescartarMensagem(const TnProcessMessage& message);
-    void AceitarMensagem(const TnProcessMessage& message);
 
     QStackedWidget* pgc1 = nullptr;
     QWidget* ts1 = nullptr;
@@ -126,14 +127,11 @@ private:
 
     bool FConfirmarSair = false;
     bool FFecharNoNavigateError = false;
-    bool FCarregouPrimeiraVez = false;
     bool FCaixaErroAberta = false;
     int FErrosPendentes = 0;
-    std::vector<nPageCommands::TnOrigem> FOrigensServico;
-    // Messages from an origin not (yet) known, received before the first load end: the
-    // service may have redirected the chat address there.
-    std::vector<TnProcessMessage> FMensagensRetidas;
     nPageCommands::TnFilaComandos FComandos{*this};
+    // Judges every page message before the queue sees it, and where answers may go.
+    nPageCommands::TnRegraRemetente FRegraRemetente;
     QObject* FModalObservado = nullptr;
 
     std::unique_ptr<TThreadHttpPost> FThreadUpload;

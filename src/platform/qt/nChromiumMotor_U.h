@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <string>
 
 class QWidget;
 
@@ -24,6 +25,8 @@ struct TnAjustes {
     QString cache;        // the profile's HTTP cache folder
     QList<TCefApplication::TnExtensao> extensoes;
     QString idEvento; // token between the page-facing and the private half of the extensions
+    // Opens an address in the user's default browser (links that ask for a new window).
+    void (*abrirNoNavegador)(const std::string& url) = nullptr;
 };
 
 // Where a browser reports to; called on the main thread, never after TnBrowser::Encerrar.

@@ -1,7 +1,7 @@
 #include "platform/qt/nChromium_U.h"
 
 #include "platform/qt/nChromiumMotor_U.h"
-#include "platform/qt/nEngineOs_U.h"
+#include "platform/nPlatform_U.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -113,7 +113,8 @@ TnArquivosEngine TCefApplication::LocalizarArquivosEngine(const QString& framewo
                                                           const QString& resourcesDir,
                                                           const QString& localesDir) {
     TnArquivosEngine r;
-    const QString nomeProcesso = QString::fromLatin1(nEngineOs::NomeProcessoEngine());
+    const QString nomeProcesso =
+        QString::fromStdString(nPlatform::NomeExecutavel("QtWebEngineProcess"));
     const QString recursoPrincipal = QStringLiteral("qtwebengine_resources.pak");
 
     // A folder of ours that holds the piece wins; otherwise what the environment already
@@ -191,11 +192,11 @@ bool TCefApplication::StartMainProcess() {
     qputenv("QTWEBENGINE_RESOURCES_PATH", QFile::encodeName(arquivos.recursos));
     qputenv("QTWEBENGINE_LOCALES_PATH", QFile::encodeName(arquivos.locales));
 
+    // Chromium's own process model: pages run in sandboxed renderer processes of the engine,
+    // so a page that crashes, runs out of memory or hangs takes only its renderer with it.
+    // Chromium cannot sandbox a renderer of the root user on Linux.
     QStringList flags{QString::fromLatin1(kFlagsSemRedeDeFundo)};
-    if (SingleProcess) {
-        flags << QStringLiteral("--single-process");
-    }
-    if (nEngineOs::UsuarioEhRoot()) {
+    if (nPlatform::UsuarioEhSuperusuario()) {
         flags << QStringLiteral("--no-sandbox");
     }
     if (!EnableGPU) {
@@ -239,6 +240,7 @@ nMotor::TnMotor* TCefApplication::Motor() {
     ajustes.cache = Cache;
     ajustes.extensoes = FExtensoes;
     ajustes.idEvento = FIdEvento;
+    ajustes.abrirNoNavegador = &nPlatform::AbrirNoNavegadorPadrao;
     FMotor = fabrica(ajustes);
     return FMotor;
 }

@@ -61,7 +61,6 @@ public:
     // (UserDataPath) and has no separate cookie folder.
     QString Cookies;
     QString UserDataPath; // the profile's persistent storage folder
-    bool SingleProcess = false;
 
     // Applies the settings (environment before the first engine use), checks the engine's
     // files and calls OnWebKitInitialized. False, after an error box naming the missing
@@ -69,11 +68,11 @@ public:
     bool StartMainProcess();
     bool Iniciado() const { return FIniciado; }
 
-    // Gives every main frame a global object `nome` whose function `funcao(a)` hands a string
-    // first argument to the browser area as a process message named `funcao`; any other
-    // argument is ignored, the call returns undefined and never throws. Present before the
-    // page's own scripts run. Called from OnWebKitInitialized; applies to browsers created
-    // afterwards.
+    // Gives every frame a global object `nome` whose function `funcao(a)` hands a string
+    // first argument to the browser area as a process message named `funcao` (in the main
+    // frame only: a sub-frame's call sends nothing); any other argument is ignored, the call
+    // returns undefined and never throws. Present before the page's own scripts run. Called
+    // from OnWebKitInitialized; applies to browsers created afterwards.
     void RegistrarExtensao(const QString& nome, const QString& funcao);
 
     // The engine itself, from the module loaded on first use (on the main thread), so that a

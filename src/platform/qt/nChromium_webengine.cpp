@@ -2,6 +2,7 @@
 // page extensions and load reports. Built as a module of its own, loaded by the engine layer
 // when the engine is first needed (see nChromiumMotor_U.h); built into the gui tests.
 #include "platform/qt/nChromiumMotor_U.h"
+#include "platform/qt/nChromiumPagina_U.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -234,10 +235,10 @@ void TnPonteExtensao::FimCarga(int codigo) {
 TnBrowserWebEngine::TnBrowserWebEngine(QWebEngineProfile* profile, const nMotor::TnAjustes& ajustes,
                                        QWidget* parent)
     : FAjustes(ajustes) {
-    auto* view = new QWebEngineView(parent);
+    QWebEnginePage* page = nullptr;
+    QWebEngineView* view = nChromiumPagina::CriarVisao(profile, parent, &page);
     // Hidden until the owner shows it: until then it only holds the engine's place.
     view->hide();
-    auto* page = new QWebEnginePage(profile, view);
     FView = view;
     FPage = page;
 
@@ -254,7 +255,9 @@ TnBrowserWebEngine::TnBrowserWebEngine(QWebEngineProfile* profile, const nMotor:
             s.setName(QStringLiteral("orvane-extensao-%1").arg(i));
             s.setInjectionPoint(QWebEngineScript::DocumentCreation);
             s.setWorldId(QWebEngineScript::MainWorld);
-            s.setRunsOnSubFrames(false);
+            // Every frame has the function, so a call never throws; the private half
+            // listens in the main frame only, so what a sub-frame sends goes nowhere.
+            s.setRunsOnSubFrames(true);
             s.setSourceCode(ScriptMundoPrincipal(exts[i], evento + u'-' + QString::number(i)));
             page->scripts().insert(s);
         }
@@ -398,6 +401,7 @@ private:
             if (!FAjustes.cache.isEmpty()) {
                 FProfile->setCachePath(FAjustes.cache);
             }
+            nChromiumPagina::TratarDownloads(FProfile);
         }
         return FProfile;
     }
@@ -413,6 +417,7 @@ nMotor::TnMotor* Criar(const nMotor::TnAjustes& ajustes) {
     if (api != QSGRendererInterface::OpenGL && api != QSGRendererInterface::Vulkan) {
         QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     }
+    nChromiumPagina::DefinirNavegadorPadrao(ajustes.abrirNoNavegador);
     return new TnMotorWebEngine(ajustes);
 }
 

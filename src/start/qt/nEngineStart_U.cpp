@@ -37,7 +37,6 @@ void ConfigurarEngine(TCefApplication& _AApp) {
     _AApp.Cache = pasta + QStringLiteral("cache");
     _AApp.Cookies = pasta + QStringLiteral("cookies");
     _AApp.UserDataPath = pasta + QStringLiteral("User Data");
-    _AApp.SingleProcess = true;
 }
 
 void CarregarTraducaoQt() {

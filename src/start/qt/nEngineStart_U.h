@@ -10,8 +10,8 @@ namespace TnOrvaneUtils {
 // default browser (and does so on Yes) and returns false.
 bool ValidarVersaoWindows();
 
-// The engine folders beside the executable, GPU on, single process, and the hook that
-// registers the page extension, in the order the engine expects them.
+// The engine folders beside the executable, GPU on, and the hook that registers the page
+// extension, in the order the engine expects them.
 void ConfigurarEngine(TCefApplication& _AApp);
 
 // Loads the toolkit's Brazilian Portuguese translation when installed, so that standard

@@ -1,5 +1,6 @@
 #include "support/qt/nCapturaTela_U.h"
 
+#include "platform/nPlatform_U.h"
 #include "support/nThreadHttpPost_U.h"
 
 #include <QApplication>
@@ -23,14 +24,6 @@ namespace TnOrvaneUtils {
 namespace {
 
 constexpr int KQualidadeJpeg = 90;
-
-// The platform's "all files" filter. Windows shows it as "All files (*.*)", which there also
-// matches names without a dot; elsewhere "*.*" would hide such files, so the pattern is "*".
-#ifdef Q_OS_WIN
-const char* const KFiltroTodos = "All files (*.*)";
-#else
-const char* const KFiltroTodos = "All files (*)";
-#endif
 
 } // namespace
 
@@ -68,7 +61,9 @@ std::string PromptOpenFile(const std::vector<std::string>&) {
                         QStringLiteral("Selecione um arquivo para enviar ao atendente"));
     dialogo.setAcceptMode(QFileDialog::AcceptOpen);
     dialogo.setFileMode(QFileDialog::ExistingFile);
-    dialogo.setNameFilter(QString::fromLatin1(KFiltroTodos));
+    // "All files (*.*)" on Windows, "All files (*)" elsewhere.
+    dialogo.setNameFilter(QStringLiteral("All files (%1)")
+                              .arg(QString::fromStdString(nPlatform::PadraoTodosArquivos())));
     if (dialogo.exec() != QDialog::Accepted) {
         return {};
     }

@@ -1,6 +1,6 @@
 #include "support/qt/nDialogs_U.h"
 
-#include "platform/nPlatform_U.h"
+#include "support/nJanelaUnica_U.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -304,10 +304,7 @@ int PromptIEVersaoInferior(const QString& texto) {
 }
 
 bool AchouProcessoJaExistente(const QString& _ANomeWindow) {
-    if (_ANomeWindow.isEmpty()) {
-        return false;
-    }
-    return nPlatform::RestaurarEAtivarJanela(_ANomeWindow.toStdString());
+    return AssumirTituloOuTrazerJanela(_ANomeWindow.toStdString());
 }
 
 void MoveFormToTopOfRightmostMonitor(QWidget* Form) {

@@ -83,7 +83,10 @@ void MensagemErro(const QString& titulo, const QString& texto);
 int PromptIEVersaoInferior(const QString& texto);
 
 // True when a top-level window titled exactly `_ANomeWindow` exists on the desktop, which is
-// then restored and brought to the front. An empty title is never looked for.
+// then restored and brought to the front. The launch claims the title first, and while an
+// earlier launch that is still making its window holds it, waits a bounded time for that
+// window (AssumirTituloOuTrazerJanela); the claim is kept until the process ends. An empty
+// title is never looked for.
 bool AchouProcessoJaExistente(const QString& _ANomeWindow);
 
 // Puts the form at the right edge of the first monitor of the screen list, its bottom 50

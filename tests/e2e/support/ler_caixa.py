@@ -2,6 +2,11 @@
 # Prints the texts of a window of a running program as its accessibility tree gives them,
 # one "role<TAB>text" line each (labels, then buttons, in tree order).
 #   ler_caixa.py PID TITLE
+# With several windows of that title (a box titled as its window), a dialog's wins.
+#   ler_caixa.py --menu PID SECONDS
+# Prints "pronto" once it listens, then the items of the next popup menu the program shows,
+# one "name<TAB>enabled (1/0)<TAB>x<TAB>y<TAB>width<TAB>height" line each (screen pixels,
+# separators left out); ends with code 1 when no menu came within SECONDS.
 # Needs the session's accessibility bus (AT-SPI) and a program that publishes its widgets
 # there (Qt: QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1).
 import sys
@@ -9,9 +14,10 @@ import sys
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
 
 PAPEIS = ("label", "push button", "text", "static")
+PAPEIS_CAIXA = ("dialog", "alert", "file chooser")
 
 
 def percorrer(no, saida, profundidade=0):
@@ -29,7 +35,48 @@ def percorrer(no, saida, profundidade=0):
             percorrer(filho, saida, profundidade + 1)
 
 
+def itens_do_menu(menu):
+    linhas = []
+    for i in range(menu.get_child_count()):
+        item = menu.get_child_at_index(i)
+        if not item or item.get_role_name() != "menu item":
+            continue
+        ativo = item.get_state_set().contains(Atspi.StateType.ENABLED)
+        r = item.get_extents(Atspi.CoordType.SCREEN)
+        linhas.append("\t".join([item.get_name(), "1" if ativo else "0",
+                                 str(r.x), str(r.y), str(r.width), str(r.height)]))
+    return linhas
+
+
+def esperar_menu(pid, segundos):
+    # A popup menu is no child of its application in the tree: it is met when it shows.
+    achado = []
+
+    def evento(e):
+        try:
+            fonte = e.source
+            if (e.detail1 == 1 and fonte.get_role_name() == "popup menu"
+                    and fonte.get_process_id() == pid):
+                achado.extend(itens_do_menu(fonte))
+                Atspi.event_quit()
+        except Exception:
+            pass
+
+    ouvinte = Atspi.EventListener.new(evento)
+    ouvinte.register("object:state-changed:showing")
+    print("pronto", flush=True)
+    GLib.timeout_add(int(segundos * 1000), lambda: Atspi.event_quit() or False)
+    Atspi.event_main()
+    ouvinte.deregister("object:state-changed:showing")
+    if not achado:
+        return 1
+    print("\n".join(achado), flush=True)
+    return 0
+
+
 def main():
+    if len(sys.argv) == 4 and sys.argv[1] == "--menu":
+        return esperar_menu(int(sys.argv[2]), float(sys.argv[3]))
     if len(sys.argv) == 1:
         # Only wakes the accessibility bus up, so that programs started later find it.
         Atspi.get_desktop(0).get_child_count()
@@ -40,13 +87,17 @@ def main():
         app = area.get_child_at_index(i)
         if not app or app.get_process_id() != pid:
             continue
+        janelas = []
         for j in range(app.get_child_count()):
             janela = app.get_child_at_index(j)
             if janela and janela.get_name() == titulo:
-                saida = []
-                percorrer(janela, saida)
-                print("\n".join(saida))
-                return 0
+                janelas.append(janela)
+        caixas = [j for j in janelas if j.get_role_name() in PAPEIS_CAIXA]
+        if caixas or janelas:
+            saida = []
+            percorrer((caixas or janelas)[0], saida)
+            print("\n".join(saida))
+            return 0
     return 1
 
 

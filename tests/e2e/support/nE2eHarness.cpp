@@ -381,7 +381,10 @@ fs::path CopiarPrograma(const fs::path& pasta) {
     return exe;
 }
 
-TOrvane::TOrvane(std::vector<std::string> parametros, const TPreparo& preparar) {
+TOrvane::TOrvane(std::vector<std::string> parametros, const TPreparo& preparar)
+    : TOrvane(std::move(parametros), preparar, true) {}
+
+TOrvane::TOrvane(std::vector<std::string> parametros, const TPreparo& preparar, bool iniciar) {
     const fs::path exe = CopiarPrograma(FPasta.Caminho());
     FRegistroNavegador = FPasta.Caminho() / "navegador-aberto.txt";
     const fs::path gravador = FPasta.Caminho() / "navegador.sh";
@@ -412,7 +415,16 @@ TOrvane::TOrvane(std::vector<std::string> parametros, const TPreparo& preparar) 
                   "XDG_SESSION_TYPE"};
     op.pastaTrabalho = FPasta.Caminho();
     op.log = FPasta.Caminho() / "orvane.log";
-    FProcesso = std::make_unique<TProcesso>(op);
+    FOpcoes = std::move(op);
+    if (iniciar) {
+        Comecar();
+    }
+}
+
+void TOrvane::Comecar() {
+    if (!FProcesso) {
+        FProcesso = std::make_unique<TProcesso>(FOpcoes);
+    }
 }
 
 TOrvane::~TOrvane() {
@@ -786,6 +798,49 @@ void Capturar(const std::filesystem::path& arquivo) {
     Executar({"import", "-window", "root", arquivo.string()});
 }
 
+void Clicar(int x, int y, int botao) {
+    Executar({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "click",
+              std::to_string(botao)});
+}
+
+TLeitorMenu::TLeitorMenu(int pid, std::chrono::milliseconds limite) {
+    if (!gAcessibilidade) {
+        return;
+    }
+    TProcesso::TOpcoes op;
+    op.argumentos = {"/usr/bin/python3", LeitorDeCaixa().string(), "--menu", std::to_string(pid),
+                     std::to_string(limite.count() / 1000.0)};
+    op.lerSaida = true;
+    FLeitor = std::make_unique<TProcesso>(op);
+    auto linha = FLeitor->LerLinha(20s);
+    FPronto = linha && *linha == "pronto";
+}
+
+std::vector<TItemMenu> TLeitorMenu::Itens() {
+    std::vector<TItemMenu> itens;
+    if (!FPronto) {
+        return itens;
+    }
+    while (auto linha = FLeitor->LerLinha(30s)) {
+        std::vector<std::string> campos;
+        std::istringstream partes(*linha);
+        for (std::string c; std::getline(partes, c, '\t');) {
+            campos.push_back(c);
+        }
+        if (campos.size() != 6) {
+            continue;
+        }
+        TItemMenu item;
+        item.nome = campos[0];
+        item.ativo = campos[1] == "1";
+        item.area = {std::stoi(campos[2]), std::stoi(campos[3]), std::stoi(campos[4]),
+                     std::stoi(campos[5])};
+        itens.push_back(item);
+    }
+    FLeitor->EsperarFim(5s);
+    return itens;
+}
+
 } // namespace nX
 
 // --- TE2eTeste ---
@@ -829,6 +884,19 @@ TOrvane& TE2eTeste::Iniciar(std::vector<std::string> parametros,
                             const TOrvane::TPreparo& preparar) {
     FClientes.push_back(std::make_unique<TOrvane>(std::move(parametros), preparar));
     return *FClientes.back();
+}
+
+std::vector<TOrvane*>
+TE2eTeste::IniciarJuntos(const std::vector<std::vector<std::string>>& lancamentos) {
+    std::vector<TOrvane*> clientes;
+    for (const auto& parametros : lancamentos) {
+        FClientes.push_back(std::make_unique<TOrvane>(parametros, nullptr, false));
+        clientes.push_back(FClientes.back().get());
+    }
+    for (TOrvane* c : clientes) {
+        c->Comecar();
+    }
+    return clientes;
 }
 
 nX::TJanela TE2eTeste::IniciarChatCarregado(std::vector<std::string> extra,

@@ -138,7 +138,11 @@ public:
     // `preparar` runs on the program folder before the start (e.g. to put a file where the
     // client wants a folder).
     explicit TOrvane(std::vector<std::string> parametros, const TPreparo& preparar = nullptr);
+    // With `iniciar` false only the folder is prepared, and Comecar() starts the client, so
+    // that several launches can start at one moment.
+    TOrvane(std::vector<std::string> parametros, const TPreparo& preparar, bool iniciar);
     ~TOrvane();
+    void Comecar();
     TProcesso& Processo() { return *FProcesso; }
     const std::filesystem::path& PastaPrograma() const { return FPasta.Caminho(); }
     // The addresses the client handed to the default browser, in order.
@@ -150,11 +154,12 @@ public:
     std::optional<int> EsperarFim(std::chrono::milliseconds limite = kEspera) {
         return FProcesso->EsperarFim(limite);
     }
-    std::string Log() const { return FProcesso->Log(); }
+    std::string Log() const { return FProcesso ? FProcesso->Log() : std::string(); }
 
 private:
     TPastaTemp FPasta;
     std::filesystem::path FRegistroNavegador;
+    TProcesso::TOpcoes FOpcoes;
     std::unique_ptr<TProcesso> FProcesso;
 };
 
@@ -227,6 +232,29 @@ bool AcessibilidadeAtiva();
 std::string TextoDaCaixa(TJanela janela);
 // A PNG of the whole screen.
 void Capturar(const std::filesystem::path& arquivo);
+// Moves the pointer to a point of the screen and clicks there (1 left, 3 right button).
+void Clicar(int x, int y, int botao = 1);
+
+// An item of a popup menu as the accessibility tree gives it (screen pixels).
+struct TItemMenu {
+    std::string nome;
+    bool ativo = false;
+    TGeometria area;
+};
+// Listens for the next popup menu of process `pid`: make it, then open the menu, then read
+// its items.
+class TLeitorMenu {
+public:
+    explicit TLeitorMenu(int pid, std::chrono::milliseconds limite = 20s);
+    // Whether it listens (false without an accessibility bus).
+    bool Pronto() const { return FPronto; }
+    // The items of the menu that showed; empty when none did.
+    std::vector<TItemMenu> Itens();
+
+private:
+    std::unique_ptr<TProcesso> FLeitor;
+    bool FPronto = false;
+};
 
 } // namespace nX
 
@@ -239,6 +267,9 @@ protected:
     // Starts the client; it is ended in TearDown when still running.
     TOrvane& Iniciar(std::vector<std::string> parametros,
                      const TOrvane::TPreparo& preparar = nullptr);
+    // Starts one client per parameter list at one moment (each folder is prepared first), in
+    // the order given.
+    std::vector<TOrvane*> IniciarJuntos(const std::vector<std::vector<std::string>>& lancamentos);
     // Starts a chat and waits until the page is shown: the window titled as the chat, the
     // page's "__loaded" record and the chat mode (maximise offered). Returns the window.
     nX::TJanela IniciarChatCarregado(std::vector<std::string> extra = {},

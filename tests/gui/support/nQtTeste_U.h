@@ -75,7 +75,6 @@ inline TCefApplication& Engine() {
         a->Cache = raiz + QStringLiteral("cache");
         a->Cookies = raiz + QStringLiteral("cookies");
         a->UserDataPath = raiz + QStringLiteral("User Data");
-        a->SingleProcess = true;
         a->OnWebKitInitialized = [a] {
             a->RegistrarExtensao(QStringLiteral("external"), QStringLiteral("Notificar"));
         };

@@ -100,7 +100,11 @@ std::string ProgramaAtual() {
     return Estreito(std::wstring(caminho, n));
 }
 
-int ExecutarFilho(const std::wstring& cauda, const std::vector<std::wstring>& ambiente) {
+namespace {
+
+// Starts this program with the raw command-line tail and the extra variables; the process
+// handle, or nullptr.
+HANDLE IniciarFilho(const std::wstring& cauda, const std::vector<std::wstring>& ambiente) {
     // The child's environment: ours plus the given variables.
     std::wstring bloco;
     if (wchar_t* atual = GetEnvironmentStringsW()) {
@@ -119,13 +123,38 @@ int ExecutarFilho(const std::wstring& cauda, const std::vector<std::wstring>& am
     PROCESS_INFORMATION pi{};
     if (!CreateProcessW(nullptr, linha.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
                         bloco.data(), nullptr, &si, &pi))
-        return -1;
-    WaitForSingleObject(pi.hProcess, INFINITE);
-    DWORD codigo = 0;
-    GetExitCodeProcess(pi.hProcess, &codigo);
-    CloseHandle(pi.hProcess);
+        return nullptr;
     CloseHandle(pi.hThread);
+    return pi.hProcess;
+}
+
+} // namespace
+
+int ExecutarFilho(const std::wstring& cauda, const std::vector<std::wstring>& ambiente) {
+    HANDLE processo = IniciarFilho(cauda, ambiente);
+    if (processo == nullptr)
+        return -1;
+    WaitForSingleObject(processo, INFINITE);
+    DWORD codigo = 0;
+    GetExitCodeProcess(processo, &codigo);
+    CloseHandle(processo);
     return static_cast<int>(codigo);
+}
+
+TFilho::TFilho(const std::wstring& cauda, const std::vector<std::wstring>& ambiente)
+    : FProcesso(IniciarFilho(cauda, ambiente)) {}
+
+TFilho::~TFilho() {
+    Matar();
+}
+
+void TFilho::Matar() {
+    if (FProcesso == nullptr)
+        return;
+    TerminateProcess(FProcesso, 9);
+    WaitForSingleObject(FProcesso, INFINITE);
+    CloseHandle(FProcesso);
+    FProcesso = nullptr;
 }
 
 bool EsperarArquivo(const std::string& caminho, unsigned limiteMs) {

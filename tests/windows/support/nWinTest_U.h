@@ -39,6 +39,23 @@ std::string ProgramaAtual();
 // NAME=value variables to the child's environment.
 int ExecutarFilho(const std::wstring& cauda, const std::vector<std::wstring>& ambiente = {});
 
+// This program started again like ExecutarFilho, without waiting for it; killed
+// (TerminateProcess) at the end unless it has ended.
+class TFilho {
+public:
+    explicit TFilho(const std::wstring& cauda, const std::vector<std::wstring>& ambiente = {});
+    ~TFilho();
+    TFilho(const TFilho&) = delete;
+    TFilho& operator=(const TFilho&) = delete;
+
+    bool Iniciado() const { return FProcesso != nullptr; }
+    // Ends it at once, as a crash would, and waits until it has gone.
+    void Matar();
+
+private:
+    void* FProcesso = nullptr; // HANDLE
+};
+
 // Waits up to `limiteMs` for a file to exist and to have stopped growing.
 bool EsperarArquivo(const std::string& caminho, unsigned limiteMs);
 

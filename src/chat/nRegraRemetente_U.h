@@ -1,0 +1,73 @@
+// Who may drive the client through the page bridge, and which page may hear back from it.
+// The page is the only thing outside that reaches the client's commands (screen capture,
+// file upload, remote control), so every message is judged here, once, before its command
+// is looked at; and every answer the window hands to the page (an uploaded file's address,
+// what the attendant's tool reported) goes only to a main frame of the service's origins.
+//
+// The allowed origins are the service's root and chat address, plus the origin the chat
+// address led to when its first load ended (the service may redirect it, e.g. to a sign-on
+// host). A main-frame message from an origin not (yet) known that arrives before that first
+// load end is held until then and judged with the final list.
+#pragma once
+
+#include "chat/nPageCommands_U.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nPageCommands {
+
+// A message from the page, as the engine layer read it.
+struct TnMensagemPagina {
+    std::string Nome;                    // the extension function the page called
+    std::vector<std::string> Argumentos; // [0]: the command text, unchanged
+    std::string UrlRemetente;            // the document that sent it
+    bool DoFramePrincipal = false;
+};
+
+class TnRegraRemetente {
+public:
+    enum class TnVeredito { Aceita, Retida, Recusada };
+
+    // `_AAceitar` gets the command text of an accepted message; `_ALogar` a line for the
+    // action log about a refused message or answer (it names only the origin: a full address
+    // may carry someone's token).
+    TnRegraRemetente(std::function<void(const std::string&)> _AAceitar,
+                     std::function<void(const std::string&)> _ALogar);
+
+    // Starts anew with the service's own addresses; each one's origin is allowed once.
+    void Iniciar(const std::vector<std::string>& _AEnderecos);
+
+    // Judges a message now, or holds it until the first load end. An accepted message that
+    // is no Notificar call with a text carries no command and reaches nothing.
+    TnVeredito Receber(const TnMensagemPagina& _AMensagem);
+
+    // The main frame finished a load showing `_AUrlAtual`. The first time, that origin is
+    // allowed too and the held messages are judged in their order of arrival.
+    void CargaTerminou(std::string_view _AUrlAtual);
+
+    // Whether an answer may go to the main frame now showing `_AUrlPrincipal`; logs it
+    // when not.
+    bool PodeResponder(std::string_view _AUrlPrincipal) const;
+
+    bool CarregouPrimeiraVez() const { return FCarregouPrimeiraVez; }
+    const std::vector<TnOrigem>& Origens() const { return FOrigens; }
+    std::size_t Retidas() const { return FRetidas.size(); }
+
+private:
+    void Permitir(std::string_view _AUrl);
+    bool Valida(const TnMensagemPagina& _AMensagem) const;
+    void Aceitar(const TnMensagemPagina& _AMensagem);
+    void Recusar(const TnMensagemPagina& _AMensagem);
+    void Logar(const std::string& _ALinha) const;
+
+    std::function<void(const std::string&)> FAceitar;
+    std::function<void(const std::string&)> FLogar;
+    std::vector<TnOrigem> FOrigens;
+    std::vector<TnMensagemPagina> FRetidas;
+    bool FCarregouPrimeiraVez = false;
+};
+
+} // namespace nPageCommands

@@ -1,0 +1,456 @@
+#include "platform/qt/nChromiumPagina_U.h"
+
+
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+#include <QWebEngineContextMenuRequest>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+namespace nChromiumPagina {
+
+namespace {
+void (*gAbrirNoNavegador)(const std::string& url) = nullptr;
+
+void AbrirNoNavegador(const std::string& url) {
+    if (gAbrirNoNavegador != nullptr) {
+        gAbrirNoNavegador(url);
+    }
+}
+} // namespace
+
+void DefinirNavegadorPadrao(void (*abrir)(const std::string& url)) {
+    gAbrirNoNavegador = abrir;
+}
+
+} // namespace nChromiumPagina
+
+namespace nChromiumPagina {
+
+namespace {
+
+// The engine asks for the leave-page question through the confirm box, with this text of its
+// own (translated when a translation of the engine's texts is loaded).
+QString TextoSairDaPaginaDoEngine() {
+    return QCoreApplication::translate(
+        "QWebEnginePage",
+        "Are you sure you want to leave this page? Changes that you made may not be saved.");
+}
+
+const QString KTextoSairDaPagina =
+    QStringLiteral("Deseja sair desta página?\nAs alterações feitas podem não ser salvas.");
+
+// The top-level window that shows `visao`, for the parent and title of its boxes.
+QWidget* JanelaDe(QWidget* visao) {
+    return visao ? visao->window() : nullptr;
+}
+
+QString TituloDe(QWidget* visao) {
+    QWidget* janela = JanelaDe(visao);
+    return janela ? janela->windowTitle() : QString();
+}
+
+// A box with the page's text as plain text (never markup) and the given buttons; true when
+// the accepting one closed it.
+bool Perguntar(QWidget* visao, QMessageBox::Icon icone, const QString& texto,
+               const QString& aceitar, const QString& recusar) {
+    QMessageBox caixa(icone, TituloDe(visao), texto, QMessageBox::NoButton, JanelaDe(visao));
+    caixa.setTextFormat(Qt::PlainText);
+    QPushButton* sim = caixa.addButton(aceitar, QMessageBox::AcceptRole);
+    QPushButton* nao =
+        recusar.isEmpty() ? nullptr : caixa.addButton(recusar, QMessageBox::RejectRole);
+    caixa.setDefaultButton(sim);
+    caixa.setEscapeButton(nao ? nao : sim);
+    caixa.exec();
+    return caixa.clickedButton() == sim;
+}
+
+// The page of every browser: its own dialogs, new windows and permission requests.
+class TnPaginaOrvane : public QWebEnginePage {
+public:
+    TnPaginaOrvane(QWebEngineProfile* profile, QWebEngineView* visao)
+        : QWebEnginePage(profile, visao), FVisao(visao) {
+        QWebEngineSettings* s = settings();
+        // Scripts open windows only from the user's own click, and those go to the default
+        // browser; nothing a page does may put another document where the chat is.
+        s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+        s->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
+        s->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
+        s->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, false);
+        s->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
+        s->setAttribute(QWebEngineSettings::AllowWindowActivationFromJavaScript, false);
+        // The clipboard is the user's: a page may write to it from the user's click (the
+        // engine's own rule) but never read it.
+        s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+        s->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
+        s->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowUnknownUrlSchemesFromUserInteraction);
+
+        connect(this, &QWebEnginePage::newWindowRequested, this,
+                [](QWebEngineNewWindowRequest& pedido) {
+                    // Not opened in here: with no page given to it the engine drops the
+                    // window.
+                    const QUrl url = pedido.requestedUrl();
+                    if (pedido.isUserInitiated() && AbrirForaPermitido(url)) {
+                        AbrirNoNavegador(
+                            url.toString(QUrl::FullyEncoded).toStdString());
+                    }
+                });
+        connect(this, &QWebEnginePage::featurePermissionRequested, this,
+                [this](const QUrl& origem, QWebEnginePage::Feature recurso) {
+                    setFeaturePermission(origem, recurso, QWebEnginePage::PermissionDeniedByUser);
+                });
+    }
+
+protected:
+    QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
+
+    // The engine hands an address of a scheme it does not load itself (mailto:, tel:, a
+    // program's own scheme), from the user's click only, here and then to the desktop's
+    // handler of that scheme. Only mail addresses go out, by the default-browser path; the
+    // rest is refused. What the engine loads itself navigates as ever.
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
+        const QString esquema = url.scheme().toLower();
+        if (esquema == QLatin1String("mailto")) {
+            if (AbrirForaPermitido(url)) {
+                AbrirNoNavegador(url.toString(QUrl::FullyEncoded).toStdString());
+            }
+            return false;
+        }
+        static const QStringList carregados{
+            QStringLiteral("http"),       QStringLiteral("https"), QStringLiteral("data"),
+            QStringLiteral("blob"),       QStringLiteral("about"), QStringLiteral("file"),
+            QStringLiteral("filesystem"), QStringLiteral("qrc"),   QStringLiteral("chrome-error")};
+        if (!carregados.contains(esquema)) {
+            return false;
+        }
+        return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+    }
+
+    void javaScriptAlert(const QUrl&, const QString& msg) override {
+        Perguntar(FVisao, QMessageBox::Information, msg, QStringLiteral("OK"), QString());
+    }
+
+    bool javaScriptConfirm(const QUrl&, const QString& msg) override {
+        if (msg == TextoSairDaPaginaDoEngine()) {
+            return Perguntar(FVisao, QMessageBox::Warning, KTextoSairDaPagina,
+                             QStringLiteral("Sair"), QStringLiteral("Ficar"));
+        }
+        return Perguntar(FVisao, QMessageBox::Question, msg, QStringLiteral("OK"),
+                         QStringLiteral("Cancelar"));
+    }
+
+    bool javaScriptPrompt(const QUrl&, const QString& msg, const QString& defaultValue,
+                          QString* result) override {
+        QInputDialog caixa(JanelaDe(FVisao));
+        caixa.setWindowTitle(TituloDe(FVisao));
+        caixa.setInputMode(QInputDialog::TextInput);
+        caixa.setLabelText(msg);
+        caixa.setTextValue(defaultValue);
+        caixa.setOkButtonText(QStringLiteral("OK"));
+        caixa.setCancelButtonText(QStringLiteral("Cancelar"));
+        if (caixa.exec() != QDialog::Accepted) {
+            return false;
+        }
+        *result = caixa.textValue();
+        return true;
+    }
+
+private:
+    QPointer<QWebEngineView> FVisao;
+};
+
+// The view: a context menu of editing items only.
+class TnVisaoOrvane : public QWebEngineView {
+public:
+    using QWebEngineView::QWebEngineView;
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* e) override {
+        const QWebEngineContextMenuRequest* pedido = lastContextMenuRequest();
+        QWebEnginePage* pagina = page();
+        if (!pedido || !pagina) {
+            return;
+        }
+        const auto flags = pedido->editFlags();
+        auto* menu = new QMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        auto item = [&](const QString& texto, QWebEnginePage::WebAction acao, bool ativo) {
+            QAction* a = menu->addAction(texto);
+            a->setEnabled(ativo);
+            connect(a, &QAction::triggered, pagina,
+                    [pagina, acao] { pagina->triggerAction(acao); });
+        };
+        // Cutting and pasting belong to the fields the user types in.
+        if (pedido->isContentEditable()) {
+            item(QStringLiteral("Recortar"), QWebEnginePage::Cut,
+                 flags.testFlag(QWebEngineContextMenuRequest::CanCut));
+        }
+        item(QStringLiteral("Copiar"), QWebEnginePage::Copy,
+             flags.testFlag(QWebEngineContextMenuRequest::CanCopy));
+        if (pedido->isContentEditable()) {
+            item(QStringLiteral("Colar"), QWebEnginePage::Paste,
+                 flags.testFlag(QWebEngineContextMenuRequest::CanPaste));
+        }
+        item(QStringLiteral("Selecionar tudo"), QWebEnginePage::SelectAll,
+             flags.testFlag(QWebEngineContextMenuRequest::CanSelectAll));
+        if (pedido->linkUrl().isValid()) {
+            menu->addSeparator();
+            item(QStringLiteral("Copiar endereço do link"), QWebEnginePage::CopyLinkToClipboard,
+                 true);
+        }
+        menu->popup(e->globalPos());
+    }
+};
+
+// --- downloads ---
+
+QString Tamanho(qint64 bytes) {
+    return QLocale(QLocale::Portuguese, QLocale::Brazil)
+        .formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
+}
+
+QString MotivoFalha(QWebEngineDownloadRequest::DownloadInterruptReason motivo) {
+    using R = QWebEngineDownloadRequest;
+    switch (motivo) {
+    case R::FileAccessDenied:
+        return QStringLiteral("Sem permissão para gravar o arquivo.");
+    case R::FileNoSpace:
+        return QStringLiteral("Não há espaço suficiente no disco.");
+    case R::FileNameTooLong:
+        return QStringLiteral("O nome ou o caminho do arquivo é longo demais.");
+    case R::FileTooLarge:
+        return QStringLiteral("O arquivo é grande demais para esta pasta.");
+    case R::FileVirusInfected:
+    case R::FileBlocked:
+    case R::FileSecurityCheckFailed:
+        return QStringLiteral("O arquivo foi bloqueado pelo sistema.");
+    case R::FileFailed:
+    case R::FileTransientError:
+    case R::FileTooShort:
+    case R::FileHashMismatch:
+        return QStringLiteral("Não foi possível gravar o arquivo.");
+    case R::NetworkFailed:
+    case R::NetworkDisconnected:
+        return QStringLiteral("A conexão foi interrompida.");
+    case R::NetworkTimeout:
+        return QStringLiteral("O servidor demorou demais para responder.");
+    case R::NetworkServerDown:
+    case R::ServerUnreachable:
+        return QStringLiteral("O servidor não está acessível.");
+    case R::NetworkInvalidRequest:
+    case R::ServerFailed:
+    case R::ServerBadContent:
+        return QStringLiteral("O servidor não entregou o arquivo.");
+    case R::ServerUnauthorized:
+    case R::ServerForbidden:
+        return QStringLiteral("O servidor recusou o acesso ao arquivo.");
+    case R::ServerCertProblem:
+        return QStringLiteral("O certificado do servidor não é válido.");
+    case R::UserCanceled:
+        return QStringLiteral("O download foi cancelado.");
+    case R::NoReason:
+        break;
+    }
+    return QStringLiteral("Erro desconhecido.");
+}
+
+// One download's window: its name, a progress bar and the amount received, then a clear end
+// or error. Closing it while the download runs cancels the download.
+class TnJanelaDownload : public QDialog {
+public:
+    TnJanelaDownload(QWidget* dono, QWebEngineDownloadRequest* download)
+        : QDialog(dono), FDownload(download) {
+        setAttribute(Qt::WA_DeleteOnClose);
+        setWindowTitle(QStringLiteral("Download de arquivo"));
+        setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+        setModal(false);
+        FNome = download->downloadFileName();
+
+        FTexto = new QLabel(this);
+        FTexto->setTextFormat(Qt::PlainText);
+        FBarra = new QProgressBar(this);
+        FBarra->setTextVisible(true);
+        FDetalhe = new QLabel(this);
+        FDetalhe->setTextFormat(Qt::PlainText);
+        FBotao = new QPushButton(QStringLiteral("Cancelar"), this);
+        connect(FBotao, &QPushButton::clicked, this, [this] {
+            if (FDownload && !FTerminado) {
+                FDownload->cancel();
+            } else {
+                close();
+            }
+        });
+
+        auto* linha = new QHBoxLayout;
+        linha->addStretch(1);
+        linha->addWidget(FBotao);
+        auto* tudo = new QVBoxLayout(this);
+        tudo->addWidget(FTexto);
+        tudo->addWidget(FBarra);
+        tudo->addWidget(FDetalhe);
+        tudo->addLayout(linha);
+        setMinimumWidth(360);
+
+        connect(download, &QWebEngineDownloadRequest::receivedBytesChanged, this,
+                [this] { Atualizar(); });
+        connect(download, &QWebEngineDownloadRequest::totalBytesChanged, this,
+                [this] { Atualizar(); });
+        connect(download, &QWebEngineDownloadRequest::stateChanged, this, [this] { Atualizar(); });
+        Atualizar();
+    }
+
+    ~TnJanelaDownload() override {
+        // An interrupted download could be resumed; nobody is left to do it, so its partial
+        // file goes.
+        if (FDownload && FDownload->state() != QWebEngineDownloadRequest::DownloadCompleted &&
+            FDownload->state() != QWebEngineDownloadRequest::DownloadCancelled) {
+            FDownload->cancel();
+        }
+    }
+
+private:
+    void Atualizar() {
+        if (!FDownload) {
+            return;
+        }
+        const qint64 recebidos = FDownload->receivedBytes();
+        const qint64 total = FDownload->totalBytes();
+        switch (FDownload->state()) {
+        case QWebEngineDownloadRequest::DownloadRequested:
+        case QWebEngineDownloadRequest::DownloadInProgress:
+            FTexto->setText(QStringLiteral("Baixando \u201c%1\u201d\u2026").arg(FNome));
+            if (total > 0) {
+                FBarra->setRange(0, 1000);
+                FBarra->setValue(static_cast<int>(recebidos * 1000 / total));
+                FDetalhe->setText(
+                    QStringLiteral("%1 de %2").arg(Tamanho(recebidos), Tamanho(total)));
+            } else {
+                // Size not told by the server: a busy bar and what has come so far.
+                FBarra->setRange(0, 0);
+                FDetalhe->setText(QStringLiteral("%1 recebidos").arg(Tamanho(recebidos)));
+            }
+            break;
+        case QWebEngineDownloadRequest::DownloadCompleted:
+            FBarra->setRange(0, 1000);
+            FBarra->setValue(1000);
+            FTexto->setText(QStringLiteral("Download concluído: \u201c%1\u201d").arg(FNome));
+            FDetalhe->setText(QStringLiteral("Salvo em %1")
+                                  .arg(QDir::toNativeSeparators(FDownload->downloadDirectory())));
+            Terminar();
+            break;
+        case QWebEngineDownloadRequest::DownloadCancelled:
+            FBarra->setRange(0, 1000);
+            FBarra->setValue(0);
+            FTexto->setText(QStringLiteral("Download cancelado: \u201c%1\u201d").arg(FNome));
+            FDetalhe->setText(QStringLiteral("Nenhum arquivo foi gravado."));
+            Terminar();
+            break;
+        case QWebEngineDownloadRequest::DownloadInterrupted:
+            FBarra->setRange(0, 1000);
+            FBarra->setValue(0);
+            FTexto->setText(QStringLiteral("Não foi possível baixar \u201c%1\u201d.").arg(FNome));
+            FDetalhe->setText(MotivoFalha(FDownload->interruptReason()));
+            Terminar();
+            break;
+        }
+    }
+
+    void Terminar() {
+        FTerminado = true;
+        FBotao->setText(QStringLiteral("Fechar"));
+        FBotao->setDefault(true);
+        FBotao->setFocus();
+    }
+
+    QPointer<QWebEngineDownloadRequest> FDownload;
+    QString FNome;
+    bool FTerminado = false;
+    QLabel* FTexto = nullptr;
+    QProgressBar* FBarra = nullptr;
+    QLabel* FDetalhe = nullptr;
+    QPushButton* FBotao = nullptr;
+};
+
+QString PastaDownloads() {
+    const QString pasta = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    return pasta.isEmpty() ? QDir::homePath() : pasta;
+}
+
+void OferecerDownload(QWebEngineDownloadRequest* download) {
+    QWebEngineView* visao = QWebEngineView::forPage(download->page());
+    QWidget* janela = JanelaDe(visao);
+    // Saving a page is never offered; a download no window asked for has nobody to ask.
+    if (download->isSavePageDownload() || !janela) {
+        download->cancel();
+        return;
+    }
+    QString nome = download->downloadFileName();
+    if (nome.isEmpty()) {
+        nome = download->suggestedFileName();
+    }
+    QPointer<QWebEngineDownloadRequest> vivo(download);
+    // The engine drops a download not accepted by the time this returns: the dialog is
+    // modal here.
+    const QString destino = QFileDialog::getSaveFileName(janela, QStringLiteral("Salvar arquivo"),
+                                                         QDir(PastaDownloads()).filePath(nome));
+    if (!vivo) {
+        return;
+    }
+    if (destino.isEmpty()) {
+        download->cancel();
+        return;
+    }
+    const QFileInfo info(destino);
+    download->setDownloadDirectory(info.absolutePath());
+    download->setDownloadFileName(info.fileName());
+    download->accept();
+    auto* progresso = new TnJanelaDownload(janela, download);
+    progresso->show();
+}
+
+} // namespace
+
+bool AbrirForaPermitido(const QUrl& url) {
+    if (!url.isValid()) {
+        return false;
+    }
+    const QString esquema = url.scheme().toLower();
+    if (esquema == QLatin1String("http") || esquema == QLatin1String("https")) {
+        return !url.host().isEmpty();
+    }
+    return esquema == QLatin1String("mailto") && !url.path().isEmpty();
+}
+
+QWebEngineView* CriarVisao(QWebEngineProfile* profile, QWidget* parent, QWebEnginePage** page) {
+    auto* visao = new TnVisaoOrvane(parent);
+    auto* pagina = new TnPaginaOrvane(profile, visao);
+    if (page) {
+        *page = pagina;
+    }
+    return visao;
+}
+
+void TratarDownloads(QWebEngineProfile* profile) {
+    QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile, &OferecerDownload);
+}
+
+} // namespace nChromiumPagina

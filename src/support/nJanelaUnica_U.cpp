@@ -1,0 +1,32 @@
+#include "support/nJanelaUnica_U.h"
+
+#include "platform/nPlatform_U.h"
+
+#include <thread>
+
+namespace TnOrvaneUtils {
+
+bool AssumirTituloOuTrazerJanela(const std::string& _ANomeWindow,
+                                 std::chrono::milliseconds _AEspera) {
+    if (_ANomeWindow.empty()) {
+        return false;
+    }
+    if (nPlatform::AssumirTitulo(_ANomeWindow)) {
+        return nPlatform::RestaurarEAtivarJanela(_ANomeWindow);
+    }
+    const auto prazo = std::chrono::steady_clock::now() + _AEspera;
+    for (;;) {
+        if (nPlatform::RestaurarEAtivarJanela(_ANomeWindow)) {
+            return true;
+        }
+        if (nPlatform::AssumirTitulo(_ANomeWindow)) {
+            return nPlatform::RestaurarEAtivarJanela(_ANomeWindow);
+        }
+        if (std::chrono::steady_clock::now() >= prazo) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+} // namespace TnOrvaneUtils

@@ -1,0 +1,462 @@
+// What the embedded browser does for the user around the chat page, through real clicks on the
+// real page: links that open a new window, downloads, the context menu, the page's own dialogs,
+// the function of the page in its frames and the permissions a page asks for.
+#include "support/nE2eHarness.h"
+
+#include <fstream>
+#include <thread>
+
+namespace nE2e {
+namespace {
+
+bool Contem(const std::string& texto, const std::string& parte) {
+    return texto.find(parte) != std::string::npos;
+}
+
+class Navegador : public TE2eTeste {
+protected:
+    void SetUp() override {
+        TE2eTeste::SetUp();
+        AbrirChat();
+    }
+
+    void AbrirChat(const TOrvane::TPreparo& preparar = nullptr) {
+        FJanela = IniciarChatCarregado({}, kProduto, preparar);
+        ASSERT_NE(FJanela, 0u);
+        FPid = Cliente().Processo().Pid();
+    }
+
+    // A link the attendant sends, shown in the conversation; returns its centre on the screen.
+    std::pair<int, int> Link(const std::string& id, const std::string& url, json extra = {}) {
+        json acao = {{"kind", "link"}, {"id", id}, {"url", url}};
+        for (auto& [k, v] : extra.items()) {
+            acao[k] = v;
+        }
+        FDemo->Acao(acao);
+        auto c = FDemo->EsperarChamada("__link", [&](const json& c) { return c["args"][0] == id; });
+        EXPECT_TRUE(c) << "the page did not show the link " << id;
+        return c ? Centro((*c)["args"], 1) : std::pair<int, int>{-1, -1};
+    }
+
+    // The centre of an element of the page on the screen.
+    std::pair<int, int> Elemento(const std::string& seletor) {
+        const size_t n = ++FRetangulos[seletor];
+        FDemo->Acao({{"kind", "rect"}, {"selector", seletor}});
+        auto c = FDemo->EsperarChamada(
+            "__rect", [&](const json& c) { return c["args"][0] == seletor; }, kEspera, n);
+        EXPECT_TRUE(c) << "the page did not measure " << seletor;
+        return c ? Centro((*c)["args"], 1) : std::pair<int, int>{-1, -1};
+    }
+
+    // The page fills the client area of the chat window.
+    std::pair<int, int> Centro(const json& args, size_t inicio) {
+        if (args.size() < inicio + 4) {
+            ADD_FAILURE() << "no rectangle in " << args.dump();
+            return {-1, -1};
+        }
+        const nX::TGeometria g = nX::GeometriaCliente(FJanela);
+        return {g.x + args[inicio].get<int>() + args[inicio + 2].get<int>() / 2,
+                g.y + args[inicio + 1].get<int>() + args[inicio + 3].get<int>() / 2};
+    }
+
+    // A window of the client other than the chat window (a box, a dialog).
+    std::optional<nX::TInfo> OutraJanela(std::chrono::milliseconds limite = kEspera) {
+        return nX::EsperarOutraJanela(FPid, FJanela, limite);
+    }
+
+    // The page is still the chat page and the bridge still works.
+    void ChatContinua() {
+        FDemo->Enfileirar("OnOpenCall");
+        EXPECT_TRUE(FDemo->EsperarChamada("buildRemoteButton", nullptr, kEspera, ++FAberturas))
+            << "the chat page no longer answers";
+        size_t chats = 0;
+        for (const auto& c : FDemo->ChamadasDe("__loaded")) {
+            chats += Contem(c["args"][0], "/api/atendimentocliente?") ? 1 : 0;
+        }
+        EXPECT_EQ(chats, 1u) << "the chat page was loaded again";
+        EXPECT_EQ(FDemo->ChamadasDe("__loaded").size(), FCarregamentos)
+            << "another document was loaded in the chat window";
+    }
+
+    nX::TJanela FJanela = 0;
+    int FPid = -1;
+    size_t FAberturas = 0;
+    // Documents that recorded their load: the chat page and the frames put in it.
+    size_t FCarregamentos = 1;
+    std::map<std::string, size_t> FRetangulos;
+};
+
+std::vector<std::string> Linhas(const std::string& texto) {
+    std::vector<std::string> linhas;
+    std::istringstream in(texto);
+    for (std::string l; std::getline(in, l);) {
+        linhas.push_back(l);
+    }
+    return linhas;
+}
+
+TEST_F(Navegador, LinksForANewWindowGoToTheDefaultBrowserWhenTheirSchemeIsAWebOrMailOne) {
+    const std::string ajuda = FDemo->Url() + "/ajuda/artigo?id=7";
+    struct TCaso {
+        const char* id;
+        std::string url;
+        bool porScript; // window.open from the click rather than target="_blank"
+    };
+    const TCaso recusados[] = {
+        {"ftp", "ftp://127.0.0.1/pub/x.txt", false},
+        {"arquivo", "file:///etc/hostname", false},
+        {"dados", "data:text/html,<p>oi</p>", false},
+        {"programa", "orvane-teste:abrir?x=1", false},
+        {"programa-script", "orvane-teste:abrir?x=2", true},
+        // A mail link that names nobody.
+        {"mailto-vazio", "mailto:", false},
+    };
+    const TCaso aceitos[] = {
+        {"http", ajuda, false},
+        {"https-script", "https://127.0.0.1:9/artigo", true},
+        {"mailto", "mailto:suporte@example.com.br?subject=Ajuda", false},
+        {"mailto-janela", "mailto:vendas@example.com.br", false},
+    };
+    std::vector<std::pair<int, int>> pontos;
+    for (const auto& c : recusados) {
+        pontos.push_back(
+            Link(c.id, c.url, {{"target", "_blank"}, {"open", c.porScript}, {"text", c.id}}));
+    }
+    for (const auto& c : recusados) {
+        SCOPED_TRACE(c.id);
+        nX::Clicar(pontos.front().first, pontos.front().second);
+        pontos.erase(pontos.begin());
+    }
+    // A window the page opens with no click of the user's.
+    FDemo->Acao({{"kind", "open"}, {"url", ajuda + "&script=1"}});
+    ASSERT_TRUE(FDemo->EsperarChamada("__open"));
+
+    size_t abertos = 0;
+    for (const auto& c : aceitos) {
+        SCOPED_TRACE(c.id);
+        // The last mail link without a target: the engine hands such addresses over itself.
+        json extra = {{"open", c.porScript}, {"text", c.id}};
+        if (std::string(c.id) != "mailto-janela") {
+            extra["target"] = "_blank";
+        }
+        const auto [x, y] = Link(c.id, c.url, extra);
+        nX::Clicar(x, y);
+        const auto abertas = Cliente().EsperarNavegador(++abertos);
+        ASSERT_EQ(abertas.size(), abertos) << "the click on " << c.url << " opened nothing";
+        EXPECT_EQ(abertas.back(), c.url);
+    }
+    // The refused ones came first: had any been opened, it would stand before the others.
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(Cliente().Navegador().size(), abertos);
+    EXPECT_TRUE(OutraJanela(0ms) == std::nullopt) << "a click brought up a window";
+    ChatContinua();
+    for (const auto& r : FDemo->Requisicoes()) {
+        EXPECT_EQ(r["path"].get<std::string>().rfind("/ajuda", 0), std::string::npos)
+            << "the client itself loaded " << r["target"];
+    }
+}
+
+// A private Downloads folder: the user's folder settings say where it is.
+TOrvane::TPreparo PastaDownloads(std::filesystem::path* pasta) {
+    return [pasta](const std::filesystem::path& programa) {
+        *pasta = programa / "Meus Downloads";
+        std::filesystem::create_directories(*pasta);
+        std::ofstream(programa / "xdg-config" / "user-dirs.dirs")
+            << "XDG_DOWNLOAD_DIR=\"" << pasta->string() << "\"\n";
+    };
+}
+
+std::string ConteudoDemo(size_t tamanho) {
+    std::string s;
+    for (size_t i = 0; i < tamanho; ++i) {
+        s.push_back(static_cast<char>((i * 7 + 3) % 251));
+    }
+    return s;
+}
+
+std::string LerArquivo(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST_F(Navegador, ADownloadIsSavedWhereTheUserSaysWithItsProgressAndEnd) {
+    std::filesystem::path downloads;
+    FClientes.clear();
+    FDemo->Reset();
+    ASSERT_NO_FATAL_FAILURE(AbrirChat(PastaDownloads(&downloads)));
+
+    // A file the attendant sends, slow enough in its second half to watch it come.
+    constexpr size_t kTamanho = 300000;
+    const std::string url = FDemo->Url() +
+                            "/demo/download?name=relatorio.pdf&size=" + std::to_string(kTamanho) +
+                            "&pause=4000";
+    const auto [x, y] = Link("anexo", url, {{"download", ""}, {"text", "relatorio.pdf"}});
+    nX::Clicar(x, y);
+
+    auto salvar = OutraJanela();
+    ASSERT_TRUE(salvar) << "no save dialog";
+    EXPECT_EQ(salvar->titulo, "Salvar arquivo");
+    const std::string textoSalvar = nX::TextoDaCaixa(salvar->id);
+    if (nX::AcessibilidadeAtiva()) {
+        EXPECT_TRUE(Contem(textoSalvar, "Salvar")) << textoSalvar;
+        EXPECT_TRUE(Contem(textoSalvar, "Cancelar")) << textoSalvar;
+        EXPECT_FALSE(Contem(textoSalvar, "Cancel\n")) << textoSalvar;
+    }
+    ASSERT_TRUE(nX::Responder(salvar->id, "Return"));
+
+    auto progresso = nX::EsperarJanela("Download de arquivo", FPid);
+    ASSERT_TRUE(progresso) << "no download window";
+    if (nX::AcessibilidadeAtiva()) {
+        const std::string durante = nX::TextoDaCaixa(*progresso);
+        EXPECT_TRUE(Contem(durante, "Baixando \u201crelatorio.pdf\u201d")) << durante;
+        EXPECT_TRUE(Contem(durante, "146,5 kB de 293,0 kB")) << durante;
+        EXPECT_TRUE(Contem(durante, "Cancelar")) << durante;
+    }
+    const auto arquivo = downloads / "relatorio.pdf";
+    ASSERT_TRUE(EsperarAte([&] {
+        return nX::AcessibilidadeAtiva()
+                   ? Contem(nX::TextoDaCaixa(*progresso), "Download concluído")
+                   : std::filesystem::exists(arquivo) &&
+                         std::filesystem::file_size(arquivo) == kTamanho;
+    })) << nX::TextoDaCaixa(*progresso);
+    EXPECT_EQ(LerArquivo(arquivo), ConteudoDemo(kTamanho));
+    if (nX::AcessibilidadeAtiva()) {
+        const std::string fim = nX::TextoDaCaixa(*progresso);
+        EXPECT_TRUE(Contem(fim, "Download concluído: \u201crelatorio.pdf\u201d")) << fim;
+        EXPECT_TRUE(Contem(fim, "Salvo em " + downloads.string())) << fim;
+        EXPECT_TRUE(Contem(fim, "Fechar")) << fim;
+    }
+    ASSERT_TRUE(nX::Responder(*progresso, "Return"));
+    ChatContinua();
+}
+
+TEST_F(Navegador, ADownloadThatFailsOrIsDeclinedSaysSoAndTheChatStays) {
+    std::filesystem::path downloads;
+    FClientes.clear();
+    FDemo->Reset();
+    ASSERT_NO_FATAL_FAILURE(AbrirChat(PastaDownloads(&downloads)));
+
+    // An ordinary link to an attachment: the main frame's navigation becomes a download,
+    // which the user declines.
+    const std::string recusado = FDemo->Url() + "/demo/download?name=planilha.xlsx&size=1000";
+    auto [x, y] = Link("planilha", recusado, {{"text", "planilha.xlsx"}});
+    nX::Clicar(x, y);
+    auto salvar = OutraJanela();
+    ASSERT_TRUE(salvar) << "no save dialog";
+    EXPECT_EQ(salvar->titulo, "Salvar arquivo");
+    ASSERT_TRUE(nX::Responder(salvar->id, "Escape"));
+    EXPECT_FALSE(nX::EsperarJanela("Download de arquivo", FPid, 2s)) << "a declined download ran";
+    EXPECT_TRUE(std::filesystem::is_empty(downloads));
+    ChatContinua();
+
+    // The server breaks off half-way.
+    const std::string quebrado = FDemo->Url() + "/demo/download?name=dados.zip&size=200000&fail=1";
+    std::tie(x, y) = Link("quebrado", quebrado, {{"download", ""}, {"text", "dados.zip"}});
+    nX::Clicar(x, y);
+    salvar = OutraJanela();
+    ASSERT_TRUE(salvar) << "no save dialog";
+    ASSERT_TRUE(nX::Responder(salvar->id, "Return"));
+    auto progresso = nX::EsperarJanela("Download de arquivo", FPid);
+    ASSERT_TRUE(progresso) << "no download window";
+    if (nX::AcessibilidadeAtiva()) {
+        std::string texto;
+        EXPECT_TRUE(EsperarAte([&] {
+            texto = nX::TextoDaCaixa(*progresso);
+            return Contem(texto, "Não foi possível baixar \u201cdados.zip\u201d.");
+        })) << texto;
+        EXPECT_TRUE(Contem(texto, "A conexão foi interrompida.")) << texto;
+        EXPECT_TRUE(Contem(texto, "Fechar")) << texto;
+    }
+    ASSERT_TRUE(nX::Responder(*progresso, "Return"));
+    // Nothing half-written is left behind.
+    EXPECT_TRUE(EsperarAte([&] { return std::filesystem::is_empty(downloads); }, 5s));
+    EXPECT_FALSE(OutraJanela(2s)) << "an error box came besides the download window";
+    ChatContinua();
+}
+
+TEST_F(Navegador, TheContextMenuHoldsOnlyTheEditingItemsInPortuguese) {
+    if (!nX::AcessibilidadeAtiva()) {
+        GTEST_SKIP() << "no accessibility bus: the menu cannot be read";
+    }
+    auto menu = [&](std::pair<int, int> ponto) {
+        nX::TLeitorMenu leitor(FPid);
+        EXPECT_TRUE(leitor.Pronto());
+        nX::Clicar(ponto.first, ponto.second, 3);
+        return leitor.Itens();
+    };
+    auto nomes = [](const std::vector<nX::TItemMenu>& itens) {
+        std::vector<std::string> r;
+        for (const auto& i : itens) {
+            r.push_back(i.nome + (i.ativo ? "" : " (inativo)"));
+        }
+        return r;
+    };
+    auto escolher = [](const std::vector<nX::TItemMenu>& itens, const std::string& nome) {
+        for (const auto& i : itens) {
+            if (i.nome == nome) {
+                nX::Clicar(i.area.x + i.area.largura / 2, i.area.y + i.area.altura / 2);
+                return true;
+            }
+        }
+        return false;
+    };
+
+    const std::string endereco = FDemo->Url() + "/ajuda/artigo?id=9";
+    const auto link = Link("artigo", endereco, {{"target", "_blank"}, {"text", "Artigo"}});
+    const auto itensLink = menu(link);
+    EXPECT_EQ(nomes(itensLink), (std::vector<std::string>{"Copiar (inativo)", "Selecionar tudo",
+                                                          "Copiar endereço do link"}));
+    ASSERT_TRUE(escolher(itensLink, "Copiar endereço do link"));
+
+    // A field the user types in: the editing items; the address copied is pasted there.
+    const auto campo = Elemento("#textoLivre");
+    nX::Clicar(campo.first, campo.second);
+    const auto itensCampo = menu(campo);
+    EXPECT_EQ(nomes(itensCampo), (std::vector<std::string>{"Recortar (inativo)", "Copiar (inativo)",
+                                                           "Colar", "Selecionar tudo (inativo)"}));
+    ASSERT_TRUE(escolher(itensCampo, "Colar"));
+    FDemo->Acao({{"kind", "value"}, {"selector", "#textoLivre"}});
+    auto valor = FDemo->EsperarChamada("__value");
+    ASSERT_TRUE(valor);
+    EXPECT_EQ((*valor)["args"][1], endereco);
+
+    // Plain text of the page.
+    const auto texto = Elemento("header h1");
+    EXPECT_EQ(nomes(menu(texto)),
+              (std::vector<std::string>{"Copiar (inativo)", "Selecionar tudo"}));
+    nX::Teclar(FJanela, "Escape");
+    EXPECT_TRUE(Cliente().Navegador().empty());
+    ChatContinua();
+}
+
+TEST_F(Navegador, ThePagesDialogsArePortugueseAndTitledAsTheWindow) {
+    struct TCaso {
+        const char* tipo;
+        const char* texto;
+        const char* valor; // prompt's default
+        const char* tecla;
+        std::vector<std::string> botoes;
+        json resultado;
+    };
+    const TCaso casos[] = {
+        {"alert", "Seu chamado foi aberto.", "", "Return", {"OK"}, "undefined"},
+        {"confirm", "Deseja enviar a avaliação?", "", "Return", {"OK", "Cancelar"}, true},
+        {"confirm", "Deseja enviar a avaliação?", "", "Escape", {"OK", "Cancelar"}, false},
+        {"prompt", "Qual o número do pedido?", "1024", "Return", {"OK", "Cancelar"}, "1024"},
+        {"prompt", "Qual o número do pedido?", "1024", "Escape", {"OK", "Cancelar"}, nullptr},
+    };
+    size_t n = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.tipo) + " " + c.tecla);
+        FDemo->Acao({{"kind", "dialog"}, {"type", c.tipo}, {"text", c.texto}, {"value", c.valor}});
+        auto caixa = OutraJanela();
+        ASSERT_TRUE(caixa) << "no box";
+        EXPECT_EQ(caixa->titulo, TituloChat());
+        const std::string texto = nX::TextoDaCaixa(caixa->id);
+        if (nX::AcessibilidadeAtiva()) {
+            const auto linhas = Linhas(texto);
+            EXPECT_TRUE(Contem(texto, c.texto)) << texto;
+            for (const auto& b : c.botoes) {
+                EXPECT_TRUE(std::find(linhas.begin(), linhas.end(), b) != linhas.end())
+                    << b << " missing in\n"
+                    << texto;
+            }
+            for (const char* ingles : {"Cancel", "Javascript", "JavaScript"}) {
+                EXPECT_TRUE(std::find(linhas.begin(), linhas.end(), ingles) == linhas.end())
+                    << texto;
+            }
+        }
+        for (const std::string& parte :
+             {std::string("http"), std::string("token"), std::string("127.0.0.1")}) {
+            EXPECT_FALSE(Contem(caixa->titulo + "\n" + texto, parte)) << texto;
+        }
+        ASSERT_TRUE(nX::Responder(caixa->id, c.tecla));
+        auto r = FDemo->EsperarChamada("__dialog", nullptr, kEspera, ++n);
+        ASSERT_TRUE(r);
+        EXPECT_EQ((*r)["args"][0], c.tipo);
+        EXPECT_EQ((*r)["args"][1], c.resultado);
+    }
+
+    // The leave-page question, when the user follows a link away from a page that asks.
+    FDemo->Acao({{"kind", "leave"}});
+    ASSERT_TRUE(FDemo->EsperarChamada("__leave"));
+    const std::string fora = FDemo->UrlEstrangeira() + "/demo/foreign";
+    const auto [x, y] = Link("sair", fora, {{"text", "Outra página"}});
+    for (const char* tecla : {"Escape", "Return"}) {
+        SCOPED_TRACE(tecla);
+        nX::Clicar(x, y);
+        auto caixa = OutraJanela();
+        ASSERT_TRUE(caixa) << "no leave-page question";
+        EXPECT_EQ(caixa->titulo, TituloChat());
+        if (nX::AcessibilidadeAtiva()) {
+            const std::string texto = nX::TextoDaCaixa(caixa->id);
+            const auto linhas = Linhas(texto);
+            EXPECT_TRUE(Contem(texto, "Deseja sair desta página?")) << texto;
+            for (const char* b : {"Sair", "Ficar"}) {
+                EXPECT_TRUE(std::find(linhas.begin(), linhas.end(), b) != linhas.end())
+                    << b << " missing in\n"
+                    << texto;
+            }
+            EXPECT_FALSE(Contem(texto, "leave")) << texto;
+        }
+        ASSERT_TRUE(nX::Responder(caixa->id, tecla));
+        if (std::string(tecla) == "Escape") {
+            ChatContinua();
+        }
+    }
+    EXPECT_TRUE(FDemo->EsperarChamada("__loaded", [&](const json& c) {
+        return c["args"][0] == fora;
+    })) << "leaving was not honoured";
+}
+
+TEST_F(Navegador, EveryFrameHasTheFunctionAndItsCallsRunNothing) {
+    const std::string origens[] = {FDemo->UrlEstrangeira(),
+                                   "http://localhost:" +
+                                       FDemo->Url().substr(FDemo->Url().rfind(':') + 1)};
+    for (const auto& origem : origens) {
+        SCOPED_TRACE(origem);
+        const std::string quadro = origem + "/demo/frame";
+        FDemo->Acao({{"kind", "frame"}, {"url", quadro}});
+        auto pronto = FDemo->EsperarChamada("__frame_done",
+                                            [&](const json& c) { return c["args"][0] == quadro; });
+        ASSERT_TRUE(pronto) << "the frame did not load";
+        ASSERT_TRUE(FDemo->EsperarAnteriores(*pronto));
+        ++FCarregamentos;
+        for (const auto& tentativa : FDemo->ChamadasDe("__frame_attempt")) {
+            if (tentativa["page"] != (*pronto)["page"]) {
+                continue;
+            }
+            const std::string nome = tentativa["args"][0];
+            if (nome == "external" || nome == "window.external") {
+                EXPECT_EQ(tentativa["args"][1], "undefined") << nome;
+                EXPECT_EQ(tentativa["args"][2], "") << nome << " threw";
+            }
+        }
+    }
+    // Had a frame's OnOpenCall run, its answer would come before this one's.
+    ChatContinua();
+    EXPECT_EQ(FDemo->ChamadasDe("buildRemoteButton").size(), 1u) << "a frame's OnOpenCall ran";
+}
+
+TEST_F(Navegador, PermissionRequestsAreRefusedWithoutAsking) {
+    const std::pair<const char*, const char*> casos[] = {
+        {"notifications", "denied"},
+        {"geolocation", "denied"},
+        {"clipboard-read", "denied: NotAllowedError"},
+    };
+    for (const auto& [nome, esperado] : casos) {
+        SCOPED_TRACE(nome);
+        FDemo->Acao({{"kind", "permission"}, {"name", nome}});
+        auto r = FDemo->EsperarChamada("__permission",
+                                       [&](const json& c) { return c["args"][0] == nome; });
+        ASSERT_TRUE(r) << "the request got no answer";
+        EXPECT_EQ((*r)["args"][1], esperado);
+    }
+    EXPECT_FALSE(OutraJanela(0ms)) << "the user was asked";
+    ChatContinua();
+}
+
+} // namespace
+} // namespace nE2e

@@ -1,0 +1,193 @@
+// The sender rule of the page bridge: which messages reach the command queue, which wait for
+// the first load end, which are dropped (and what the log says of them), and which main
+// frames may hear the client's answers.
+#include "chat/nRegraRemetente_U.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+using nPageCommands::TnMensagemPagina;
+using nPageCommands::TnRegraRemetente;
+using TnVeredito = TnRegraRemetente::TnVeredito;
+
+namespace {
+
+const std::string kRaiz = "https://chat.example.com";
+const std::string kChat =
+    "https://chat.example.com/api/atendimentocliente?token=s3gr3d0&isTalmiro=true";
+
+TnMensagemPagina Principal(const std::string& url, const std::string& texto) {
+    return {"Notificar", {texto}, url, true};
+}
+TnMensagemPagina SubFrame(const std::string& url, const std::string& texto) {
+    return {"Notificar", {texto}, url, false};
+}
+
+// One step of a session: a message and what the rule must say of it, or a load end.
+struct TnMensagemEsperada {
+    TnMensagemPagina Mensagem;
+    TnVeredito Veredito;
+};
+struct TnFimCarga {
+    std::string Url;
+};
+using TnPasso = std::variant<TnMensagemEsperada, TnFimCarga>;
+
+struct TnSessao {
+    TnRegraRemetente Regra{[this](const std::string& t) { Aceitos.push_back(t); },
+                           [this](const std::string& l) { Log.push_back(l); }};
+    std::vector<std::string> Aceitos;
+    std::vector<std::string> Log;
+};
+
+TEST(RegraRemetente, MessagesAreAcceptedHeldOrDroppedAsTheSessionGoesOn) {
+    struct Case {
+        const char* nome;
+        std::vector<TnPasso> passos;
+        std::vector<std::string> aceitos; // command texts, in the order the queue got them
+        std::vector<std::string> log;
+    };
+    const Case casos[] = {
+        {"the service's main frame, before and after the load end",
+         {TnMensagemEsperada{Principal(kChat, "OnOpenCall"), TnVeredito::Aceita}, TnFimCarga{kChat},
+          TnMensagemEsperada{Principal("https://CHAT.example.com:443/x", "Refresh"),
+                             TnVeredito::Aceita}},
+         {"OnOpenCall", "Refresh"},
+         {}},
+        {"a sub-frame is dropped even from the service's origin, and never held",
+         {TnMensagemEsperada{SubFrame(kChat, "OnOpenCall"), TnVeredito::Recusada},
+          TnMensagemEsperada{SubFrame("https://evil.com/", "OnOpenCall"), TnVeredito::Recusada},
+          TnFimCarga{kChat}},
+         {},
+         {"Comando da página ignorado: remetente não autorizado "
+          "(https://chat.example.com:443, sub-frame)",
+          "Comando da página ignorado: remetente não autorizado (https://evil.com:443, "
+          "sub-frame)"}},
+        {"early messages of the redirect target wait for the load end, keep their order among "
+         "themselves and run after those already accepted",
+         {TnMensagemEsperada{Principal("https://sso.example.net/entrar", "OnOpenCall"),
+                             TnVeredito::Retida},
+          TnMensagemEsperada{Principal(kChat, "Refresh"), TnVeredito::Aceita},
+          TnMensagemEsperada{Principal("https://sso.example.net/entrar", "OnReceiveMessage"),
+                             TnVeredito::Retida},
+          TnFimCarga{"https://sso.example.net/entrar?volta=1"},
+          TnMensagemEsperada{Principal("https://sso.example.net/fim", "QueryClose|a|b"),
+                             TnVeredito::Aceita}},
+         {"Refresh", "OnOpenCall", "OnReceiveMessage", "QueryClose|a|b"},
+         {}},
+        {"held messages of an origin the load did not end at are dropped then, token unlogged",
+         {TnMensagemEsperada{Principal("https://evil.com/x?token=abc", "OnOpenCall"),
+                             TnVeredito::Retida},
+          TnFimCarga{kChat},
+          TnMensagemEsperada{Principal("https://evil.com/x?token=abc", "OnOpenCall"),
+                             TnVeredito::Recusada}},
+         {},
+         {"Comando da página ignorado: remetente não autorizado (https://evil.com:443)",
+          "Comando da página ignorado: remetente não autorizado (https://evil.com:443)"}},
+        {"only the first load end adds its origin",
+         {TnFimCarga{kChat}, TnFimCarga{"https://evil.com/"},
+          TnMensagemEsperada{Principal("https://evil.com/", "OnOpenCall"), TnVeredito::Recusada}},
+         {},
+         {"Comando da página ignorado: remetente não autorizado (https://evil.com:443)"}},
+        {"a load end at an opaque address adds nothing",
+         {TnMensagemEsperada{Principal("about:blank", "OnOpenCall"), TnVeredito::Retida},
+          TnFimCarga{"about:blank"},
+          TnMensagemEsperada{Principal("about:blank", "Refresh"), TnVeredito::Recusada}},
+         {},
+         {"Comando da página ignorado: remetente não autorizado (sem origem)",
+          "Comando da página ignorado: remetente não autorizado (sem origem)"}},
+        {"an accepted message that is no Notificar call with a text carries no command",
+         {TnMensagemEsperada{{"Outra", {"OnOpenCall"}, kChat, true}, TnVeredito::Aceita},
+          TnMensagemEsperada{{"Notificar", {}, kChat, true}, TnVeredito::Aceita},
+          TnMensagemEsperada{{" Notificar ", {"Refresh", "x"}, kChat, true}, TnVeredito::Aceita}},
+         {"Refresh"},
+         {}},
+    };
+    for (const Case& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TnSessao s;
+        s.Regra.Iniciar({kRaiz, kChat});
+        for (const TnPasso& passo : c.passos) {
+            if (const auto* m = std::get_if<TnMensagemEsperada>(&passo)) {
+                SCOPED_TRACE(m->Mensagem.UrlRemetente);
+                EXPECT_EQ(s.Regra.Receber(m->Mensagem), m->Veredito);
+            } else {
+                s.Regra.CargaTerminou(std::get<TnFimCarga>(passo).Url);
+            }
+        }
+        EXPECT_EQ(s.Aceitos, c.aceitos);
+        EXPECT_EQ(s.Log, c.log);
+        EXPECT_EQ(s.Regra.Retidas(), 0u);
+    }
+}
+
+TEST(RegraRemetente, EachOriginIsAllowedOnceAndIniciarStartsAnew) {
+    TnSessao s;
+    // An empty root gives the chat address the odd origin the browser reads in it.
+    s.Regra.Iniciar(
+        {"https://chat.example.com", kChat, "http://", "https://chat.example.com:443/"});
+    EXPECT_EQ(s.Regra.Origens(),
+              (std::vector<nPageCommands::TnOrigem>{{"https", "chat.example.com", 443}}));
+    s.Regra.CargaTerminou("https://chat.example.com/outra");
+    EXPECT_EQ(s.Regra.Origens().size(), 1u);
+
+    EXPECT_EQ(s.Regra.Receber(Principal("https://sso.example.net/", "OnOpenCall")),
+              TnVeredito::Recusada);
+    s.Regra.Iniciar({"http://127.0.0.1:8080"});
+    EXPECT_FALSE(s.Regra.CarregouPrimeiraVez());
+    EXPECT_EQ(s.Regra.Receber(Principal("https://chat.example.com/", "Refresh")),
+              TnVeredito::Retida);
+    EXPECT_EQ(s.Regra.Receber(Principal("http://127.0.0.1:8080/x", "OnOpenCall")),
+              TnVeredito::Aceita);
+    EXPECT_EQ(s.Aceitos, (std::vector<std::string>{"OnOpenCall"}));
+}
+
+TEST(RegraRemetente, AnswersGoOnlyToAMainFrameOfTheServicesOrigins) {
+    TnSessao s;
+    s.Regra.Iniciar({kRaiz, kChat});
+    s.Regra.CargaTerminou("https://sso.example.net:8443/entrar");
+    struct Case {
+        std::string principal;
+        bool responde;
+    };
+    const Case casos[] = {
+        {kChat, true},
+        {"https://chat.example.com/outra#x", true},
+        {"https://sso.example.net:8443/fim", true},
+        {"https://evil.com/demo/foreign", false},
+        {"http://chat.example.com/", false},
+        {"https://chat.example.com.evil.com/", false},
+        {"chrome-error://chromewebdata/", false},
+        {"about:blank", false},
+        {"", false},
+    };
+    for (const Case& c : casos) {
+        SCOPED_TRACE(c.principal);
+        s.Log.clear();
+        EXPECT_EQ(s.Regra.PodeResponder(c.principal), c.responde);
+        EXPECT_EQ(s.Log.size(), c.responde ? 0u : 1u);
+    }
+    s.Log.clear();
+    s.Regra.PodeResponder("https://evil.com/x?token=abc");
+    EXPECT_EQ(s.Log,
+              (std::vector<std::string>{
+                  "Resposta à página não enviada: origem não autorizada (https://evil.com:443)"}));
+}
+
+TEST(RegraRemetente, AFailingLogDropsTheMessageAllTheSame) {
+    std::vector<std::string> aceitos;
+    TnRegraRemetente regra([&](const std::string& t) { aceitos.push_back(t); },
+                           [](const std::string&) { throw std::runtime_error("disco cheio"); });
+    regra.Iniciar({kRaiz});
+    regra.CargaTerminou(kChat);
+    EXPECT_EQ(regra.Receber(Principal("https://evil.com/", "OnOpenCall")), TnVeredito::Recusada);
+    EXPECT_FALSE(regra.PodeResponder("https://evil.com/"));
+    EXPECT_EQ(regra.Receber(Principal(kChat, "Refresh")), TnVeredito::Aceita);
+    EXPECT_EQ(aceitos, (std::vector<std::string>{"Refresh"}));
+}
+
+} // namespace

@@ -1,0 +1,344 @@
+// One owner per window title: the claim between real processes (held, refused, dropped when
+// the holder is killed, not inherited by what it started, per display, in a private folder),
+// and a later launch waiting for the holder's window on a real X server.
+#ifndef _WIN32
+
+#include "platform/nPlatform_U.h"
+#include "support/nJanelaUnica_U.h"
+#include "support/nTesteArquivos_U.h"
+#include "support/nXvfbTeste_U.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A title no other test uses, here or in a run beside this one.
+std::string TituloUnico(const std::string& base) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return base + " " + info->name() + " " + std::to_string(getpid());
+}
+
+// Sets an environment variable for the rest of the test, then puts back what was there.
+class TAmbiente {
+public:
+    TAmbiente(const char* nome, const std::optional<std::string>& valor) : FNome(nome) {
+        if (const char* antes = std::getenv(nome)) {
+            FAntes = antes;
+        }
+        Definir(valor);
+    }
+    ~TAmbiente() { Definir(FAntes); }
+    void Definir(const std::optional<std::string>& valor) {
+        if (valor) {
+            setenv(FNome, valor->c_str(), 1);
+        } else {
+            unsetenv(FNome);
+        }
+    }
+
+private:
+    const char* FNome;
+    std::optional<std::string> FAntes;
+};
+
+const char kVarTitulo[] = "ORVANE_TESTE_TITULO";
+const char kVarNeto[] = "ORVANE_TESTE_NETO";
+
+// Another launch: this test program started anew (a fork alone would share our claims) as
+// the child below, which claims a title and keeps running until it is killed; with
+// `iniciarPrograma`, it then starts a program that outlives it and reports its process id.
+class TOutroProcesso {
+public:
+    explicit TOutroProcesso(const std::string& titulo, bool iniciarPrograma = false) {
+        int tubo[2];
+        if (pipe2(tubo, O_CLOEXEC) != 0) {
+            return;
+        }
+        std::string programa = fs::read_symlink("/proc/self/exe").string();
+        std::string filtro = "--gtest_filter=TituloFilho.*";
+        char* argv[] = {programa.data(), filtro.data(), nullptr};
+        FPid = fork();
+        if (FPid == 0) {
+            dup2(tubo[1], 3); // without close-on-exec
+            setenv(kVarTitulo, titulo.c_str(), 1);
+            if (iniciarPrograma) {
+                setenv(kVarNeto, "1", 1);
+            }
+            int nulo = open("/dev/null", O_WRONLY);
+            dup2(nulo, 1);
+            execv(programa.c_str(), argv);
+            _exit(127);
+        }
+        close(tubo[1]);
+        std::string lido;
+        char buf[256];
+        for (ssize_t n; (n = read(tubo[0], buf, sizeof buf)) > 0;) {
+            lido.append(buf, static_cast<size_t>(n));
+        }
+        close(tubo[0]);
+        FAssumiu = !lido.empty() && lido[0] == '1';
+        FSaida = lido.empty() ? lido : lido.substr(1);
+    }
+    ~TOutroProcesso() { Matar(); }
+    TOutroProcesso(const TOutroProcesso&) = delete;
+    TOutroProcesso& operator=(const TOutroProcesso&) = delete;
+
+    bool Assumiu() const { return FAssumiu; }
+    const std::string& Saida() const { return FSaida; }
+    // kill -9, and reaped: the process is gone when this returns.
+    void Matar() {
+        if (FPid > 0) {
+            kill(FPid, SIGKILL);
+            int status;
+            waitpid(FPid, &status, 0);
+            FPid = -1;
+        }
+    }
+
+private:
+    pid_t FPid = -1;
+    bool FAssumiu = false;
+    std::string FSaida;
+};
+
+// Whether another process could claim the title now.
+bool OutroAssumiria(const std::string& titulo) {
+    return TOutroProcesso(titulo).Assumiu();
+}
+
+} // namespace
+
+// Runs only as the other launch that TOutroProcesso starts: reports on descriptor 3.
+TEST(TituloFilho, AssumeESegueVivo) {
+    const char* titulo = std::getenv(kVarTitulo);
+    if (titulo == nullptr) {
+        GTEST_SKIP() << "started by the tests below only";
+    }
+    std::string relato(1, nPlatform::AssumirTitulo(titulo) ? '1' : '0');
+    fcntl(3, F_SETFD, FD_CLOEXEC); // what the command starts must not hold the report open
+    if (std::getenv(kVarNeto) != nullptr) {
+        // Started as any library would start a program: nothing closed on the way.
+        pid_t neto = -1;
+        char a0[] = "sleep", a1[] = "60";
+        char* argv[] = {a0, a1, nullptr};
+        if (posix_spawnp(&neto, "sleep", nullptr, nullptr, argv, environ) == 0) {
+            relato += std::to_string(neto);
+        }
+    }
+    if (write(3, relato.data(), relato.size()) < 0) {
+        _exit(1);
+    }
+    close(3);
+    for (;;) {
+        pause();
+    }
+}
+
+TEST(Titulo, UmDonoPorVezEDonoMortoNaoPrende) {
+    const std::string titulo = TituloUnico("Orvane - Atendimento - ção");
+    EXPECT_FALSE(nPlatform::AssumirTitulo(""));
+    EXPECT_FALSE(OutroAssumiria("")) << "an empty title is never claimed";
+
+    TOutroProcesso dono(titulo);
+    ASSERT_TRUE(dono.Assumiu());
+    EXPECT_FALSE(nPlatform::AssumirTitulo(titulo)) << "held by a live process";
+    EXPECT_FALSE(OutroAssumiria(titulo));
+    EXPECT_TRUE(nPlatform::AssumirTitulo(titulo + " 2")) << "another title is free";
+    EXPECT_FALSE(OutroAssumiria(titulo + " 2"));
+
+    dono.Matar();
+    EXPECT_TRUE(nPlatform::AssumirTitulo(titulo)) << "the killed holder's claim stayed";
+    EXPECT_TRUE(nPlatform::AssumirTitulo(titulo)) << "the holder asks again";
+    EXPECT_FALSE(OutroAssumiria(titulo));
+}
+
+TEST(Titulo, ProgramasIniciadosPeloDonoNaoLevamOTitulo) {
+    const std::string titulo = TituloUnico("Orvane - Atendimento - Produto");
+    // The holder leaves a program running behind it (a remote-assistance tool, a browser).
+    TOutroProcesso dono(titulo, true);
+    ASSERT_TRUE(dono.Assumiu());
+    const pid_t neto = std::atoi(dono.Saida().c_str());
+    ASSERT_GT(neto, 0) << dono.Saida();
+    dono.Matar();
+    EXPECT_EQ(kill(neto, 0), 0) << "precondition: the started program outlives the holder";
+    EXPECT_TRUE(nPlatform::AssumirTitulo(titulo)) << "the started program kept the claim";
+    kill(neto, SIGKILL);
+}
+
+TEST(Titulo, CadaDisplayTemOSeu) {
+    const std::string titulo = TituloUnico("Orvane - Atendimento - Display");
+    TAmbiente display("DISPLAY", ":71");
+    TOutroProcesso dono(titulo);
+    ASSERT_TRUE(dono.Assumiu());
+    display.Definir(":72");
+    EXPECT_TRUE(nPlatform::AssumirTitulo(titulo)) << "the window search never sees :71";
+    display.Definir(":71");
+    EXPECT_FALSE(nPlatform::AssumirTitulo(titulo));
+}
+
+TEST(Titulo, OsRegistrosFicamNumaPastaSoDoUsuario) {
+    nTeste::TPastaTemporaria base("orvane_titulo_");
+    const fs::path privada = base.path() / "runtime";
+    const fs::path aberta = base.path() / "aberta";
+    const fs::path tmp = base.path() / "tmp";
+    fs::create_directories(privada);
+    fs::create_directories(aberta);
+    fs::create_directories(tmp);
+    chmod(privada.c_str(), 0700);
+    chmod(aberta.c_str(), 0777);
+    const fs::path propria = tmp / ("orvane-" + std::to_string(geteuid()));
+    const auto registros = [](const fs::path& pasta) {
+        int n = 0;
+        if (fs::is_directory(pasta)) {
+            for (const auto& e : fs::directory_iterator(pasta)) {
+                n += e.path().filename().string().rfind("orvane-titulo-", 0) == 0;
+            }
+        }
+        return n;
+    };
+    TAmbiente runtime("XDG_RUNTIME_DIR", privada.string());
+    TAmbiente tmpdir("TMPDIR", tmp.string());
+
+    // The session's runtime folder.
+    ASSERT_TRUE(nPlatform::AssumirTitulo(TituloUnico("Privada")));
+    ASSERT_EQ(registros(privada), 1);
+    for (const auto& e : fs::directory_iterator(privada)) {
+        struct stat st {};
+        ASSERT_EQ(stat(e.path().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << e.path();
+    }
+    EXPECT_FALSE(OutroAssumiria(TituloUnico("Privada")));
+
+    // A runtime folder others may write to is not used: a private one in the temporary
+    // folder instead.
+    runtime.Definir(aberta.string());
+    ASSERT_TRUE(nPlatform::AssumirTitulo(TituloUnico("Aberta")));
+    EXPECT_EQ(registros(aberta), 0);
+    EXPECT_EQ(registros(propria), 1);
+    struct stat st {};
+    ASSERT_EQ(lstat(propria.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_FALSE(OutroAssumiria(TituloUnico("Aberta")));
+
+    // Nowhere to be trusted: no claim is recorded, and every launch goes on as before.
+    runtime.Definir(std::nullopt);
+    fs::remove_all(propria);
+    fs::create_directories(propria);
+    chmod(propria.c_str(), 0777);
+    EXPECT_TRUE(nPlatform::AssumirTitulo(TituloUnico("Nenhuma")));
+    EXPECT_TRUE(OutroAssumiria(TituloUnico("Nenhuma")));
+    EXPECT_EQ(registros(propria), 0);
+}
+
+// A later launch against the holder's window on a real X server.
+class TituloComJanelas : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!FXvfb.Ativo()) {
+            GTEST_SKIP() << "Xvfb is not installed";
+        }
+        FDisplay = XOpenDisplay(FXvfb.Display().c_str());
+        ASSERT_NE(FDisplay, nullptr);
+    }
+    void TearDown() override {
+        if (FDisplay) {
+            XCloseDisplay(FDisplay);
+        }
+    }
+    // An unmapped top-level window, as a launch has made it before it shows it.
+    Window CriarJanela(const std::string& titulo) {
+        const Window w =
+            XCreateSimpleWindow(FDisplay, DefaultRootWindow(FDisplay), 0, 0, 100, 100, 0, 0, 0);
+        XStoreName(FDisplay, w, titulo.c_str());
+        XSync(FDisplay, False);
+        return w;
+    }
+    bool Visivel(Window w) {
+        XSync(FDisplay, False);
+        XWindowAttributes a{};
+        return XGetWindowAttributes(FDisplay, w, &a) != 0 && a.map_state == IsViewable;
+    }
+
+    nTeste::TXvfb FXvfb;
+    Display* FDisplay = nullptr;
+};
+
+TEST_F(TituloComJanelas, EsperaAJanelaDoDonoETrazParaFrente) {
+    const std::string titulo = TituloUnico("Orvane - Atendimento - Espera");
+    TOutroProcesso dono(titulo);
+    ASSERT_TRUE(dono.Assumiu());
+    Window janela = None;
+    // The holder's window comes a moment after the later launch has begun to wait.
+    std::thread criador([&] {
+        std::this_thread::sleep_for(300ms);
+        janela = CriarJanela(titulo);
+    });
+    const bool trouxe = TnOrvaneUtils::AssumirTituloOuTrazerJanela(titulo);
+    criador.join();
+    EXPECT_TRUE(trouxe);
+    EXPECT_TRUE(Visivel(janela)) << "not restored";
+    EXPECT_FALSE(nPlatform::AssumirTitulo(titulo)) << "the holder keeps the title";
+}
+
+TEST_F(TituloComJanelas, DonoQueTerminaSemJanelaPassaOTitulo) {
+    const std::string titulo = TituloUnico("Orvane - Atendimento - Fim");
+    TOutroProcesso dono(titulo);
+    ASSERT_TRUE(dono.Assumiu());
+    // The holder ends without a window (a refused launch): this one goes on and holds it.
+    std::thread fim([&] {
+        std::this_thread::sleep_for(300ms);
+        dono.Matar();
+    });
+    EXPECT_FALSE(TnOrvaneUtils::AssumirTituloOuTrazerJanela(titulo));
+    fim.join();
+    EXPECT_FALSE(OutroAssumiria(titulo)) << "the title did not pass to the waiting launch";
+}
+
+TEST_F(TituloComJanelas, DonoSemJanelaNoPrazoDeixaSeguir) {
+    const std::string titulo = TituloUnico("Orvane - Atendimento - Prazo");
+    TOutroProcesso dono(titulo);
+    ASSERT_TRUE(dono.Assumiu());
+    EXPECT_FALSE(TnOrvaneUtils::AssumirTituloOuTrazerJanela(titulo, 500ms));
+    EXPECT_FALSE(nPlatform::AssumirTitulo(titulo)) << "the holder still has it";
+}
+
+TEST_F(TituloComJanelas, SemDonoComoAntes) {
+    // A window of the title without a holder (a launch that gave up waiting) is found as
+    // before, and the launch takes the title; no window and no holder: the launch opens its
+    // own and holds the title; an empty title is never looked for.
+    const std::string titulo = TituloUnico("Orvane - Atendimento - Sem dono");
+    const Window janela = CriarJanela(titulo);
+    EXPECT_TRUE(TnOrvaneUtils::AssumirTituloOuTrazerJanela(titulo));
+    EXPECT_TRUE(Visivel(janela));
+    EXPECT_FALSE(OutroAssumiria(titulo));
+
+    const std::string novo = TituloUnico("Orvane - Atendimento - Novo");
+    EXPECT_FALSE(TnOrvaneUtils::AssumirTituloOuTrazerJanela(novo));
+    EXPECT_FALSE(OutroAssumiria(novo));
+
+    const Window semTitulo = CriarJanela("");
+    EXPECT_FALSE(TnOrvaneUtils::AssumirTituloOuTrazerJanela(""));
+    EXPECT_FALSE(Visivel(semTitulo));
+}
+
+#endif
