@@ -8,9 +8,9 @@
 // finds the launched program's window (by title and process) and grabs its content every
 // millisecond or so; "mapped" is the moment the server reports it viewable, "painted" the
 // first grab with (almost) no backdrop left in it. A window painted first with something it
-// then replaces is no answer to the user, so the first painted picture is also compared with
-// the window's content 300 ms later, and a launch where they differ is reported. Each
-// program is then ended with its process tree.
+// replaces at once (a blank frame, a picture at a size it corrects) is no answer to the user,
+// so the first painted picture is also compared with the window's content 50 ms later, and a
+// launch where they differ is reported. Each program is then ended with its process tree.
 //   bench_firstpaint [launches per side]   (on an X display)
 #include "../common/nBenchUtil_U.h"
 #include "support/nE2eHarness.h"
@@ -139,10 +139,16 @@ TMedida Medir(TProcesso::TOpcoes opcoes, const std::string& titulo) {
                     primeira = std::move(img);
                 }
             }
-            if (m.pintadaMs >= 0 && Desde(t0) >= m.pintadaMs + 300) {
-                if (auto depois = Capturar(*janela)) {
-                    m.estavel = Semelhanca(*primeira, *depois) >= 0.95;
+            if (m.pintadaMs >= 0 && Desde(t0) >= m.pintadaMs + 50) {
+                // The toolkit replaces the window's X window when the engine's view joins
+                // it (its content is then drawn through OpenGL): the window of the title.
+                auto depois = Capturar(*janela);
+                if (!depois) {
+                    if (auto outra = nX::Procurar(titulo, processo.Pid())) {
+                        depois = Capturar(*outra);
+                    }
                 }
+                m.estavel = depois && Semelhanca(*primeira, *depois) >= 0.95;
                 break;
             }
         }
@@ -240,7 +246,7 @@ int main(int argc, char** argv) {
             lado.instaveis += !m.estavel;
             std::printf("run %d, %-40s mapped %4.0f ms, painted %4.0f ms%s\n", i + 1, lado.nome,
                         m.mapeadaMs, m.pintadaMs,
-                        m.estavel ? "" : " (first picture replaced within 300 ms)");
+                        m.estavel ? "" : " (first picture replaced within 50 ms)");
             std::fflush(stdout);
         }
     }

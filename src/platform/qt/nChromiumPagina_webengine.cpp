@@ -1,6 +1,5 @@
 #include "platform/qt/nChromiumPagina_U.h"
 
-
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDialog>
@@ -110,8 +109,7 @@ public:
                     // window.
                     const QUrl url = pedido.requestedUrl();
                     if (pedido.isUserInitiated() && AbrirForaPermitido(url)) {
-                        AbrirNoNavegador(
-                            url.toString(QUrl::FullyEncoded).toStdString());
+                        AbrirNoNavegador(url.toString(QUrl::FullyEncoded).toStdString());
                     }
                 });
         connect(this, &QWebEnginePage::featurePermissionRequested, this,

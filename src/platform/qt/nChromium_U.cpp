@@ -1,7 +1,7 @@
 #include "platform/qt/nChromium_U.h"
 
-#include "platform/qt/nChromiumMotor_U.h"
 #include "platform/nPlatform_U.h"
+#include "platform/qt/nChromiumMotor_U.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -320,11 +320,19 @@ void TChromiumWindow::PrepararAposPintura() {
 }
 
 void TChromiumWindow::PrepararLogoApos() {
-    // Posted from the expose that paints the window, so it runs once that is done. Loading the
-    // engine then holds the main thread for a while: the picture must be on the screen first.
+    // Posted from the expose that paints the window, so it runs once that is done; the
+    // picture is made sure to be on the screen first. The engine then holds the main thread
+    // for a while at each step (its module and OpenGL, its start, the browser), so they are
+    // taken one at a time, with the window's own events handled in between.
     QTimer::singleShot(0, this, [this] {
         QGuiApplication::sync();
-        Preparar();
+        if (!GlobalCEFApp || GlobalCEFApp->Motor() == nullptr) {
+            return;
+        }
+        QTimer::singleShot(0, this, [this] {
+            GlobalCEFApp->Aquecer();
+            QTimer::singleShot(0, this, &TChromiumWindow::Preparar);
+        });
     });
 }
 

@@ -587,6 +587,12 @@ std::optional<TInfo> EsperarOutraJanela(int pid, TJanela exceto, std::chrono::mi
         pid, [&](const TInfo& j) { return j.id != exceto; }, limite);
 }
 
+bool Visivel(TJanela janela) {
+    XWindowAttributes atributos{};
+    return XGetWindowAttributes(Tela(), janela, &atributos) != 0 &&
+           atributos.map_state == IsViewable;
+}
+
 bool Existe(TJanela janela) {
     for (const auto& j : Janelas()) {
         if (j.id == janela) {

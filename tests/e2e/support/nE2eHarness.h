@@ -204,6 +204,8 @@ std::optional<TInfo> EsperarOutraJanela(int pid, const std::string& exceto,
 std::optional<TInfo> EsperarOutraJanela(int pid, TJanela exceto,
                                         std::chrono::milliseconds limite = kEspera);
 bool Existe(TJanela janela);
+// Whether the window is mapped and all its ancestors are (it can be seen).
+bool Visivel(TJanela janela);
 // The outer frame (decorations included) and the client area, in root coordinates.
 TGeometria GeometriaExterna(TJanela janela);
 TGeometria GeometriaCliente(TJanela janela);
