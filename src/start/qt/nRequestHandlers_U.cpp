@@ -59,8 +59,12 @@ void PosicionarAntesDeMostrar(QWidget* _AJanela, const QSize& _AExterno) {
         const QList<QScreen*> telas = QGuiApplication::screens();
         if (!telas.isEmpty()) {
             const QRect monitor = telas.first()->geometry();
-            _AJanela->move(monitor.width() - _AExterno.width(),
-                           monitor.height() - _AExterno.height() - 50);
+            // The client area's place: the toolkit cannot turn an outer place into one for a
+            // window it has not seen framed.
+            _AJanela->setGeometry(
+                QRect(QPoint(monitor.width() - _AExterno.width() + margens->esquerda,
+                             monitor.height() - _AExterno.height() - 50 + margens->topo),
+                      _AJanela->size()));
         }
     } else {
         TnOrvaneUtils::MoveFormToTopOfRightmostMonitor(_AJanela);
