@@ -18,7 +18,7 @@ orvane_packages_demo=(
 orvane_packages_test=(
     git
     libgtest-dev libgmock-dev libbenchmark-dev
-    xauth wmctrl ca-certificates openssl python3
+    xauth wmctrl x11-xserver-utils ca-certificates openssl python3
     dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
     clang libclang-rt-14-dev
     g++-mingw-w64-x86-64-posix googletest wine wine64

@@ -1,17 +1,24 @@
 // Posts a 10 MiB file to a loopback service by SendPostData and by the curl command line,
 // alternating, several times each; prints both medians and their ratio. Exits non-zero when
-// SendPostData's median is more than 1.1 times curl's.
+// SendPostData's median is more than 1.1 times curl's. SendPostData runs as the chat window
+// runs it: on an upload worker whose progress reports and completion are queued to the
+// window's thread (here the bench's own), timed from the start to the completion.
 #include "support/nHttpPost_U.h"
+#include "support/nThreadHttpPost_U.h"
 
 #include <httplib.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -35,6 +42,47 @@ template <class F> double Medir(F&& f) {
     const auto t0 = Relogio::now();
     f();
     return std::chrono::duration<double, std::milli>(Relogio::now() - t0).count();
+}
+
+// The window's thread: tasks posted by the workers, run by whoever drains the queue.
+struct TnFila {
+    std::mutex trava;
+    std::condition_variable mudou;
+    std::deque<std::function<void()>> tarefas;
+
+    void Postar(std::function<void()> f) {
+        {
+            std::lock_guard<std::mutex> l(trava);
+            tarefas.push_back(std::move(f));
+        }
+        mudou.notify_one();
+    }
+    // Runs tasks as they come until `fim` holds after one of them.
+    void RodarAte(const std::function<bool()>& fim) {
+        while (!fim()) {
+            std::function<void()> f;
+            {
+                std::unique_lock<std::mutex> l(trava);
+                mudou.wait(l, [&] { return !tarefas.empty(); });
+                f = std::move(tarefas.front());
+                tarefas.pop_front();
+            }
+            f();
+        }
+    }
+};
+
+// One upload as the window makes it; counts the progress reports that reached the window.
+void EnviarComoAJanela(TnFila& fila, const std::string& url, const std::string& arquivo,
+                       int& relatos) {
+    TThreadHttpPost t;
+    t.SetMetodo([url, arquivo] { return TnOrvaneUtils::SendPostData(url, arquivo); });
+    t.SetOnProgress([&relatos](TThreadHttpPost*, int64_t, int64_t) { ++relatos; });
+    t.Start();
+    fila.RodarAte([&] { return t.Finished(); });
+    if (!t.Erro().empty()) {
+        throw std::runtime_error(t.Erro());
+    }
 }
 
 } // namespace
@@ -73,17 +121,23 @@ int main() {
     const std::string linhaCurl = "curl -s -o /dev/null -F 'File1=@" + arquivo.string() +
                                   ";type=application/octet-stream' '" + url + "'";
 
+    TnFila fila;
+    TThreadHttpPost::InstalarPostador([&fila](std::function<void()> f) { fila.Postar(f); });
+    int relatos = 0;
+
     std::vector<double> nosso, curl;
     int status = 0;
     try {
         // One of each first, so neither pays for a cold start in the figures.
-        TnOrvaneUtils::SendPostData(url, arquivo.string());
+        EnviarComoAJanela(fila, url, arquivo.string(), relatos);
         if (std::system(linhaCurl.c_str()) != 0) {
             throw std::runtime_error("the curl command line failed");
         }
         recebidos = 0;
+        relatos = 0;
         for (int i = 0; i < KRodadas; ++i) {
-            nosso.push_back(Medir([&] { TnOrvaneUtils::SendPostData(url, arquivo.string()); }));
+            nosso.push_back(
+                Medir([&] { EnviarComoAJanela(fila, url, arquivo.string(), relatos); }));
             curl.push_back(Medir([&] {
                 if (std::system(linhaCurl.c_str()) != 0) {
                     throw std::runtime_error("the curl command line failed");
@@ -97,7 +151,8 @@ int main() {
         const double mCurl = Mediana(curl);
         const double razao = mNosso / mCurl;
         std::printf("upload of 10 MiB over loopback, %d runs each\n", KRodadas);
-        std::printf("  SendPostData median: %.1f ms\n", mNosso);
+        std::printf("  SendPostData median: %.1f ms (on the worker, %d progress reports in all)\n",
+                    mNosso, relatos);
         std::printf("  curl command median: %.1f ms\n", mCurl);
         std::printf("  ratio: %.2f (target <= %.2f)\n", razao, KTeto);
         status = razao <= KTeto ? 0 : 1;
@@ -105,6 +160,7 @@ int main() {
         std::fprintf(stderr, "bench_upload: %s\n", e.what());
         status = 2;
     }
+    TThreadHttpPost::InstalarPostador(nullptr);
     servidor.stop();
     escuta.join();
     std::error_code ec;

@@ -2,6 +2,7 @@
 // split. No operating-system header here, so every backend shares it.
 #include "platform/nPlatform_U.h"
 
+#include <algorithm>
 #include <mutex>
 #include <optional>
 
@@ -129,6 +130,15 @@ std::string PastaDoCaminho(const std::string& caminho) {
 std::string NomeDoArquivo(const std::string& caminho) {
     const std::size_t pos = UltimoDelimitador(caminho);
     return pos == std::string::npos ? caminho : caminho.substr(pos + 1);
+}
+
+std::string CaminhoNativo(std::string_view caminho) {
+    std::string resultado(caminho);
+    const char sep = PathSeparator();
+    if (sep != '/') {
+        std::replace(resultado.begin(), resultado.end(), '/', sep);
+    }
+    return resultado;
 }
 
 void RegistrarArgv(int argc, char** argv) {

@@ -34,6 +34,12 @@ std::string PastaDoCaminho(const std::string& caminho);
 // The last component of a path (after the last delimiter).
 std::string NomeDoArquivo(const std::string& caminho);
 
+// A path as a toolkit hands it over, written with '/' ("C:/Users/joana/relatório.pdf"), in the
+// native form: on Windows every '/' becomes '\\'; elsewhere it is unchanged. Paths from the
+// file dialogs go through here once, so that the folder part, the name and the extension are
+// found where the native delimiters are.
+std::string CaminhoNativo(std::string_view caminho);
+
 // --- ANSI code page (Windows: CP_ACP; elsewhere Windows-1252 through iconv) ---
 
 // UTF-8 text to bytes of the ANSI code page; characters it cannot represent become '?'.
@@ -85,6 +91,15 @@ void IniciarPrograma(const std::string& caminhoExe, bool minimizado);
 bool JanelaExiste(const std::string& titulo);
 // Finds such a window, restores it and brings it to the foreground; true when found.
 bool RestaurarEAtivarJanela(const std::string& titulo);
+
+// --- the taskbar button of one of our windows (its native handle: an HWND on Windows) ---
+
+// Shows how far a piece of work is on the window's taskbar button; a `total` of 0 or less
+// shows work of unknown length. Windows: ITaskbarList3. X11 desktops have no common way
+// to show it, so there the window's own display is all there is and this does nothing.
+void MostrarProgressoBotaoTarefa(void* janela, int64_t feito, int64_t total);
+// Takes the progress off the button again.
+void OcultarProgressoBotaoTarefa(void* janela);
 
 // --- one owner per window title, across processes ---
 

@@ -12,7 +12,8 @@ namespace TnOrvaneUtils {
 // are not followed. Throws std::runtime_error: the file error before any connection when the
 // file cannot be opened, the client's error text when the transfer fails, the reply's status
 // line when the status is outside 200 to 299. Called on a TThreadHttpPost worker, it gives up
-// at once when that worker is abandoned.
+// at once when that worker is abandoned, and reports the bytes of the request body sent so far
+// as the worker's progress.
 std::string SendPostData(const std::string& _AUrl, const std::string& _APath);
 
 } // namespace TnOrvaneUtils

@@ -206,7 +206,9 @@ struct TnConexoes {
 #endif
     }
 
-    static int Progresso(void* clientp, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    static int Progresso(void* clientp, curl_off_t, curl_off_t, curl_off_t ultotal,
+                         curl_off_t ulnow) {
+        TThreadHttpPost::InformarProgresso(ulnow, ultotal);
         return static_cast<TnConexoes*>(clientp)->Abortar ? 1 : 0;
     }
 };

@@ -36,6 +36,14 @@ bool TnSinalAbandono::ExecutarSeAtivo(const std::function<void()>& _AAcao) {
 struct TThreadHttpPost::TnEstado {
     TnMetodo Metodo;
     TnTerminate OnTerminate;
+    TnProgresso OnProgress;
+    TThreadHttpPost* Dono = nullptr;
+    // Written by the worker, read where the report runs.
+    std::atomic<int64_t> Feito{0};
+    std::atomic<int64_t> Total{0};
+    std::atomic<bool> ProgressoNaFila{false};
+    // The worker's own: when the last report was queued.
+    std::chrono::steady_clock::time_point UltimoProgresso{};
     std::string Retorno;
     std::string Erro;
     TnSinalAbandono Sinal;
@@ -59,6 +67,8 @@ TnRegistro& Registro() {
 }
 
 thread_local TnSinalAbandono* tSinalAtual = nullptr;
+// The running worker's state (a std::shared_ptr<TnEstado>), for its progress reports.
+thread_local const void* tEstadoAtual = nullptr;
 
 const char* const KMensagemFalhaDesconhecida = "Erro desconhecido ao enviar o arquivo";
 
@@ -83,6 +93,10 @@ void TThreadHttpPost::SetOnTerminate(TnTerminate _AOnTerminate) {
     FEstado->OnTerminate = std::move(_AOnTerminate);
 }
 
+void TThreadHttpPost::SetOnProgress(TnProgresso _AOnProgress) {
+    FEstado->OnProgress = std::move(_AOnProgress);
+}
+
 bool TThreadHttpPost::Finished() const {
     return FEstado->Concluido;
 }
@@ -105,12 +119,54 @@ TnSinalAbandono* TThreadHttpPost::SinalDaThreadAtual() {
     return tSinalAtual;
 }
 
+void TThreadHttpPost::InformarProgresso(int64_t _AFeito, int64_t _ATotal) {
+    const auto* atual = static_cast<const std::shared_ptr<TnEstado>*>(tEstadoAtual);
+    if (atual == nullptr || !(*atual)->OnProgress) {
+        return;
+    }
+    TnEstado& estado = **atual;
+    estado.Feito.store(_AFeito, std::memory_order_relaxed);
+    estado.Total.store(_ATotal, std::memory_order_relaxed);
+    const auto agora = std::chrono::steady_clock::now();
+    if (agora - estado.UltimoProgresso < std::chrono::milliseconds(KIntervaloProgressoMs) ||
+        estado.ProgressoNaFila.exchange(true)) {
+        return;
+    }
+    estado.UltimoProgresso = agora;
+    // Reads the latest figures when it runs, and only while somebody waits for the work.
+    auto relatar = [e = *atual] {
+        e->ProgressoNaFila = false;
+        if (e->Sinal.Abandonado() || e->Concluido) {
+            return;
+        }
+        e->OnProgress(e->Dono, e->Feito.load(std::memory_order_relaxed),
+                      e->Total.load(std::memory_order_relaxed));
+    };
+    TnPostador postador;
+    {
+        auto& registro = Registro();
+        std::lock_guard<std::mutex> trava(registro.Trava);
+        postador = registro.Postador;
+    }
+    try {
+        if (!postador) {
+            relatar();
+        } else if (!estado.Sinal.ExecutarSeAtivo([&] { postador(relatar); })) {
+            estado.ProgressoNaFila = false;
+        }
+    } catch (...) {
+        // A report that cannot be queued is skipped; a later one may pass.
+        estado.ProgressoNaFila = false;
+    }
+}
+
 void TThreadHttpPost::Start() {
     if (FIniciado) {
         return;
     }
     std::shared_ptr<TnEstado> estado = FEstado;
     TThreadHttpPost* dono = this;
+    estado->Dono = dono;
     auto& registro = Registro();
     {
         std::lock_guard<std::mutex> trava(registro.Trava);
@@ -119,6 +175,7 @@ void TThreadHttpPost::Start() {
     auto corpo = [estado, dono] {
         auto& registro = Registro();
         tSinalAtual = &estado->Sinal;
+        tEstadoAtual = &estado;
         try {
             if (!estado->Metodo) {
                 throw std::runtime_error("Nenhuma tarefa definida para o envio");
@@ -132,6 +189,7 @@ void TThreadHttpPost::Start() {
             estado->Erro = KMensagemFalhaDesconhecida;
         }
         tSinalAtual = nullptr;
+        tEstadoAtual = nullptr;
 
         auto completar = [estado, dono] {
             // The owner is gone or going: its completion must not reach it.

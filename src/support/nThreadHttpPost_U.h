@@ -3,12 +3,18 @@
 // handed to the window's thread through the installed poster and runs there after the
 // function has ended. The owner frees the object; it never frees itself.
 //
+// A function that knows how far it is (SendPostData does) reports it with InformarProgresso;
+// the latest figures reach OnProgress on the window's thread, at most every
+// KIntervaloProgressoMs and never more than one report queued at a time, so a transfer that
+// reports every block is not slowed down by a busy window.
+//
 // An owner destroyed while the function still runs abandons the work: the destructor does
 // not wait, the completion is dropped, and a transfer that watches the abandonment signal
 // (SendPostData does) gives up at once.
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -38,6 +44,9 @@ class TThreadHttpPost {
 public:
     using TnMetodo = std::function<std::string()>;
     using TnTerminate = std::function<void(TThreadHttpPost*)>;
+    // Bytes done so far and in all (0 while the whole is not known).
+    using TnProgresso = std::function<void(TThreadHttpPost*, int64_t _AFeito, int64_t _ATotal)>;
+    static constexpr int KIntervaloProgressoMs = 100;
     // Queues a task to the window's thread; installed once by the user-interface layer.
     using TnPostador = std::function<void(std::function<void()>)>;
 
@@ -51,6 +60,8 @@ public:
     const TnMetodo& Metodo() const;
     void SetMetodo(TnMetodo _AMetodo);
     void SetOnTerminate(TnTerminate _AOnTerminate);
+    // Runs on the window's thread, never after the completion nor for an abandoned worker.
+    void SetOnProgress(TnProgresso _AOnProgress);
 
     // Starts the thread; later calls do nothing.
     void Start();
@@ -68,6 +79,9 @@ public:
     static void InstalarPostador(TnPostador _APostador);
     // The abandonment signal of the worker running on the calling thread; null elsewhere.
     static TnSinalAbandono* SinalDaThreadAtual();
+    // Called by the function on its worker's thread with how far it is; nothing elsewhere or
+    // when the worker has no OnProgress. Cheap: most calls only store the figures.
+    static void InformarProgresso(int64_t _AFeito, int64_t _ATotal);
     // Abandons every piece of work still running and waits for it to end, at most
     // `_AMilissegundos`. Called at process exit, so that no transfer is still being torn down
     // while the libraries under it are cleaned up.

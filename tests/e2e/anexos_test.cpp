@@ -149,6 +149,7 @@ protected:
 
     std::string Arquivo(const std::string& nome, std::uintmax_t tamanho) {
         const fs::path p = FArquivos.Caminho() / nome;
+        fs::create_directories(p.parent_path());
         {
             std::ofstream f(p, std::ios::binary);
             f << "conteúdo de teste";
@@ -325,6 +326,9 @@ TEST_F(Anexos, ChosenFileIsSentOrRefusedBySizeAndExtension) {
         {"pdf;PNG", "arquivo.zip", 10, false},
         {"pdf;png", "semextensao", 10, false},
         {"pdf;png;", "semextensao", 10, true},
+        // A dotted folder is not the extension, and the folder does not go to the service.
+        {"pdf;png", "pasta.pdf/relatorio", 10, false},
+        {"pdf;png;", "pasta.pdf/relatorio", 10, true},
     };
     size_t enviados = 0;
     for (const Case& c : cases) {
@@ -338,7 +342,7 @@ TEST_F(Anexos, ChosenFileIsSentOrRefusedBySizeAndExtension) {
             ASSERT_TRUE(FDemo->EsperarChamada("uploadFile", nullptr, kEspera, enviados));
             const json uploads = FDemo->Uploads();
             ASSERT_EQ(uploads.size(), enviados);
-            EXPECT_EQ(uploads.back()["sent_name"], c.nome);
+            EXPECT_EQ(uploads.back()["sent_name"], fs::path(c.nome).filename().string());
             EXPECT_EQ(uploads.back()["size"].get<std::uintmax_t>(), c.tamanho);
             EXPECT_EQ(ChamadasDepois(antes),
                       (std::vector<std::string>{"notifySendFile()",

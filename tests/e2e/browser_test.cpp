@@ -251,6 +251,33 @@ TEST_F(Navegador, ADownloadThatFailsOrIsDeclinedSaysSoAndTheChatStays) {
     EXPECT_TRUE(std::filesystem::is_empty(downloads));
     ChatContinua();
 
+    // The user cancels while the file comes.
+    const std::string lento =
+        FDemo->Url() + "/demo/download?name=video.mp4&size=400000&pause=15000";
+    std::tie(x, y) = Link("lento", lento, {{"download", ""}, {"text", "video.mp4"}});
+    nX::Clicar(x, y);
+    salvar = OutraJanela();
+    ASSERT_TRUE(salvar) << "no save dialog";
+    ASSERT_TRUE(nX::Responder(salvar->id, "Return"));
+    auto janelaLenta = nX::EsperarJanela("Download de arquivo", FPid);
+    ASSERT_TRUE(janelaLenta) << "no download window";
+    if (nX::AcessibilidadeAtiva()) {
+        ASSERT_TRUE(EsperarAte([&] {
+            return Contem(nX::TextoDaCaixa(*janelaLenta), "195,3 kB de 390,6 kB");
+        })) << nX::TextoDaCaixa(*janelaLenta);
+    }
+    nX::Teclar(*janelaLenta, "Return");
+    if (nX::AcessibilidadeAtiva()) {
+        std::string texto;
+        EXPECT_TRUE(EsperarAte([&] {
+            texto = nX::TextoDaCaixa(*janelaLenta);
+            return Contem(texto, "Download cancelado: \u201cvideo.mp4\u201d");
+        })) << texto;
+        EXPECT_TRUE(Contem(texto, "Fechar")) << texto;
+    }
+    ASSERT_TRUE(nX::Responder(*janelaLenta, "Return"));
+    EXPECT_TRUE(EsperarAte([&] { return std::filesystem::is_empty(downloads); }, 5s));
+
     // The server breaks off half-way.
     const std::string quebrado = FDemo->Url() + "/demo/download?name=dados.zip&size=200000&fail=1";
     std::tie(x, y) = Link("quebrado", quebrado, {{"download", ""}, {"text", "dados.zip"}});

@@ -78,9 +78,16 @@ void ResponderOferta(TOrvane& cliente, nX::TJanela caixa, const TResposta& respo
 class Inicio : public TE2eTeste {};
 
 TEST_F(Inicio, ChatWindowShowsThePageWithTheTokenAfterTheLoadingPicture) {
-    auto janela = IniciarChatCarregado({"-Sala", "  12 "});
+    auto parametros = ParametrosChat(FDemo->Url());
+    parametros.insert(parametros.end(), {"-Sala", "  12 "});
+    auto& cliente = Iniciar(parametros);
+    const auto primeira = nX::EsperarJanela(TituloChat(), cliente.Processo().Pid());
+    ASSERT_TRUE(primeira) << "no chat window appeared";
+    auto janela = EsperarChatCarregado(cliente);
     ASSERT_NE(janela, 0u);
-    auto& cliente = Cliente();
+    // Made once: the page shows in the very X window that appeared with the loading picture.
+    EXPECT_EQ(janela, *primeira);
+    EXPECT_TRUE(nX::Existe(*primeira));
     auto carregada = FDemo->EsperarChamada("__loaded");
     ASSERT_TRUE(carregada);
 

@@ -13,6 +13,8 @@
 #include <QJsonDocument>
 #include <QStackedWidget>
 #include <QWebEngineView>
+#include <QPlatformSurfaceEvent>
+#include <QWindow>
 
 #include <filesystem>
 #include <fstream>
@@ -106,6 +108,41 @@ TEST_F(ChatWindow, LoadingPictureUntilTheFirstLoadEndThenChatModeWithMaximise) {
     FJanela->SetarModoLoading();
     EXPECT_FALSE(TemMaximizar());
     EXPECT_EQ(PaginaAtiva(), QStringLiteral("ts2"));
+    EXPECT_TRUE(FJanela->isVisible());
+}
+
+// Watches a top-level's native window: counts the times it is destroyed.
+class TnVigiaNativa : public QObject {
+public:
+    explicit TnVigiaNativa(QWindow* _AJanela) { _AJanela->installEventFilter(this); }
+    int destruicoes = 0;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::PlatformSurface &&
+            static_cast<QPlatformSurfaceEvent*>(e)->surfaceEventType() ==
+                QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed)
+            ++destruicoes;
+        return QObject::eventFilter(o, e);
+    }
+};
+
+// The window is made once: adding the browser view and switching to chat mode keep the
+// native window it appeared with, so it neither flashes nor moves.
+TEST_F(ChatWindow, TheNativeWindowIsMadeOnce) {
+    TnServidorTeste servico;
+    servico.Pagina("/api/atendimentocliente", KPaginaChat);
+    Abrir(servico.Raiz());
+    ASSERT_NE(FJanela->windowHandle(), nullptr);
+    QWindow* nativa = FJanela->windowHandle();
+    const WId id = FJanela->internalWinId();
+    ASSERT_NE(id, 0u);
+    TnVigiaNativa vigia(nativa);
+    ASSERT_TRUE(EsperarChat());
+    Processar(1000);
+    EXPECT_EQ(vigia.destruicoes, 0);
+    EXPECT_EQ(FJanela->windowHandle(), nativa);
+    EXPECT_EQ(FJanela->internalWinId(), id);
     EXPECT_TRUE(FJanela->isVisible());
 }
 

@@ -1,9 +1,13 @@
-// The service browser window against loopback pages: the waiting page and its redirect, and
-// the default-browser offer after a load error, answered both ways.
+// The service browser window against loopback pages: the waiting page and its redirect, the
+// default-browser offer after a load error, answered both ways, and a download that is no
+// load error.
 #include "chat/qt/nFrmWebBrowserPadrao_U.h"
 #include "support/nQtTeste_U.h"
 
 #include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QFileDialog>
 
 using namespace nQtTeste;
 
@@ -85,4 +89,38 @@ TEST(ServicoBrowser, FalhaDeCargaOfereceNavegadorEFechaComQualquerResposta) {
         }
         EXPECT_EQ(navegador.Aberto(), c.aberto);
     }
+}
+
+TEST(ServicoBrowser, UmDownloadNaoEFalhaDeCargaNemTrocaAPagina) {
+    Engine();
+    TnServidorTeste srv;
+    srv.Anexo("/anexo", "conteudo do anexo");
+    // The page follows a link to the attachment by itself once loaded.
+    srv.Pagina("/api/servicos/novo", R"(<html><body><a id="a" href="/anexo">anexo</a><script>
+        window.addEventListener('load', function () {
+          setTimeout(function () { document.getElementById('a').click(); }, 300);
+        });</script></body></html>)");
+    TnFrmWebBrowserPadrao janela;
+    janela.Abrir(srv.Url("/api/servicos/novo?token=T&isTalmiro=true"));
+    janela.show();
+    // The save dialog comes; the user declines it.
+    TnDialogoInfo salvar;
+    bool dialogoDeArquivo = false;
+    ResponderProximoDialogo(
+        [&](QWidget* w) -> QAbstractButton* {
+            dialogoDeArquivo = qobject_cast<QFileDialog*>(w) != nullptr;
+            if (auto* d = qobject_cast<QDialog*>(w)) {
+                d->reject();
+            }
+            return nullptr;
+        },
+        &salvar);
+    ASSERT_TRUE(EsperarAte([&] { return salvar.visto; }));
+    EXPECT_TRUE(dialogoDeArquivo);
+    EXPECT_EQ(salvar.titulo, "Salvar arquivo");
+    // No fallback box follows and the page stays.
+    Processar(1500);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "a box followed the download";
+    EXPECT_TRUE(janela.isVisible());
+    EXPECT_EQ(janela.ChromiumWindow()->MainFrameUrl().path(), QStringLiteral("/api/servicos/novo"));
 }

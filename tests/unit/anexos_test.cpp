@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -147,6 +148,41 @@ TEST(ExtensaoSemPonto, TakesThePartAfterTheLastDotOfTheName) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(ExtensaoSemPonto(c.path), c.expected);
+    }
+}
+
+// A file dialog writes "/" on every platform; once in the native form, the name sent to the
+// service, the extension checked and the folder of a chosen tool are found at the native
+// delimiters, never at a drive colon or a dotted folder.
+TEST(CaminhoNativo, PathsFromTheDialogsSplitAtTheNativeDelimiters) {
+    struct Case {
+        std::string dialogo, pasta, nome, extensao;
+    };
+    const std::vector<Case> cases = {
+        {"C:/Users/João/Documents/relatório final.pdf", "C:/Users/João/Documents/",
+         "relatório final.pdf", "pdf"},
+        {"C:/Users/joana/pasta.v2/relatorio", "C:/Users/joana/pasta.v2/", "relatorio", ""},
+        {"C:/Program Files/RealVNC/VNC Server/vncserver.exe",
+         "C:/Program Files/RealVNC/VNC Server/", "vncserver.exe", "exe"},
+        {"//servidor/compartilhado/planilha.xlsx", "//servidor/compartilhado/", "planilha.xlsx",
+         "xlsx"},
+        {"/home/joana/a.b/foto.JPG", "/home/joana/a.b/", "foto.JPG", "JPG"},
+    };
+    const auto nativo = [](std::string s) {
+        std::replace(s.begin(), s.end(), '/', nPlatform::PathSeparator());
+        return s;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialogo);
+        const std::string caminho = nPlatform::CaminhoNativo(c.dialogo);
+        EXPECT_EQ(caminho, nativo(c.dialogo));
+        EXPECT_EQ(nPlatform::PastaDoCaminho(caminho), nativo(c.pasta));
+        EXPECT_EQ(nPlatform::NomeDoArquivo(caminho), c.nome);
+        EXPECT_EQ(ExtensaoSemPonto(caminho), c.extensao);
+    }
+    // Already native, or no separator at all: unchanged.
+    for (const std::string& s : {nativo("C:/a/b.txt"), std::string("nome.txt"), std::string()}) {
+        EXPECT_EQ(nPlatform::CaminhoNativo(s), s);
     }
 }
 

@@ -403,6 +403,94 @@ TEST_F(Upload, OwnerDestroyedWhileTheServiceNeverAnswersAbandonsTheTransfer) {
     EXPECT_FALSE(completou);
 }
 
+// The bytes of the request body reach the owner as progress on its own thread: one report
+// waits in the queue at a time however long the queue is not run, reports come at most every
+// KIntervaloProgressoMs, the figures only grow up to the body's length, and none comes after
+// the completion.
+TEST_F(Upload, ProgressReachesTheOwnerThrottledOneReportAtATime) {
+    std::atomic<int> postados{0};
+    TThreadHttpPost::InstalarPostador([&](std::function<void()> f) {
+        ++postados;
+        fila.Postar(std::move(f));
+    });
+    RawListener l;
+    // A small receive window, read slowly: the transfer takes a few seconds.
+    const int janela = 32 * 1024;
+    ::setsockopt(l.fd, SOL_SOCKET, SO_RCVBUF, &janela, sizeof janela);
+    const std::string path = dir.File("grande.bin", BytesBinarios(8u << 20));
+    std::atomic<long long> tamanhoCorpo{-1};
+    std::thread peer([&] {
+        const int c = l.Accept(30000);
+        if (c < 0) {
+            return;
+        }
+        std::string req;
+        char buf[16384];
+        std::size_t fim = std::string::npos;
+        long long esperado = -1;
+        for (;;) {
+            const ssize_t n = ::recv(c, buf, sizeof buf, 0);
+            if (n <= 0) {
+                break;
+            }
+            req.append(buf, std::size_t(n));
+            if (fim == std::string::npos && (fim = req.find("\r\n\r\n")) != std::string::npos) {
+                const auto p = req.find("Content-Length: ");
+                esperado = p < fim ? std::stoll(req.substr(p + 16)) : -1;
+                tamanhoCorpo = esperado;
+            }
+            if (fim != std::string::npos &&
+                static_cast<long long>(req.size() - fim - 4) >= esperado) {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        const std::string resposta = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}";
+        ::send(c, resposta.data(), resposta.size(), MSG_NOSIGNAL);
+        ::shutdown(c, SHUT_WR);
+        while (::recv(c, buf, sizeof buf, 0) > 0) {
+        }
+        ::close(c);
+    });
+
+    TThreadHttpPost t;
+    const std::string url = l.Url();
+    t.SetMetodo([url, path] { return SendPostData(url, path); });
+    std::vector<std::pair<int64_t, int64_t>> relatos;
+    bool completou = false;
+    bool relatoDepois = false;
+    t.SetOnProgress([&](TThreadHttpPost* s, int64_t feito, int64_t total) {
+        EXPECT_EQ(s, &t);
+        relatoDepois = relatoDepois || completou;
+        relatos.emplace_back(feito, total);
+    });
+    t.SetOnTerminate([&](TThreadHttpPost*) { completou = true; });
+    const auto inicio = std::chrono::steady_clock::now();
+    t.Start();
+    ASSERT_TRUE(fila.EsperarPendente());
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(postados.load(), 1) << "reports piled up while the owner's thread was busy";
+    while (!completou && fila.RodarUma()) {
+    }
+    const auto duracao = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - inicio);
+    peer.join();
+    ASSERT_TRUE(completou);
+    EXPECT_EQ(t.Erro(), "");
+    EXPECT_EQ(t.Retorno(), "{}");
+    EXPECT_FALSE(relatoDepois);
+    ASSERT_GE(relatos.size(), 3u) << duracao.count() << " ms";
+    EXPECT_LE(postados.load(), duracao.count() / TThreadHttpPost::KIntervaloProgressoMs + 2);
+    int64_t anterior = 0;
+    for (const auto& [feito, total] : relatos) {
+        EXPECT_GE(feito, anterior);
+        EXPECT_EQ(total, tamanhoCorpo.load());
+        EXPECT_LE(feito, total);
+        anterior = feito;
+    }
+    EXPECT_GT(anterior, 0);
+}
+
 } // namespace
 
 #endif

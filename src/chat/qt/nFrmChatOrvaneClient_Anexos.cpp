@@ -3,6 +3,7 @@
 // again.
 #include "chat/qt/nFrmChatOrvaneClient_U.h"
 
+#include "chat/qt/nProgressoUploads_U.h"
 #include "platform/qt/nChromium_U.h"
 #include "support/nHttpPost_U.h"
 #include "support/nOrvaneArquivos_U.h"
@@ -43,15 +44,21 @@ private:
     TnFrmChatOrvaneClient& FJanela;
 };
 
-// A worker whose function posts `_AArquivo` to the upload endpoint. The address is taken now:
-// it only depends on the launch parameters, and the function then holds nothing of the
-// window, which may be gone while an abandoned upload unwinds.
+// A worker whose function posts `_AArquivo` to the upload endpoint, its progress shown as
+// `_ATipo`. The address is taken now: it only depends on the launch parameters, and the
+// function then holds nothing of the window, which may be gone while an abandoned upload
+// unwinds (the progress reports, like the completion, are dropped then).
 std::unique_ptr<TThreadHttpPost> CriarWorkerUpload(const QString& _AUrlRoot,
-                                                   const std::string& _AArquivo) {
+                                                   const std::string& _AArquivo,
+                                                   TnProgressoUploads* _AProgresso,
+                                                   TnProgressoUploads::TnTipo _ATipo) {
     TnOrvaneUtils::InstalarPostadorUploadQt();
     auto worker = std::make_unique<TThreadHttpPost>();
     const std::string url = (_AUrlRoot + QStringLiteral("/arquivo/upload")).toStdString();
     worker->SetMetodo([url, _AArquivo] { return TnOrvaneUtils::SendPostData(url, _AArquivo); });
+    worker->SetOnProgress([_AProgresso, _ATipo](TThreadHttpPost*, int64_t feito, int64_t total) {
+        _AProgresso->Atualizar(_ATipo, feito, total);
+    });
     return worker;
 }
 
@@ -79,10 +86,12 @@ void TnFrmChatOrvaneClient::PrintScreenClient() {
         TnOrvaneUtils::PegarCriarDiretorio(KPastaScreenshots) + nome.toStdString();
     imagem.SaveToFile(ANomeArqCompleto);
 
-    FThreadScreenshot = CriarWorkerUpload(GetUrlRoot(), ANomeArqCompleto);
+    FThreadScreenshot = CriarWorkerUpload(GetUrlRoot(), ANomeArqCompleto, FProgressoUploads,
+                                          TnProgressoUploads::KScreenshot);
     ResponderPagina("notifySendPrintScreen()");
     FThreadScreenshot->SetOnTerminate([this](TThreadHttpPost* s) { ThreadScreenshotTerminate(s); });
     FThreadScreenshot->Start();
+    FProgressoUploads->Iniciar(TnProgressoUploads::KScreenshot);
 }
 
 void TnFrmChatOrvaneClient::FileUploadClient(const std::vector<std::string>& fields) {
@@ -114,18 +123,22 @@ void TnFrmChatOrvaneClient::FileUploadClient(const std::vector<std::string>& fie
         return;
     }
 
-    FThreadUpload = CriarWorkerUpload(GetUrlRoot(), AFile);
+    FThreadUpload =
+        CriarWorkerUpload(GetUrlRoot(), AFile, FProgressoUploads, TnProgressoUploads::KArquivo);
     ResponderPagina("notifySendFile()");
     FThreadUpload->SetOnTerminate([this](TThreadHttpPost* s) { ThreadUploadTerminate(s); });
     FThreadUpload->Start();
+    FProgressoUploads->Iniciar(TnProgressoUploads::KArquivo);
 }
 
 void TnFrmChatOrvaneClient::ThreadScreenshotTerminate(TThreadHttpPost*) {
+    FProgressoUploads->Encerrar(TnProgressoUploads::KScreenshot);
     ProcessarRetornoUpload(FThreadScreenshot.get(), QString::fromLatin1(KSeletorScreenshot),
                            QString::fromUtf8(KPrefixoErro));
 }
 
 void TnFrmChatOrvaneClient::ThreadUploadTerminate(TThreadHttpPost*) {
+    FProgressoUploads->Encerrar(TnProgressoUploads::KArquivo);
     ProcessarRetornoUpload(FThreadUpload.get(), QString::fromLatin1(KSeletorArquivo),
                            QString::fromUtf8(KPrefixoErro));
 }

@@ -1,5 +1,6 @@
 #include "chat/qt/nFrmChatOrvaneClient_U.h"
 
+#include "chat/qt/nProgressoUploads_U.h"
 #include "launch/nOrvaneUrls_U.h"
 #include "launch/nParserParameters_U.h"
 #include "platform/qt/nChromium_U.h"
@@ -133,6 +134,8 @@ TnFrmChatOrvaneClient::TnFrmChatOrvaneClient(QWidget* parent)
     pgc1->insertWidget(0, ts1);
     pgc1->setCurrentWidget(ts2);
     pgc1->setGeometry(rect());
+
+    FProgressoUploads = new TnProgressoUploads(this);
 
     // The engine accepts a browser only once the message loop runs; the timer keeps asking.
     Timer1 = new QTimer(this);

@@ -21,6 +21,7 @@ class QStackedWidget;
 class QTimer;
 class TChromiumWindow;
 class TThreadHttpPost;
+class TnProgressoUploads;
 class TnPanel;
 class TnScrollBox;
 struct TnProcessMessage;
@@ -87,6 +88,8 @@ public:
 
     // The browser area; created by Iniciar, owned by the window.
     TChromiumWindow* FChromiumWindow = nullptr;
+    // The running uploads' progress over the browser area; owned by the window.
+    TnProgressoUploads* FProgressoUploads = nullptr;
 
 protected:
     bool event(QEvent* e) override;

@@ -12,6 +12,7 @@
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QOpenGLContext>
+#include <QOpenGLWidget>
 #include <QPointer>
 #include <QTimer>
 #include <QUuid>
@@ -280,6 +281,15 @@ TChromiumWindow::TChromiumWindow(QWidget* owner) : QWidget(owner), d(new Impl(th
     d->layout = new QVBoxLayout(this);
     d->layout->setContentsMargins(0, 0, 0, 0);
     d->layout->setSpacing(0);
+    // The engine's view draws through OpenGL, and Qt composes a window holding such a child
+    // through OpenGL too. A window made without one is switched over when the view arrives by
+    // destroying its native window and making a new one: it vanishes and comes back. This
+    // child, never shown, declares OpenGL from the start, so the window owning this area is
+    // made once.
+    auto* composicao = new QOpenGLWidget(this);
+    composicao->setObjectName(QStringLiteral("composicaoOpenGL"));
+    composicao->setAttribute(Qt::WA_DontShowOnScreen);
+    composicao->hide();
 }
 
 TChromiumWindow::~TChromiumWindow() {

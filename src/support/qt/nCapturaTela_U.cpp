@@ -2,6 +2,7 @@
 
 #include "platform/nPlatform_U.h"
 #include "support/nThreadHttpPost_U.h"
+#include "support/qt/nUserInterfaceQt_U.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -16,6 +17,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <algorithm>
 #include <mutex>
 #include <stdexcept>
 
@@ -41,9 +43,17 @@ TJPEGImage CapturaTelaJpg(QWidget* _AWinControl) {
     if (tela == nullptr) {
         throw std::runtime_error("Nenhuma tela disponível para capturar");
     }
-    // The monitor's size in device pixels: the picture is the screen one to one.
-    const QSize tamanho = tela->geometry().size() * tela->devicePixelRatio();
-    const QImage imagem = tela->grabWindow(0, 0, 0, tamanho.width(), tamanho.height()).toImage();
+    // The area is given in the screen's own (device-independent) coordinates: Qt scales it to
+    // device pixels itself, so under display scaling the picture is still the monitor's size
+    // in device pixels, one to one. Rounding of a fractional scale may add a pixel row or
+    // column past the monitor, which is cut off again.
+    const QSize logico = tela->geometry().size();
+    const QSize dispositivo = logico * tela->devicePixelRatio();
+    QImage imagem = tela->grabWindow(0, 0, 0, logico.width(), logico.height()).toImage();
+    if (imagem.width() > dispositivo.width() || imagem.height() > dispositivo.height()) {
+        imagem = imagem.copy(0, 0, std::min(imagem.width(), dispositivo.width()),
+                             std::min(imagem.height(), dispositivo.height()));
+    }
     QByteArray dados;
     QBuffer buffer(&dados);
     buffer.open(QIODevice::WriteOnly);
@@ -68,7 +78,8 @@ std::string PromptOpenFile(const std::vector<std::string>&) {
         return {};
     }
     const QStringList escolhidos = dialogo.selectedFiles();
-    return escolhidos.isEmpty() ? std::string() : escolhidos.front().toStdString();
+    return escolhidos.isEmpty() ? std::string()
+                                : nUserInterfaceQt::CaminhoDoDialogo(escolhidos.front());
 }
 
 void InstalarPostadorUploadQt() {

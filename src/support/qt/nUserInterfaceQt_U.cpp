@@ -1,5 +1,7 @@
 #include "support/qt/nUserInterfaceQt_U.h"
 
+#include "platform/nPlatform_U.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -53,12 +55,16 @@ std::string TnUserInterfaceQt::AbrirArquivo(const std::string& titulo, const std
     if (escolhidos.isEmpty()) {
         return {};
     }
-    return escolhidos.first().toStdString();
+    return CaminhoDoDialogo(escolhidos.first());
 }
 
 void Instalar() {
     static TnUserInterfaceQt ui;
     nUserInterface::SetUserInterface(&ui);
+}
+
+std::string CaminhoDoDialogo(const QString& _ACaminho) {
+    return nPlatform::CaminhoNativo(_ACaminho.toStdString());
 }
 
 QString FiltroParaQt(const QString& _AFiltro) {

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <string>
+
 namespace nUserInterfaceQt {
 
 class TnUserInterfaceQt final : public nUserInterface::TnUserInterface {
@@ -23,5 +25,9 @@ void Instalar();
 // such as ".exe") in Qt's form ("Descrição (*.a *.b);;..."). A bare extension keeps its text
 // as the label and gets the pattern that shows files with that extension.
 QString FiltroParaQt(const QString& _AFiltro);
+
+// A path a Qt file dialog chose, in the native form the core works with (UTF-8): Qt writes
+// "C:/Users/..." on Windows too.
+std::string CaminhoDoDialogo(const QString& _ACaminho);
 
 } // namespace nUserInterfaceQt

@@ -152,6 +152,11 @@ public:
                 res.set_redirect(r->second);
                 return;
             }
+            if (const auto a = FAnexos.find(req.path); a != FAnexos.end()) {
+                res.set_header("Content-Disposition", "attachment; filename=\"anexo.bin\"");
+                res.set_content(a->second, "application/octet-stream");
+                return;
+            }
             auto it = FPaginas.find(req.path);
             if (it == FPaginas.end()) {
                 res.status = 404;
@@ -176,6 +181,11 @@ public:
     void Pagina(const std::string& caminho, const std::string& html) {
         std::lock_guard<std::mutex> trava(FMutex);
         FPaginas[caminho] = html;
+    }
+    // Serves `conteudo` at `caminho` as an attachment to download ("anexo.bin").
+    void Anexo(const std::string& caminho, const std::string& conteudo) {
+        std::lock_guard<std::mutex> trava(FMutex);
+        FAnexos[caminho] = conteudo;
     }
     // Answers `caminho` with a redirect to `destino` instead of a page.
     void Redirecionar(const std::string& caminho, const std::string& destino) {
@@ -207,6 +217,7 @@ private:
     std::mutex FMutex;
     std::map<std::string, std::string> FPaginas;
     std::map<std::string, std::string> FRedirecoes;
+    std::map<std::string, std::string> FAnexos;
     std::vector<std::string> FPedidos;
     std::atomic<std::chrono::milliseconds> FAtraso{std::chrono::milliseconds(0)};
 };

@@ -1,0 +1,143 @@
+#include "chat/qt/nProgressoUploads_U.h"
+
+#include "platform/nPlatform_U.h"
+
+#include <QEvent>
+#include <QProgressBar>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+// Per mille: enough steps for any window width.
+constexpr int KEscala = 1000;
+
+const char* const KEstilo = "QProgressBar { border: none; background: rgba(0, 0, 0, 40); }"
+                            "QProgressBar::chunk { background: #2f7fd8; }";
+
+} // namespace
+
+TnProgressoUploads::TnProgressoUploads(QWidget* _AJanela) : QObject(_AJanela), FJanela(_AJanela) {
+    const struct {
+        const char* nome;
+        QString descricao;
+    } tipos[] = {
+        {"FProgressoArquivo", QStringLiteral("Enviando arquivo")},
+        {"FProgressoScreenshot", QStringLiteral("Enviando captura de tela")},
+    };
+    for (std::size_t i = 0; i < FBarras.size(); ++i) {
+        auto* barra = new QProgressBar(_AJanela);
+        barra->setObjectName(QString::fromLatin1(tipos[i].nome));
+        barra->setAccessibleName(tipos[i].descricao);
+        barra->setToolTip(tipos[i].descricao);
+        barra->setTextVisible(false);
+        barra->setStyleSheet(QString::fromLatin1(KEstilo));
+        barra->setRange(0, KEscala);
+        barra->setFocusPolicy(Qt::NoFocus);
+        barra->hide();
+        FBarras[i].barra = barra;
+    }
+    _AJanela->installEventFilter(this);
+}
+
+TnProgressoUploads::~TnProgressoUploads() {
+    if (FBotaoComProgresso) {
+        if (const WId id = FJanela->internalWinId()) {
+            nPlatform::OcultarProgressoBotaoTarefa(reinterpret_cast<void*>(id));
+        }
+    }
+}
+
+void TnProgressoUploads::Iniciar(TnTipo _ATipo) {
+    TnBarra& b = FBarras[_ATipo];
+    b.ativa = true;
+    b.feito = 0;
+    b.total = 0;
+    b.barra->setRange(0, KEscala);
+    b.barra->setValue(0);
+    b.barra->show();
+    Posicionar();
+    AtualizarBotaoTarefa();
+}
+
+void TnProgressoUploads::Atualizar(TnTipo _ATipo, int64_t _AFeito, int64_t _ATotal) {
+    TnBarra& b = FBarras[_ATipo];
+    if (!b.ativa) {
+        return;
+    }
+    b.feito = _AFeito;
+    b.total = _ATotal;
+    if (_ATotal > 0) {
+        b.barra->setRange(0, KEscala);
+        b.barra->setValue(
+            static_cast<int>(std::min<int64_t>(_AFeito, _ATotal) * KEscala / _ATotal));
+    } else {
+        b.barra->setRange(0, 0);
+    }
+    // The browser area may have been raised over the bar meanwhile (at a load end).
+    b.barra->raise();
+    AtualizarBotaoTarefa();
+}
+
+void TnProgressoUploads::Encerrar(TnTipo _ATipo) {
+    TnBarra& b = FBarras[_ATipo];
+    if (!b.ativa) {
+        return;
+    }
+    b.ativa = false;
+    b.barra->hide();
+    Posicionar();
+    AtualizarBotaoTarefa();
+}
+
+bool TnProgressoUploads::eventFilter(QObject* _AObjeto, QEvent* _AEvento) {
+    if (_AObjeto == FJanela && _AEvento->type() == QEvent::Resize) {
+        Posicionar();
+    }
+    return QObject::eventFilter(_AObjeto, _AEvento);
+}
+
+void TnProgressoUploads::Posicionar() {
+    // The running ones one below the other from the top edge, in a fixed order.
+    int y = 0;
+    for (TnBarra& b : FBarras) {
+        if (!b.ativa) {
+            continue;
+        }
+        b.barra->setGeometry(0, y, FJanela->width(), KAlturaBarra);
+        b.barra->raise();
+        y += KAlturaBarra;
+    }
+}
+
+void TnProgressoUploads::AtualizarBotaoTarefa() {
+    const WId id = FJanela->internalWinId();
+    if (id == 0) {
+        return;
+    }
+    void* nativa = reinterpret_cast<void*>(id);
+    bool alguma = false;
+    bool desconhecido = false;
+    int64_t feito = 0;
+    int64_t total = 0;
+    for (const TnBarra& b : FBarras) {
+        if (!b.ativa) {
+            continue;
+        }
+        alguma = true;
+        desconhecido = desconhecido || b.total <= 0;
+        feito += std::min(b.feito, b.total);
+        total += b.total;
+    }
+    if (!alguma) {
+        if (FBotaoComProgresso) {
+            nPlatform::OcultarProgressoBotaoTarefa(nativa);
+            FBotaoComProgresso = false;
+        }
+        return;
+    }
+    nPlatform::MostrarProgressoBotaoTarefa(nativa, desconhecido ? 0 : feito,
+                                           desconhecido ? 0 : total);
+    FBotaoComProgresso = true;
+}
