@@ -1,6 +1,7 @@
 #include "chat/nPageCommands_U.h"
 
 #include "support/nOrvaneClasses_U.h"
+#include "support/nTexto_U.h"
 
 #include <algorithm>
 #include <charconv>
@@ -37,16 +38,6 @@ const std::vector<TnComando>& Comandos() {
          [](TnPageCommandHost& h, const TnCampos&) { h.AbrirUrlNoBrowser(true); }},
     };
     return tabela;
-}
-
-char Minuscula(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string Minusculas(std::string_view s) {
-    std::string r(s);
-    std::transform(r.begin(), r.end(), r.begin(), Minuscula);
-    return r;
 }
 
 } // namespace
@@ -115,7 +106,7 @@ std::optional<TnOrigem> PegarOrigem(std::string_view _AUrl) {
     if (doisPontos == std::string_view::npos)
         return std::nullopt;
     TnOrigem origem;
-    origem.Esquema = Minusculas(_AUrl.substr(0, doisPontos));
+    origem.Esquema = TnOrvaneUtils::MinusculasAscii(std::string(_AUrl.substr(0, doisPontos)));
     if (origem.Esquema == "http")
         origem.Porta = 80;
     else if (origem.Esquema == "https")
@@ -158,7 +149,7 @@ std::optional<TnOrigem> PegarOrigem(std::string_view _AUrl) {
             return std::nullopt;
         origem.Porta = valor;
     }
-    origem.Host = Minusculas(host);
+    origem.Host = TnOrvaneUtils::MinusculasAscii(std::string(host));
     return origem;
 }
 

@@ -3,40 +3,7 @@
 #include "launch/nOrvaneUrls_U.h"
 #include "support/nTexto_U.h"
 
-#include <limits>
-
 namespace TnOrvaneUtils {
-
-namespace {
-
-bool ParaInteiro(const std::string& texto, int& valor) {
-    std::size_t i = 0;
-    const bool negativo = !texto.empty() && texto[0] == '-';
-    if (!texto.empty() && (texto[0] == '-' || texto[0] == '+')) {
-        i = 1;
-    }
-    if (i >= texto.size()) {
-        return false;
-    }
-    long long v = 0;
-    for (; i < texto.size(); ++i) {
-        if (texto[i] < '0' || texto[i] > '9') {
-            return false;
-        }
-        v = v * 10 + (texto[i] - '0');
-        if (v > static_cast<long long>(std::numeric_limits<int>::max()) + 1) {
-            return false;
-        }
-    }
-    v = negativo ? -v : v;
-    if (v > std::numeric_limits<int>::max() || v < std::numeric_limits<int>::min()) {
-        return false;
-    }
-    valor = static_cast<int>(v);
-    return true;
-}
-
-} // namespace
 
 std::string GetIEVersion(const nPlatform::TLeitorRegistroIE& _ALeitor) {
     std::string versao;
@@ -57,8 +24,7 @@ std::string GetIEVersion() {
 
 int GetIEVersionPrincipal(const nPlatform::TLeitorRegistroIE& _ALeitor) {
     const std::string versao = GetIEVersion(_ALeitor);
-    int principal = 0;
-    return ParaInteiro(versao.substr(0, versao.find('.')), principal) ? principal : 0;
+    return ParaInteiro(versao.substr(0, versao.find('.'))).value_or(0);
 }
 
 int GetIEVersionPrincipal() {

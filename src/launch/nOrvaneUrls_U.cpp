@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <ctime>
-#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -15,6 +14,15 @@ namespace {
 // `prefixo` in lower case.
 bool ComecaSemCaixa(const std::string& texto, const std::string& prefixo) {
     return TnOrvaneUtils::MinusculasAscii(texto.substr(0, prefixo.size())) == prefixo;
+}
+
+// The address trimmed, with `esquema` in front unless it already has an http(s) scheme.
+std::string ComEsquema(const std::string& url, const char* esquema) {
+    const std::string t = TnOrvaneUtils::Aparar(url);
+    if (ComecaSemCaixa(t, "http://") || ComecaSemCaixa(t, "https://")) {
+        return t;
+    }
+    return esquema + t;
 }
 
 std::string TextoBase() {
@@ -86,11 +94,19 @@ std::string CodificarBase64(const std::string& _ABytes) {
 }
 
 std::string AjustarUrlHttp(const std::string& _AUrl) {
-    const std::string t = Aparar(_AUrl);
-    if (ComecaSemCaixa(t, "http://") || ComecaSemCaixa(t, "https://")) {
-        return t;
+    return ComEsquema(_AUrl, "http://");
+}
+
+std::string GetUrlRoot() {
+    return ComEsquema(TnParserParameters::GetValue("Url", ""), "https://");
+}
+
+std::string RemoverFlagEhTalmiro(std::string _AUrl) {
+    const std::string flag = KFlagEhTalmiro;
+    if (const std::size_t pos = _AUrl.find(flag); pos != std::string::npos) {
+        _AUrl.erase(pos, flag.size());
     }
-    return "http://" + t;
+    return _AUrl;
 }
 
 std::string OrvaneEncode(const std::string& _AText) {
@@ -114,12 +130,11 @@ std::string MontarUrlChat(bool _AEhTalmiro) {
         }
         token = OrvaneEncode(texto);
     }
-    return raiz + "/api/atendimentocliente?token=" + token + (_AEhTalmiro ? "&isTalmiro=true" : "");
+    return raiz + "/api/atendimentocliente?token=" + token + (_AEhTalmiro ? KFlagEhTalmiro : "");
 }
 
 std::string ValidarMontarUrlOrvaneServico(const std::string& _AServico) {
-    if (!TnParserParameters::TemValores(
-            "Url;CodigoProduto;NomeProdutoEVersao;CnpjCliente;EmailUsuario;NomeUsuario")) {
+    if (!TnParserParameters::TemValores(KParametrosIdentificacao)) {
         throw std::runtime_error("Operação inválida");
     }
     return AjustarUrlHttp(TnParserParameters::GetValue("Url", "")) + "/api/servicos/" + _AServico +
@@ -131,32 +146,10 @@ int GetVersaoIEMinima() {
     if (valor.empty()) {
         return 11;
     }
-    const auto erro = [&] {
-        return std::runtime_error("'" + valor + "' is not a valid integer value");
-    };
-    std::size_t i = 0;
-    const bool negativo = valor[0] == '-';
-    if (valor[0] == '+' || valor[0] == '-') {
-        i = 1;
+    if (const std::optional<int> v = ParaInteiro(valor)) {
+        return *v;
     }
-    if (i >= valor.size()) {
-        throw erro();
-    }
-    long long v = 0;
-    for (; i < valor.size(); ++i) {
-        if (valor[i] < '0' || valor[i] > '9') {
-            throw erro();
-        }
-        v = v * 10 + (valor[i] - '0');
-        if (v > static_cast<long long>(std::numeric_limits<int>::max()) + 1) {
-            throw erro();
-        }
-    }
-    v = negativo ? -v : v;
-    if (v > std::numeric_limits<int>::max() || v < std::numeric_limits<int>::min()) {
-        throw erro();
-    }
-    return static_cast<int>(v);
+    throw std::runtime_error("'" + valor + "' is not a valid integer value");
 }
 
 } // namespace TnOrvaneUtils

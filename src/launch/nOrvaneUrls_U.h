@@ -9,6 +9,15 @@
 
 namespace TnOrvaneUtils {
 
+// Marks an address loaded by this client's own windows rather than by a browser.
+inline constexpr const char* KFlagEhTalmiro = "&isTalmiro=true";
+// The six launch parameters that identify the customer when no token is given.
+inline constexpr const char* KParametrosIdentificacao =
+    "Url;CodigoProduto;NomeProdutoEVersao;CnpjCliente;EmailUsuario;NomeUsuario";
+
+// The address without its first KFlagEhTalmiro, for a browser.
+std::string RemoverFlagEhTalmiro(std::string _AUrl);
+
 // "<root>/api/atendimentocliente?token=<token>", plus "&isTalmiro=true" for the addresses
 // this client's own windows load. The token is "token" when given, else a built one whose
 // eighth field is the trimmed "Sala" when that is not empty.
@@ -22,6 +31,9 @@ std::string ValidarMontarUrlOrvaneServico(const std::string& _AServico);
 std::string OrvaneEncode(const std::string& _AText);
 // The address trimmed, with "http://" in front unless it already has an http or https scheme.
 std::string AjustarUrlHttp(const std::string& _AUrl);
+// The root of the upload endpoint: the "Url" parameter trimmed, with "https://" in front
+// unless it already has an http or https scheme.
+std::string GetUrlRoot();
 // "VersaoIEMinima" as an integer, 11 when absent; a value that is not an integer fails with
 // "'<value>' is not a valid integer value".
 int GetVersaoIEMinima();

@@ -62,8 +62,13 @@ bool PastaExiste(const std::string& caminho);
 // Creates one folder level; true on success. Failure is not an error here.
 bool CriarPasta(const std::string& caminho);
 // Removes a folder and everything in it for good, without any user interface; the result
-// is ignored by every caller, so nothing is reported.
+// is ignored by every caller, so nothing is reported. A root (the file system's, a drive's,
+// a share's), however it is written, is never removed.
 void ApagarArvore(const std::string& caminho);
+// Whether the path is absolute on this system ("/..." here, "X:\..." or "\\..." on
+// Windows): a folder written for another system is then not taken as relative to the
+// current folder.
+bool CaminhoAbsoluto(const std::string& caminho);
 // Size in bytes from the file's attributes (the file is not opened), 64-bit; -1 on failure.
 int64_t TamanhoArquivo(const std::string& caminho);
 

@@ -251,8 +251,29 @@ void ApagarArvore(const std::string& caminho) {
     if (nome.empty()) {
         return;
     }
+    // The root is never removed, however it is written ("/", "//", "/.", "..", "x/.."): a name
+    // ending in "." or ".." is what it resolves to; any other last component is a real entry
+    // (a link itself at worst), never the root.
     std::error_code erro;
+    std::filesystem::path alvo = std::filesystem::absolute(nome, erro);
+    if (erro) {
+        return;
+    }
+    const std::filesystem::path ultimo = alvo.filename();
+    if (ultimo.empty() || ultimo == "." || ultimo == "..") {
+        alvo = std::filesystem::weakly_canonical(alvo, erro);
+        if (erro) {
+            return;
+        }
+    }
+    if (alvo.relative_path().empty()) {
+        return;
+    }
     std::filesystem::remove_all(std::filesystem::path(nome), erro);
+}
+
+bool CaminhoAbsoluto(const std::string& caminho) {
+    return !caminho.empty() && caminho.front() == '/';
 }
 
 int64_t TamanhoArquivo(const std::string& caminho) {

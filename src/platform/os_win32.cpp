@@ -8,6 +8,7 @@
 #include <shellapi.h>
 
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <mutex>
 
@@ -110,6 +111,9 @@ void ApagarArvore(const std::string& caminho) {
         pasta.pop_back();
     if (pasta.empty())
         return;
+    // "C:" alone is the current folder of that drive, not a folder of that name.
+    if (pasta.size() == 2 && pasta[1] == L':')
+        return;
     // The shell resolves relative names against its own idea of the current folder; hand it
     // the full path.
     const DWORD n = GetFullPathNameW(pasta.c_str(), 0, nullptr, nullptr);
@@ -121,6 +125,16 @@ void ApagarArvore(const std::string& caminho) {
             pasta = completo;
         }
     }
+    // A drive's or a share's root is never removed ("C:\", "\\servidor\pasta", "\").
+    while (!pasta.empty() && (pasta.back() == L'\\' || pasta.back() == L'/'))
+        pasta.pop_back();
+    const std::filesystem::path alvo(pasta);
+    const std::wstring resto = alvo.relative_path().wstring();
+    // A share's path has the server for its root name and the share's name for all the rest.
+    const bool compartilhamento =
+        pasta.rfind(L"\\\\", 0) == 0 && resto.find_first_of(L"\\/") == std::wstring::npos;
+    if (resto.empty() || compartilhamento || alvo.root_name().empty())
+        return;
     // A list of one entry: the name, its terminator and the empty entry that ends the list.
     std::wstring origem = pasta;
     origem.push_back(L'\0');
@@ -130,6 +144,14 @@ void ApagarArvore(const std::string& caminho) {
     op.pFrom = origem.c_str();
     op.fFlags = FOF_NO_UI;
     SHFileOperationW(&op);
+}
+
+bool CaminhoAbsoluto(const std::string& caminho) {
+    const bool unidade =
+        caminho.size() >= 3 &&
+        ((caminho[0] >= 'A' && caminho[0] <= 'Z') || (caminho[0] >= 'a' && caminho[0] <= 'z')) &&
+        caminho[1] == ':' && (caminho[2] == '\\' || caminho[2] == '/');
+    return unidade || caminho.rfind("\\\\", 0) == 0 || caminho.rfind("//", 0) == 0;
 }
 
 int64_t TamanhoArquivo(const std::string& caminho) {

@@ -48,6 +48,10 @@ void DesconectarVNC(const std::string& _ATipo, const std::string& _AParameters) 
 std::string PegarPathPasta(std::vector<std::string> _APathsPossiveis,
                            const std::string& _APathArqCache, const std::string& _ANome,
                            const std::string& _AExeObrigatorio) {
+    // The tools' fixed folders are written for Windows ("c:\\Program Files\\..."); on another
+    // system they would name folders below the current one.
+    std::erase_if(_APathsPossiveis,
+                  [](const std::string& pasta) { return !nPlatform::CaminhoAbsoluto(pasta); });
     if (nPlatform::ArquivoExiste(_APathArqCache)) {
         // The cache holds one line; its folder part also drops the line break after it.
         _APathsPossiveis.push_back(nPlatform::PastaDoCaminho(PegarConteudoArquivo(_APathArqCache)));
@@ -88,7 +92,8 @@ std::string GetValorParametro(const std::string& _AChave, const std::string& _AD
 }
 
 bool ValidarEnderecoAtendente(const std::string& _AEndereco) {
-    if (_AEndereco.empty()) {
+    // A host name never begins with "-"; the tools would read such an address as an option.
+    if (_AEndereco.empty() || _AEndereco.front() == '-') {
         return false;
     }
     for (char c : _AEndereco) {

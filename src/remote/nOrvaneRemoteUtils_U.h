@@ -18,9 +18,10 @@ std::unique_ptr<TnOrvaneRemoteConnection> CriarObjVNC(const std::string& _ATipo)
 void ConectarVNC(const std::string& _ATipo, const std::string& _AParameters);
 void DesconectarVNC(const std::string& _ATipo, const std::string& _AParameters);
 
-// The tool's folder: the first candidate (then the cached folder, appended last) that holds
-// the executable; otherwise the user is told and asked for a file, whose folder is accepted
-// and cached only when it holds the executable. Empty when none.
+// The tool's folder: the first candidate that is an absolute path on this system (then the
+// cached folder, appended last) that holds the executable; otherwise the user is told and
+// asked for a file, whose folder is accepted and cached only when it holds the executable.
+// Empty when none.
 std::string PegarPathPasta(std::vector<std::string> _APathsPossiveis,
                            const std::string& _APathArqCache, const std::string& _ANome,
                            const std::string& _AExeObrigatorio);
@@ -31,7 +32,8 @@ std::string PegarPathPasta(std::vector<std::string> _APathsPossiveis,
 std::string GetValorParametro(const std::string& _AChave, const std::string& _ADic);
 
 // Whether an attendant's address may reach a command line: a host name or IPv4 address with
-// an optional ":port", so ASCII letters, digits, ".", "-" and ":" only, and not empty.
+// an optional ":port", so ASCII letters, digits, ".", "-" and ":" only, not empty and not
+// beginning with "-" (which the tools would take for an option).
 bool ValidarEnderecoAtendente(const std::string& _AEndereco);
 
 // The page command "ConnectRemoteAttendantListening" split at "|": field 1 the attendant's

@@ -1,19 +1,15 @@
 #include "start/nProgramEntry_U.h"
 
-#include "platform/nPlatform_U.h"
 #include "launch/nOrvaneUrls_U.h"
 #include "launch/nParserParameters_U.h"
+#include "platform/nPlatform_U.h"
 #include "support/nOrvaneClasses_U.h"
-
-#include <algorithm>
-#include <cctype>
+#include "support/nTexto_U.h"
 
 namespace TnOrvaneUtils {
 
 bool VersaoWindowsSuportada(const std::string& _ANomeSistema) {
-    std::string nome = _ANomeSistema;
-    std::transform(nome.begin(), nome.end(), nome.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string nome = MinusculasAscii(_ANomeSistema);
     return nome.find("xp") == std::string::npos && nome.find("vista") == std::string::npos;
 }
 

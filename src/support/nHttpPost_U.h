@@ -9,7 +9,8 @@ namespace TnOrvaneUtils {
 // (file name: the last component of the path, as raw UTF-8 bytes; content type
 // application/octet-stream; the file's bytes unchanged) and returns the reply body, its bytes
 // read as characters of the ANSI code page. Blocks until the reply has been read. Redirects
-// are not followed. Throws std::runtime_error: the file error before any connection when the
+// are not followed. Throws std::runtime_error: before any name lookup when the address names
+// no server ("https:///arquivo/upload"), the file error before any connection when the
 // file cannot be opened, the client's error text when the transfer fails, the reply's status
 // line when the status is outside 200 to 299. Called on a TThreadHttpPost worker, it gives up
 // at once when that worker is abandoned, and reports the bytes of the request body sent so far

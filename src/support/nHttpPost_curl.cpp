@@ -17,6 +17,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #ifdef _WIN32
@@ -267,9 +268,30 @@ struct TnLiberarMime {
     throw std::runtime_error(mensagem);
 }
 
+// Whether the address names a server the way libcurl reads it: the part after "scheme://"
+// up to the path, query or fragment, less any user information and port, is not empty. An
+// address without one (e.g. "https:///arquivo/upload" from an empty root) would otherwise
+// have its first path segment taken for a host name and looked up.
+bool TemServidor(std::string_view _AUrl) {
+    const std::size_t esquema = _AUrl.find("://");
+    std::string_view autoridade =
+        esquema == std::string_view::npos ? _AUrl : _AUrl.substr(esquema + 3);
+    autoridade = autoridade.substr(0, autoridade.find_first_of("/?#"));
+    if (const std::size_t arroba = autoridade.rfind('@'); arroba != std::string_view::npos) {
+        autoridade.remove_prefix(arroba + 1);
+    }
+    if (!autoridade.empty() && autoridade.front() == '[') {
+        return autoridade.size() > 2 && autoridade[1] != ']';
+    }
+    return !autoridade.substr(0, autoridade.find(':')).empty();
+}
+
 } // namespace
 
 std::string SendPostData(const std::string& _AUrl, const std::string& _APath) {
+    if (!TemServidor(_AUrl)) {
+        throw std::runtime_error("Endereço de envio sem servidor: " + _AUrl);
+    }
     TnArquivoEnvio arquivo(_APath);
     IniciarCurlUmaVez();
 

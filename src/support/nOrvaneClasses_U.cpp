@@ -2,6 +2,7 @@
 
 #include "platform/nPlatform_U.h"
 #include "platform/nUtf8_U.h"
+#include "support/nTexto_U.h"
 
 #include <cerrno>
 #include <cstring>
@@ -229,25 +230,6 @@ bool SoBrancos(const std::string& s) {
     return true;
 }
 
-bool MesmoNomeSemCaixa(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') {
-            x = static_cast<char>(x - 'A' + 'a');
-        }
-        if (y >= 'A' && y <= 'Z') {
-            y = static_cast<char>(y - 'A' + 'a');
-        }
-        if (x != y) {
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 void LogarAcoesOrvane(const std::string& _AMsg) {
@@ -274,7 +256,7 @@ std::string MascararToken(const std::string& _AUrl) {
         const std::string_view par(_AUrl.data() + p, fim - p);
         const std::size_t igual = par.find('=');
         if (igual != std::string_view::npos && igual + 1 < par.size() &&
-            MesmoNomeSemCaixa(par.substr(0, igual), "token")) {
+            IguaisSemCaixaAscii(par.substr(0, igual), "token")) {
             resultado.append(par.substr(0, igual + 1));
             resultado += "***";
         } else {

@@ -1,5 +1,7 @@
 #include "support/nTexto_U.h"
 
+#include <limits>
+
 namespace TnOrvaneUtils {
 
 std::string Aparar(const std::string& _ATexto) {
@@ -31,6 +33,47 @@ std::string MaiusculasAscii(std::string _ATexto) {
         }
     }
     return _ATexto;
+}
+
+bool IguaisSemCaixaAscii(std::string_view _AA, std::string_view _AB) {
+    const auto minuscula = [](char c) {
+        return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    if (_AA.size() != _AB.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < _AA.size(); ++i) {
+        if (minuscula(_AA[i]) != minuscula(_AB[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<int> ParaInteiro(std::string_view _ATexto) {
+    std::size_t i = 0;
+    const bool negativo = !_ATexto.empty() && _ATexto[0] == '-';
+    if (!_ATexto.empty() && (_ATexto[0] == '-' || _ATexto[0] == '+')) {
+        i = 1;
+    }
+    if (i >= _ATexto.size()) {
+        return std::nullopt;
+    }
+    long long v = 0;
+    for (; i < _ATexto.size(); ++i) {
+        if (_ATexto[i] < '0' || _ATexto[i] > '9') {
+            return std::nullopt;
+        }
+        v = v * 10 + (_ATexto[i] - '0');
+        if (v > static_cast<long long>(std::numeric_limits<int>::max()) + 1) {
+            return std::nullopt;
+        }
+    }
+    v = negativo ? -v : v;
+    if (v > std::numeric_limits<int>::max() || v < std::numeric_limits<int>::min()) {
+        return std::nullopt;
+    }
+    return static_cast<int>(v);
 }
 
 } // namespace TnOrvaneUtils

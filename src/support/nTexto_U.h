@@ -3,7 +3,9 @@
 // ASCII, and other bytes of a UTF-8 text must come through untouched.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace TnOrvaneUtils {
 
@@ -15,5 +17,12 @@ std::string MinusculasAscii(std::string _ATexto);
 
 // The text with a to z upper-cased; every other byte as it was.
 std::string MaiusculasAscii(std::string _ATexto);
+
+// Whether the two texts are equal once A to Z are lower-cased.
+bool IguaisSemCaixaAscii(std::string_view _AA, std::string_view _AB);
+
+// A decimal integer: an optional sign and at least one digit, nothing else (no blanks); empty
+// when the text is not one or does not fit an int.
+std::optional<int> ParaInteiro(std::string_view _ATexto);
 
 } // namespace TnOrvaneUtils

@@ -3,6 +3,8 @@
 #include "support/nE2eHarness.h"
 
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 
 namespace nE2e {
 namespace {
@@ -76,6 +78,72 @@ void ResponderOferta(TOrvane& cliente, nX::TJanela caixa, const TResposta& respo
 }
 
 class Inicio : public TE2eTeste {};
+
+// Makes the client see an unsupported system: its copy runs in a mount namespace of its own
+// where /etc/os-release names Windows XP. With `logQuebrado` the action log is on and cannot
+// be written ("temp" is a file), so opening the browser fails.
+TOrvane::TPreparo SistemaSemSuporte(bool logQuebrado) {
+    return [logQuebrado](const std::filesystem::path& pasta) {
+        namespace fs = std::filesystem;
+        // The copy of the client: the one executable besides the browser stand-in.
+        fs::path exe;
+        for (const auto& e : fs::directory_iterator(pasta)) {
+            if (e.is_regular_file() && e.path().extension() != ".sh" &&
+                (e.status().permissions() & fs::perms::owner_exec) != fs::perms::none) {
+                exe = e.path();
+            }
+        }
+        fs::rename(exe, exe.string() + ".bin");
+        std::ofstream(exe.string() + ".os-release") << "PRETTY_NAME=\"Microsoft Windows XP\"\n";
+        std::ofstream(exe) << "#!/bin/sh\n"
+                              "exec unshare -m --propagation private sh -c "
+                              "'mount --bind \"$0.os-release\" /etc/os-release && "
+                              "exec \"$0.bin\" \"$@\"' \"$0\" \"$@\"\n";
+        fs::permissions(exe, fs::perms::owner_all);
+        if (logQuebrado) {
+            std::ofstream(pasta / "logar_orvane").close();
+            std::ofstream(pasta / "temp") << "not a folder";
+        }
+    };
+}
+
+TEST_F(Inicio, AnUnsupportedSystemOffersTheBrowserAndAFailureThereEndsWithTheErrorBox) {
+    struct Caso {
+        const char* nome;
+        bool logQuebrado;
+        const char* segundaCaixa; // empty: none
+        int codigo;
+    };
+    const Caso casos[] = {
+        {"the browser opens", false, "", 0},
+        {"the browser cannot be opened", true, "Application Error", 1},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        auto& cliente = Iniciar(ParametrosChat(FDemo->Url()), SistemaSemSuporte(caso.logQuebrado));
+        auto aviso = nX::EsperarOutraJanela(cliente.Processo().Pid(), "");
+        ASSERT_TRUE(aviso) << "no box" << cliente.Log();
+        EXPECT_NE(nX::TextoDaCaixa(aviso->id).find("necessita do Windows 7 ou superior"),
+                  std::string::npos);
+        ASSERT_TRUE(nX::Responder(aviso->id, "Return"));
+        if (*caso.segundaCaixa) {
+            auto erro = nX::EsperarOutraJanela(cliente.Processo().Pid(), aviso->titulo);
+            ASSERT_TRUE(erro) << "no error box";
+            EXPECT_EQ(erro->titulo, caso.segundaCaixa);
+            EXPECT_FALSE(nX::TextoDaCaixa(erro->id).empty());
+            ASSERT_TRUE(nX::Responder(erro->id, "Return"));
+        }
+        EXPECT_EQ(cliente.EsperarFim(), caso.codigo) << cliente.Log();
+        const auto aberto = cliente.EsperarNavegador(1, caso.logQuebrado ? 2s : 10s);
+        if (caso.logQuebrado) {
+            EXPECT_TRUE(aberto.empty());
+        } else {
+            ASSERT_EQ(aberto.size(), 1u);
+            EXPECT_TRUE(TerminaCom(aberto[0], "&isTalmiro=true")) << aberto[0];
+        }
+    }
+    EXPECT_TRUE(FDemo->ChamadasDe("__loaded").empty()) << "a chat window opened";
+}
 
 TEST_F(Inicio, ChatWindowShowsThePageWithTheTokenAfterTheLoadingPicture) {
     auto parametros = ParametrosChat(FDemo->Url());

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
+#include <stdexcept>
 #include <vector>
 
 using namespace nQtTeste;
@@ -179,6 +180,21 @@ TEST(Engine, SemEngineOuDepoisDeFecharNaoHaBrowserNemEventos) {
     EXPECT_EQ(t.chrome->View(), nullptr);
 }
 
+TEST(Engine, UmSoObjetoDoProcessoQueSeDesfazAoSerDestruido) {
+    TCefApplication& engine = Engine();
+    ASSERT_EQ(GlobalCEFApp, &engine);
+    EXPECT_THROW(TCefApplication segundo, std::logic_error);
+    EXPECT_EQ(GlobalCEFApp, &engine) << "the refused object took over";
+
+    GlobalCEFApp = nullptr;
+    {
+        TCefApplication outro;
+        EXPECT_EQ(GlobalCEFApp, &outro);
+    }
+    EXPECT_EQ(GlobalCEFApp, nullptr) << "a destroyed object stayed the process's engine";
+    GlobalCEFApp = &engine;
+}
+
 TEST(EngineArquivos, PecasDaPastaDoProgramaOuDaInstalacaoDoQt) {
     App();
     QTemporaryDir tmp;
@@ -220,8 +236,10 @@ TEST(EngineArquivos, PecasDaPastaDoProgramaOuDaInstalacaoDoQt) {
     TnArquivosEngine falta = TCefApplication::LocalizarArquivosEngine(vazia, "", vazia);
     EXPECT_EQ(falta.faltando.size(), 3);
 
-    // StartMainProcess then shows the error box and refuses to start.
+    // StartMainProcess then shows the error box and refuses to start. (The test's own engine
+    // steps aside for it: there is one engine object at a time.)
     TCefApplication* anterior = GlobalCEFApp;
+    GlobalCEFApp = nullptr;
     {
         TCefApplication semArquivos;
         bool chamado = false;

@@ -11,9 +11,9 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPlatformSurfaceEvent>
 #include <QStackedWidget>
 #include <QWebEngineView>
-#include <QPlatformSurfaceEvent>
 #include <QWindow>
 
 #include <filesystem>
@@ -64,12 +64,12 @@ protected:
         return EsperarAte([this] { return PaginaAtiva() == QStringLiteral("ts1"); });
     }
     QString TituloPagina() const {
-        auto* view = qobject_cast<QWebEngineView*>(FJanela->FChromiumWindow->View());
+        auto* view = qobject_cast<QWebEngineView*>(FJanela->ChromiumWindow()->View());
         return view ? view->title() : QString();
     }
     // Runs a page command as the page sends it, through the extension.
     void ComandoDaPagina(const QString& _ATexto) {
-        FJanela->FChromiumWindow->ExecuteJavaScriptMainFrame(
+        FJanela->ChromiumWindow()->ExecuteJavaScriptMainFrame(
             QStringLiteral("external.Notificar(%1)")
                 .arg(QString::fromUtf8(
                          QJsonDocument(QJsonArray{_ATexto}).toJson(QJsonDocument::Compact))
@@ -89,13 +89,13 @@ TEST_F(ChatWindow, LoadingPictureUntilTheFirstLoadEndThenChatModeWithMaximise) {
     EXPECT_EQ(FJanela->windowTitle(), QStringLiteral("Orvane - Atendimento"));
     EXPECT_EQ(FJanela->minimumSize(), QSize(380, 450));
     EXPECT_EQ(PaginaAtiva(), QStringLiteral("ts2"));
-    EXPECT_FALSE(FJanela->FChromiumWindow->isVisible());
+    EXPECT_FALSE(FJanela->ChromiumWindow()->isVisible());
     EXPECT_FALSE(TemMaximizar());
     EXPECT_TRUE(FJanela->FecharNoNavigateError());
 
     ASSERT_TRUE(EsperarChat());
-    EXPECT_TRUE(FJanela->FChromiumWindow->isVisible());
-    EXPECT_EQ(FJanela->FChromiumWindow->geometry(), FJanela->rect());
+    EXPECT_TRUE(FJanela->ChromiumWindow()->isVisible());
+    EXPECT_EQ(FJanela->ChromiumWindow()->geometry(), FJanela->rect());
     EXPECT_TRUE(TemMaximizar());
     EXPECT_FALSE(FJanela->FecharNoNavigateError());
     EXPECT_TRUE(FJanela->isVisible()) << "re-creating the native window must not hide it";

@@ -120,7 +120,7 @@ protected:
         FJanela->resize(415, 450);
         FJanela->move(200, 150);
         FJanela->Abrir();
-        ASSERT_TRUE(EsperarAte([this] { return FJanela->FChromiumWindow->isVisible(); }));
+        ASSERT_TRUE(EsperarAte([this] { return FJanela->ChromiumWindow()->isVisible(); }));
         // The largest file the page lets through: more than the socket buffers hold.
         FArquivo = FPasta.filePath(QStringLiteral("relatorio.pdf"));
         std::ofstream(FArquivo.toStdString(), std::ios::binary) << "%PDF";
@@ -132,11 +132,11 @@ protected:
     }
 
     QString Chamadas() const {
-        auto* view = qobject_cast<QWebEngineView*>(FJanela->FChromiumWindow->View());
+        auto* view = qobject_cast<QWebEngineView*>(FJanela->ChromiumWindow()->View());
         return view ? view->title() : QString();
     }
     void Comando(const QString& _ATexto) {
-        FJanela->FChromiumWindow->ExecuteJavaScriptMainFrame(
+        FJanela->ChromiumWindow()->ExecuteJavaScriptMainFrame(
             QStringLiteral("external.Notificar('%1')").arg(_ATexto));
     }
     // Asks for a file upload as the page does and picks the big file in the dialog.
@@ -165,7 +165,7 @@ protected:
         EXPECT_EQ(_ABarra->geometry(), QRect(0, _ALinha * altura, FJanela->width(), altura));
         EXPECT_EQ(FJanela->childAt(_ABarra->geometry().center()), _ABarra)
             << "the bar is hidden behind another widget";
-        EXPECT_TRUE(FJanela->FChromiumWindow->geometry().contains(_ABarra->geometry()));
+        EXPECT_TRUE(FJanela->ChromiumWindow()->geometry().contains(_ABarra->geometry()));
     }
 
     TnServicoLento FServico;

@@ -344,15 +344,27 @@ TEST(ValidarEnderecoAtendente, HostAndPortCharactersOnly) {
         bool valido;
     };
     const Case casos[] = {
-        {"10.0.0.5:5500", true},  {"atendente-01.example.com", true},
-        {"a:1:2", true},          {"", false},
-        {"10.0.0.5 5500", false}, {"a&b", false},
-        {"a;b", false},           {"a=b", false},
-        {"a\"b", false},          {"a|b", false},
-        {"a$(b)", false},         {"a`b`", false},
-        {"a>b", false},           {"a_b", false},
-        {"ação", false},          {"a\nb", false},
+        {"10.0.0.5:5500", true},
+        {"atendente-01.example.com", true},
+        {"a:1:2", true},
+        {"", false},
+        {"10.0.0.5 5500", false},
+        {"a&b", false},
+        {"a;b", false},
+        {"a=b", false},
+        {"a\"b", false},
+        {"a|b", false},
+        {"a$(b)", false},
+        {"a`b`", false},
+        {"a>b", false},
+        {"a_b", false},
+        {"ação", false},
+        {"a\nb", false},
         {"[::1]", false},
+        {"-help", false},
+        {"-", false},
+        {"--connect", false},
+        {"a-", true},
     };
     for (const Case& c : casos) {
         SCOPED_TRACE(c.endereco);
@@ -535,6 +547,10 @@ TEST_F(ConectoresTest, CommandsThatRunNothing) {
         {nome, "10.0.0.5", "REAL"},
         {nome, "10.0.0.5", "vnc"},
         {nome, "10.0.0.5", ""},
+        // An option in the address's place: "-controlservice -connect -help" must never run.
+        {nome, "-help", "tight"},
+        {nome, "-disconnect", "real"},
+        {nome, "-help"},
     };
     for (const auto& campos : casos) {
         SCOPED_TRACE(campos.size() > 1 ? campos[1] + "|" + (campos.size() > 2 ? campos[2] : "")
@@ -561,6 +577,36 @@ TEST_F(ConectoresTest, ToolNotFoundRunsNothingAndKeepsTheLog) {
     // Both operations asked, each once.
     EXPECT_EQ(usuario.Avisos.size(), 2u);
     EXPECT_EQ(usuario.Dialogos.size(), 2u);
+}
+
+TEST_F(ConectoresTest, WindowsFoldersAreNeverLookedUpBelowTheCurrentFolder) {
+    // Each tool's fixed folders made below the current folder, literally as written
+    // ("c:\\Program Files\\TightVNC\\" is one name here), each with a working executable.
+    const std::string marca = tmp.Pasta("marcas") + "executou";
+    const fs::path antes = fs::current_path();
+    fs::current_path(tmp.Pasta("atual"));
+    struct Case {
+        std::vector<std::string> candidatos;
+        std::string exe, tipo;
+    };
+    const Case casos[] = {
+        {TnOrvaneVNCRealVNC().GetPathsPossiveis(), "vncserver.exe", "real"},
+        {TnOrvaneVNCTightVNC().GetPathsPossiveis(), "tvnserver.exe", "tight"},
+    };
+    for (const Case& c : casos) {
+        SCOPED_TRACE(c.tipo);
+        for (const std::string& pasta : c.candidatos) {
+            fs::create_directory(pasta);
+            Escrever(pasta + c.exe, "#!/bin/sh\necho \"$0\" >> '" + marca + "'\n");
+            chmod((pasta + c.exe).c_str(), 0755);
+        }
+        usuario.Avisos.clear();
+        TnOrvaneUtils::ConectarAtendente({"ConnectRemoteAttendantListening", "10.0.0.5", c.tipo},
+                                         {});
+        EXPECT_FALSE(fs::exists(marca)) << Ler(marca);
+        EXPECT_EQ(usuario.Avisos.size(), 1u) << "the user was not asked for the tool";
+    }
+    fs::current_path(antes);
 }
 
 TEST_F(ConectoresTest, FolderChosenByTheUserIsUsedAndRemembered) {

@@ -315,6 +315,72 @@ TEST(Arquivos, ApagarArvoreNaoSegueLinksParaForaDaArvore) {
     EXPECT_TRUE(fs::exists(fora / "precioso"));
 }
 
+// The root, however it is named, survives: each name is tried in a child process shut in a
+// scratch folder that is its root (chroot), so a fault could only empty that folder.
+TEST(Arquivos, ApagarArvoreNuncaApagaARaiz) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "chroot needs the superuser";
+    }
+    TPastaTemporaria tmp;
+    const fs::path raiz = tmp.path() / "raiz";
+    fs::create_directories(raiz / "sub" / "fundo");
+    fs::create_directories(raiz / "outra");
+    Escrever(raiz / "precioso", "x");
+    fs::create_directory_symlink("/outra", raiz / "sub" / "link");
+    struct Case {
+        std::string nome, pastaAtual;
+    };
+    const Case casos[] = {
+        {"/", "/"},
+        {"//", "/"},
+        {"///", "/"},
+        {"/.", "/"},
+        {"/./", "/"},
+        {"/..", "/"},
+        {"/../..", "/"},
+        {".", "/"},
+        {"./", "/"},
+        {"..", "/"},
+        {"../", "/sub"},
+        {"../..", "/sub/fundo"},
+        {"/sub/..", "/"},
+        {"sub/../", "/"},
+        {"/sub/link/..", "/"},
+        {"/outra/../.", "/"},
+        {"fundo/../..", "/sub"},
+    };
+    for (const Case& c : casos) {
+        SCOPED_TRACE(c.nome + " from " + c.pastaAtual);
+        const pid_t filho = fork();
+        if (filho == 0) {
+            if (chroot(raiz.c_str()) != 0 || chdir(c.pastaAtual.c_str()) != 0) {
+                _exit(2);
+            }
+            ApagarArvore(c.nome);
+            _exit(0);
+        }
+        int estado = 0;
+        ASSERT_EQ(waitpid(filho, &estado, 0), filho);
+        ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << "the child failed";
+        EXPECT_TRUE(fs::exists(raiz / "precioso"));
+        EXPECT_TRUE(fs::exists(raiz / "sub" / "fundo"));
+        EXPECT_TRUE(fs::exists(raiz / "outra"));
+    }
+    // A folder inside still goes, also named through "..".
+    const pid_t filho = fork();
+    if (filho == 0) {
+        if (chroot(raiz.c_str()) != 0 || chdir("/sub/fundo") != 0) {
+            _exit(2);
+        }
+        ApagarArvore("../../outra/");
+        _exit(0);
+    }
+    int estado = 0;
+    ASSERT_EQ(waitpid(filho, &estado, 0), filho);
+    EXPECT_FALSE(fs::exists(raiz / "outra"));
+    EXPECT_TRUE(fs::exists(raiz / "precioso"));
+}
+
 class ComandoConsole : public ::testing::Test {
 protected:
     TPastaTemporaria FTmp;

@@ -15,9 +15,14 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -26,6 +31,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -326,6 +332,103 @@ TEST_F(Upload, FileThatCannotBeOpenedFailsBeforeAnyConnection) {
         EXPECT_NE(erro.find(c.path), std::string::npos) << erro;
         EXPECT_NE(erro.find(c.motivo), std::string::npos) << erro;
         EXPECT_EQ(l.Accept(0), -1) << "the service was contacted";
+    }
+}
+
+// Runs `_APasso` in a child process with a network of its own (loopback only) whose name
+// server is a UDP socket of the child's on 127.0.0.1:53. Returns what the step threw, or
+// "no error", followed by "; lookup" when any name query reached the server.
+std::string SemRedeVigiandoConsultas(const std::function<void()>& _APasso) {
+    int canal[2];
+    if (pipe(canal) != 0) {
+        return "pipe failed";
+    }
+    const pid_t filho = fork();
+    if (filho == 0) {
+        close(canal[0]);
+        std::string saida;
+        const auto falhar = [&](const char* o) {
+            saida = std::string(o) + ": " + std::strerror(errno);
+        };
+        TempDir pasta;
+        const std::string conf = pasta.File("resolv.conf", "nameserver 127.0.0.1\n");
+        int dns = -1;
+        if (unshare(CLONE_NEWNET | CLONE_NEWNS) != 0) {
+            falhar("unshare");
+        } else if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                   mount(conf.c_str(), "/etc/resolv.conf", nullptr, MS_BIND, nullptr) != 0) {
+            falhar("mount");
+        } else {
+            const int s = socket(AF_INET, SOCK_DGRAM, 0);
+            ifreq ifr{};
+            std::strcpy(ifr.ifr_name, "lo");
+            ifr.ifr_flags = IFF_UP;
+            if (ioctl(s, SIOCSIFFLAGS, &ifr) != 0) {
+                falhar("lo up");
+            }
+            close(s);
+            dns = socket(AF_INET, SOCK_DGRAM, 0);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_port = htons(53);
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (saida.empty() && bind(dns, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+                falhar("bind 53");
+            }
+        }
+        if (saida.empty()) {
+            // One short try: the query only has to be seen, never answered.
+            setenv("RES_OPTIONS", "timeout:1 attempts:1", 1);
+            try {
+                _APasso();
+                saida = "no error";
+            } catch (const std::exception& e) {
+                saida = e.what();
+            }
+            char b[512];
+            if (recv(dns, b, sizeof b, MSG_DONTWAIT) > 0) {
+                saida += "; lookup";
+            }
+        }
+        [[maybe_unused]] const auto n = write(canal[1], saida.data(), saida.size());
+        _exit(0);
+    }
+    close(canal[1]);
+    std::string saida;
+    char b[512];
+    for (ssize_t n; (n = read(canal[0], b, sizeof b)) > 0;) {
+        saida.append(b, std::size_t(n));
+    }
+    close(canal[0]);
+    waitpid(filho, nullptr, 0);
+    return saida;
+}
+
+TEST_F(Upload, AnAddressWithoutAServerFailsBeforeAnyNameLookup) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "a network and mount namespace of its own needs the superuser";
+    }
+    const std::string path = dir.File("a.txt", "x");
+    // Each address gives libcurl a name to look up once its empty host is skipped or taken
+    // from the path; the control case shows that a lookup would be seen.
+    struct Case {
+        std::string url;
+        bool semServidor;
+    };
+    const std::vector<Case> cases = {
+        {"https:///arquivo/upload", true}, {"http:///arquivo/upload", true},
+        {"https://user@/arquivo", true},   {"https://:8443/arquivo/upload", true},
+        {"https://[]/arquivo", true},      {"https://?arquivo", true},
+        {"https://arquivo/upload", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        const std::string saida = SemRedeVigiandoConsultas([&] { SendPostData(c.url, path); });
+        if (c.semServidor) {
+            EXPECT_EQ(saida, "Endereço de envio sem servidor: " + c.url);
+        } else {
+            EXPECT_NE(saida.find("; lookup"), std::string::npos) << saida;
+        }
     }
 }
 

@@ -102,6 +102,16 @@ TEST(Arquivos, ApagarArvoreOfAMissingOrEmptyNameTouchesNothing) {
     SetCurrentDirectoryW(nWinTest::Largo(pasta.Caminho()).c_str());
     nPlatform::ApagarArvore("");
     nPlatform::ApagarArvore(pasta.Em("missing"));
+    // The drive alone ("C:", "C:\\", "C:/") names that drive's current folder or its root:
+    // neither goes.
+    const std::string unidade = pasta.Caminho().substr(0, 2);
+    ASSERT_EQ(unidade[1], ':');
+    for (const std::string& nome : {unidade, unidade + "\\", unidade + "/", unidade + "\\.",
+                                    std::string("\\"), std::string("\\.")}) {
+        SCOPED_TRACE(nome);
+        nPlatform::ApagarArvore(nome);
+        EXPECT_TRUE(nPlatform::ArquivoExiste(arquivo));
+    }
     SetCurrentDirectoryW(atual);
     EXPECT_TRUE(nPlatform::ArquivoExiste(arquivo));
     EXPECT_TRUE(nPlatform::PastaExiste(pasta.Caminho()));

@@ -33,8 +33,8 @@ public:
     ~TnReexibirAoSair() {
         FJanela.show();
         FJanela.repaint();
-        if (FJanela.FChromiumWindow != nullptr) {
-            FJanela.FChromiumWindow->Repaint();
+        if (FJanela.ChromiumWindow() != nullptr) {
+            FJanela.ChromiumWindow()->Repaint();
         }
     }
     TnReexibirAoSair(const TnReexibirAoSair&) = delete;
@@ -60,6 +60,30 @@ std::unique_ptr<TThreadHttpPost> CriarWorkerUpload(const QString& _AUrlRoot,
         _AProgresso->Atualizar(_ATipo, feito, total);
     });
     return worker;
+}
+
+// Starts the worker; false when its thread cannot be made. There is then no completion to
+// free the upload kind: it is freed here, and once the command has ended the page gets its
+// button back and the user the error, as for a failed upload.
+bool IniciarWorker(TnFrmChatOrvaneClient& _AJanela, std::unique_ptr<TThreadHttpPost>& _AWorker,
+                   const char* _ASeletor) {
+    try {
+        _AWorker->Start();
+        return true;
+    } catch (const std::exception& erro) {
+        _AWorker.reset();
+        const QString botao = QString::fromStdString(TnOrvaneUtils::MontarEnabledButton(_ASeletor));
+        const QString texto = QString::fromUtf8(KPrefixoErro) + QStringLiteral(" ") +
+                              QString::fromStdString(erro.what());
+        QMetaObject::invokeMethod(
+            &_AJanela,
+            [&_AJanela, botao, texto] {
+                _AJanela.ResponderPagina(botao);
+                TnOrvaneUtils::MensagemErro(QStringLiteral("Erro"), texto);
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
 }
 
 } // namespace
@@ -90,8 +114,9 @@ void TnFrmChatOrvaneClient::PrintScreenClient() {
                                           TnProgressoUploads::KScreenshot);
     ResponderPagina("notifySendPrintScreen()");
     FThreadScreenshot->SetOnTerminate([this](TThreadHttpPost* s) { ThreadScreenshotTerminate(s); });
-    FThreadScreenshot->Start();
-    FProgressoUploads->Iniciar(TnProgressoUploads::KScreenshot);
+    if (IniciarWorker(*this, FThreadScreenshot, KSeletorScreenshot)) {
+        FProgressoUploads->Iniciar(TnProgressoUploads::KScreenshot);
+    }
 }
 
 void TnFrmChatOrvaneClient::FileUploadClient(const std::vector<std::string>& fields) {
@@ -127,8 +152,9 @@ void TnFrmChatOrvaneClient::FileUploadClient(const std::vector<std::string>& fie
         CriarWorkerUpload(GetUrlRoot(), AFile, FProgressoUploads, TnProgressoUploads::KArquivo);
     ResponderPagina("notifySendFile()");
     FThreadUpload->SetOnTerminate([this](TThreadHttpPost* s) { ThreadUploadTerminate(s); });
-    FThreadUpload->Start();
-    FProgressoUploads->Iniciar(TnProgressoUploads::KArquivo);
+    if (IniciarWorker(*this, FThreadUpload, KSeletorArquivo)) {
+        FProgressoUploads->Iniciar(TnProgressoUploads::KArquivo);
+    }
 }
 
 void TnFrmChatOrvaneClient::ThreadScreenshotTerminate(TThreadHttpPost*) {

@@ -73,9 +73,7 @@ TnFrmChatOrvaneClient::TnFrmChatOrvaneClient(QWidget* parent)
                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     setMinimumSize(380, 450);
     resize(384, 450);
-    QFont fonte(QStringLiteral("Tahoma"));
-    fonte.setPixelSize(11);
-    setFont(fonte);
+    nJanelaEngine::AplicarFonte(this);
     setWindowIcon(QIcon(QStringLiteral(":/orvane/chat.png")));
 
     pgc1 = new QStackedWidget(this);
@@ -211,12 +209,7 @@ QString TnFrmChatOrvaneClient::MontarUrl(bool _AEhTalmiro) const {
 }
 
 QString TnFrmChatOrvaneClient::GetUrlRoot() const {
-    const QString valor = QString::fromStdString(TnParserParameters::GetValue("Url", "")).trimmed();
-    const QString minusculo = valor.toLower();
-    if (minusculo.startsWith(QStringLiteral("http://")) ||
-        minusculo.startsWith(QStringLiteral("https://")))
-        return valor;
-    return QStringLiteral("https://") + valor;
+    return QString::fromStdString(TnOrvaneUtils::GetUrlRoot());
 }
 
 void TnFrmChatOrvaneClient::AbrirUrlNoBrowser(bool _AFechar) {
@@ -310,10 +303,7 @@ void TnFrmChatOrvaneClient::wbWebBrowser1NavigateError(QObject*, const QString&,
                                                        const QString&, int, bool&) {
     if (!FFecharNoNavigateError)
         return;
-    const int resposta = TnOrvaneUtils::MyMessageDlg(
-        KTextoErroConexao, TnOrvaneUtils::mtError, {TnOrvaneUtils::mbYes, TnOrvaneUtils::mbNo},
-        {QStringLiteral("Sim"), QStringLiteral("Não")}, QStringLiteral("Talmiro Orvane"));
-    if (resposta == TnOrvaneUtils::mrYes)
+    if (nJanelaEngine::PerguntarAbrirNoNavegador(KTextoErroConexao))
         AbrirUrlNoBrowser(true);
     else
         close();
@@ -350,13 +340,7 @@ void TnFrmChatOrvaneClient::resizeEvent(QResizeEvent* e) {
 }
 
 void TnFrmChatOrvaneClient::Timer1Timer() {
-    Timer1->stop();
-    if (FChromiumWindow == nullptr) {
-        Timer1->start();
-        return;
-    }
-    if (!FChromiumWindow->CreateBrowser() && !FChromiumWindow->Initialized())
-        Timer1->start();
+    nJanelaEngine::TentarCriarBrowser(Timer1, FChromiumWindow);
 }
 
 void TnFrmChatOrvaneClient::nLabel1Click() {

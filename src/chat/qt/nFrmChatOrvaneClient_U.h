@@ -7,6 +7,7 @@
 
 #include "chat/nPageCommands_U.h"
 #include "chat/nRegraRemetente_U.h"
+#include "chat/qt/nJanelaEngine_U.h"
 
 #include <QEvent>
 #include <QString>
@@ -36,7 +37,7 @@ class TnFrmChatOrvaneClient : public QWidget, public nPageCommands::TnPageComman
     Q_OBJECT
 public:
     // Private events the window posts to itself.
-    static constexpr QEvent::Type EventoLoadError = static_cast<QEvent::Type>(0x8101);
+    static constexpr QEvent::Type EventoLoadError = nJanelaEngine::KEventoLoadError;
     static constexpr QEvent::Type EventoLoadEnd = static_cast<QEvent::Type>(0x8102);
     static constexpr QEvent::Type EventoComando = static_cast<QEvent::Type>(0x8103);
 
@@ -87,7 +88,7 @@ public:
                                 const QString& _APrefixoErro);
 
     // The browser area; created by Iniciar, owned by the window.
-    TChromiumWindow* FChromiumWindow = nullptr;
+    TChromiumWindow* ChromiumWindow() const { return FChromiumWindow; }
     // The running uploads' progress over the browser area; owned by the window.
     TnProgressoUploads* FProgressoUploads = nullptr;
 
@@ -119,6 +120,7 @@ private:
     void TrocarBotaoMaximizar(bool _APresente);
     void DrenarComandos();
 
+    TChromiumWindow* FChromiumWindow = nullptr;
     QStackedWidget* pgc1 = nullptr;
     QWidget* ts1 = nullptr;
     QWidget* ts2 = nullptr;

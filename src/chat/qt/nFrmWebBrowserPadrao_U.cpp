@@ -1,11 +1,12 @@
 #include "chat/qt/nFrmWebBrowserPadrao_U.h"
 
+#include "chat/qt/nJanelaEngine_U.h"
+#include "launch/nOrvaneUrls_U.h"
 #include "platform/qt/nChromium_U.h"
 #include "support/nOrvaneClasses_U.h"
 #include "support/qt/nDialogs_U.h"
 
 #include <QCoreApplication>
-#include <QFont>
 #include <QIcon>
 #include <QLabel>
 #include <QResizeEvent>
@@ -22,9 +23,7 @@ TnFrmWebBrowserPadrao::TnFrmWebBrowserPadrao(QWidget* parent) : QWidget(parent) 
     IniciarRecursosOrvane();
     setObjectName(QStringLiteral("nFrmWebBrowserPadrao"));
     setWindowTitle(QStringLiteral("nFrmWebBrowserPadrao"));
-    QFont fonte(QStringLiteral("Tahoma"));
-    fonte.setPixelSize(11);
-    setFont(fonte);
+    nJanelaEngine::AplicarFonte(this);
     setWindowIcon(QIcon(QStringLiteral(":/orvane/servico.png")));
     resize(636, 422);
 
@@ -97,10 +96,7 @@ void TnFrmWebBrowserPadrao::Abrir(const QString& _AUrl) {
 }
 
 void TnFrmWebBrowserPadrao::Timer1Timer() {
-    Timer1->stop();
-    if (!FChromiumWindow->CreateBrowser() && !FChromiumWindow->Initialized()) {
-        Timer1->start();
-    }
+    nJanelaEngine::TentarCriarBrowser(Timer1, FChromiumWindow);
 }
 
 void TnFrmWebBrowserPadrao::OnLoadError(int, const QString&, const QString&) {
@@ -120,20 +116,12 @@ void TnFrmWebBrowserPadrao::DoLoadError(QEvent*) {
         return;
     }
     FTratandoErro = true;
-    const int resposta = TnOrvaneUtils::MyMessageDlg(
-        QStringLiteral("Não foi possível conectar ao Talmiro Orvane. Deseja abrir o endereço pelo "
-                       "seu navegador ? "),
-        TnOrvaneUtils::mtError, {TnOrvaneUtils::mbYes, TnOrvaneUtils::mbNo},
-        {QStringLiteral("Sim"), QStringLiteral("Não")}, QStringLiteral("Talmiro Orvane"));
-    if (resposta == TnOrvaneUtils::mrYes) {
-        const QString flag = QStringLiteral("&isTalmiro=true");
-        QString url = FUrl;
-        const qsizetype pos = url.indexOf(flag);
-        if (pos >= 0) {
-            url.remove(pos, flag.size());
-        }
+    if (nJanelaEngine::PerguntarAbrirNoNavegador(
+            QStringLiteral("Não foi possível conectar ao Talmiro Orvane. Deseja abrir o endereço "
+                           "pelo seu navegador ? "))) {
         try {
-            TnOrvaneUtils::AbrirUrlNoBrowser(url.toStdString());
+            TnOrvaneUtils::AbrirUrlNoBrowser(
+                TnOrvaneUtils::RemoverFlagEhTalmiro(FUrl.toStdString()));
         } catch (const std::exception& erro) {
             // The action log could not be written; the address stays unopened.
             TnOrvaneUtils::MensagemErro(QCoreApplication::applicationName(),

@@ -2,6 +2,8 @@
 // waiting page, with the default-browser offer when a load fails.
 #pragma once
 
+#include "chat/qt/nJanelaEngine_U.h"
+
 #include <QEvent>
 #include <QString>
 #include <QWidget>
@@ -14,7 +16,7 @@ class TnFrmWebBrowserPadrao : public QWidget {
     Q_OBJECT
 public:
     // Posted by the window to itself when the engine reports a load error.
-    static constexpr QEvent::Type EventoLoadError = static_cast<QEvent::Type>(0x8101);
+    static constexpr QEvent::Type EventoLoadError = nJanelaEngine::KEventoLoadError;
 
     explicit TnFrmWebBrowserPadrao(QWidget* parent = nullptr);
 

@@ -25,6 +25,8 @@ Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
 Q_GUI_EXPORT QOpenGLContext* qt_gl_global_share_context();
 QT_END_NAMESPACE
 
+#include <stdexcept>
+
 TCefApplication* GlobalCEFApp = nullptr;
 
 namespace {
@@ -102,7 +104,18 @@ void nMotor::RegistrarEmbutido(TFabrica fabrica) {
 
 TCefApplication::TCefApplication()
     : FIdEvento(QStringLiteral("orvane-") + QUuid::createUuid().toString(QUuid::Id128)) {
+    // The engine's settings and extensions are process-wide: a second object would silently
+    // take over from the first.
+    if (GlobalCEFApp != nullptr) {
+        throw std::logic_error("O objeto do navegador embutido já existe");
+    }
     GlobalCEFApp = this;
+}
+
+TCefApplication::~TCefApplication() {
+    if (GlobalCEFApp == this) {
+        GlobalCEFApp = nullptr;
+    }
 }
 
 QString TCefApplication::PastaEngine() {
@@ -277,7 +290,7 @@ struct TChromiumWindow::Impl final : nMotor::TnEventos {
     QPointer<QWindow> observada;
 };
 
-TChromiumWindow::TChromiumWindow(QWidget* owner) : QWidget(owner), d(new Impl(this)) {
+TChromiumWindow::TChromiumWindow(QWidget* owner) : QWidget(owner), d(std::make_unique<Impl>(this)) {
     d->layout = new QVBoxLayout(this);
     d->layout->setContentsMargins(0, 0, 0, 0);
     d->layout->setSpacing(0);
@@ -294,7 +307,6 @@ TChromiumWindow::TChromiumWindow(QWidget* owner) : QWidget(owner), d(new Impl(th
 
 TChromiumWindow::~TChromiumWindow() {
     CloseBrowser(true);
-    delete d;
 }
 
 void TChromiumWindow::SetDefaultUrl(const QString& url) {
@@ -368,7 +380,7 @@ bool TChromiumWindow::CreateBrowser() {
     }
     d->browser = std::move(d->reserva);
     d->browser->View()->show();
-    d->browser->Carregar(d->defaultUrl, d);
+    d->browser->Carregar(d->defaultUrl, d.get());
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 namespace nMotor {
 class TnMotor;
@@ -40,10 +41,12 @@ struct TnArquivosEngine {
 };
 
 // Process-wide engine object. One instance, made by the program entry after the QApplication;
-// never destroyed before the process ends.
+// never destroyed before the process ends. A second one while the first lives is refused
+// (std::logic_error); the destructor clears GlobalCEFApp.
 class TCefApplication {
 public:
     TCefApplication();
+    ~TCefApplication();
     TCefApplication(const TCefApplication&) = delete;
     TCefApplication& operator=(const TCefApplication&) = delete;
 
@@ -108,7 +111,7 @@ private:
     QString FIdEvento;
 };
 
-// The one instance, set by its constructor.
+// The one instance, set by its constructor and cleared by its destructor.
 extern TCefApplication* GlobalCEFApp;
 
 // The browser area of one window: a child widget that holds the engine's browser once
@@ -161,5 +164,5 @@ private:
     void PrepararLogoApos();
 
     struct Impl;
-    Impl* d = nullptr;
+    std::unique_ptr<Impl> d;
 };

@@ -22,16 +22,18 @@ int main(int argc, char** argv) {
     TnOrvaneUtils::HabilitarCopiaDasCaixas();
     nUserInterfaceQt::Instalar();
 
-    if (!TnOrvaneUtils::ValidarVersaoWindows()) {
-        return 0;
-    }
-    // Never destroyed: the engine is not shut down before the process ends.
-    auto* engine = new TCefApplication;
-    TnOrvaneUtils::ConfigurarEngine(*engine);
-    if (!engine->StartMainProcess()) {
-        return 0;
-    }
     try {
+        // The refusal of an old system may open the browser, which can fail like any other
+        // step of the start.
+        if (!TnOrvaneUtils::ValidarVersaoWindows()) {
+            return 0;
+        }
+        // Never destroyed: the engine is not shut down before the process ends.
+        auto* engine = new TCefApplication;
+        TnOrvaneUtils::ConfigurarEngine(*engine);
+        if (!engine->StartMainProcess()) {
+            return 0;
+        }
         TnRequestHandler::Iniciar();
     } catch (const std::exception& e) {
         TnOrvaneUtils::MensagemErro(QStringLiteral("Application Error"),

@@ -7,6 +7,7 @@
 #include "launch/nParserParameters_U.h"
 #include "platform/qt/nChromium_U.h"
 #include "support/nOrvaneClasses_U.h"
+#include "support/nTexto_U.h"
 #include "support/qt/nDialogs_U.h"
 
 #include <QApplication>
@@ -14,14 +15,10 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include <algorithm>
-#include <cctype>
 #include <exception>
 #include <stdexcept>
 
 namespace {
-
-const QString kFlagEhTalmiro = QStringLiteral("&isTalmiro=true");
 
 QString Q(const std::string& s) {
     return QString::fromStdString(s);
@@ -137,17 +134,12 @@ bool TnChatRequestHandler::ValidarParametros() {
     if (TnParserParameters::TemValores("token")) {
         return true;
     }
-    if (TnParserParameters::TemValores(
-            "Url;CodigoProduto;NomeProdutoEVersao;CnpjCliente;EmailUsuario;NomeUsuario")) {
+    if (TnParserParameters::TemValores(TnOrvaneUtils::KParametrosIdentificacao)) {
         return true;
     }
-    std::string debug = TnParserParameters::GetValue("MODO_DEBUG");
-    std::transform(debug.begin(), debug.end(), debug.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (debug == "true") {
-        throw std::runtime_error("Verifique parâmetros obrigatórios: "
-                                 "Url;CodigoProduto;NomeProdutoEVersao;CnpjCliente;EmailUsuario;"
-                                 "NomeUsuario");
+    if (TnOrvaneUtils::IguaisSemCaixaAscii(TnParserParameters::GetValue("MODO_DEBUG"), "true")) {
+        throw std::runtime_error(std::string("Verifique parâmetros obrigatórios: ") +
+                                 TnOrvaneUtils::KParametrosIdentificacao);
     }
     TnOrvaneUtils::ShowMessage(QStringLiteral("Operação inválida"));
     return false;
@@ -169,7 +161,7 @@ void TnChatRequestHandler::Exec() {
         nFrmChatOrvaneClient.Abrir();
         DimensionarEPosicionarJanelaPrincipal(&nFrmChatOrvaneClient, QSize(415, 450));
         // While the creation timer waits, the engine starts, once the loading picture is seen.
-        nFrmChatOrvaneClient.FChromiumWindow->PrepararAposPintura();
+        nFrmChatOrvaneClient.ChromiumWindow()->PrepararAposPintura();
         QApplication::exec();
     } catch (const std::exception& e) {
         MostrarErro(e);
@@ -206,7 +198,9 @@ void TnRequestHandlerBrowser::Exec() {
         }
         nFrmWebBrowserPadrao.setWindowTitle(FNomeWindow);
         PosicionarAntesDeMostrar(&nFrmWebBrowserPadrao, QSize(FWidth, FHeight));
-        nFrmWebBrowserPadrao.Abrir(FIncluirFlagEhTalmiroBrowser ? FUrl + kFlagEhTalmiro : FUrl);
+        nFrmWebBrowserPadrao.Abrir(FIncluirFlagEhTalmiroBrowser
+                                       ? FUrl + QString::fromLatin1(TnOrvaneUtils::KFlagEhTalmiro)
+                                       : FUrl);
         nFrmWebBrowserPadrao.show();
         DimensionarEPosicionarJanelaPrincipal(&nFrmWebBrowserPadrao, QSize(FWidth, FHeight));
         nFrmWebBrowserPadrao.ChromiumWindow()->PrepararAposPintura();

@@ -2,13 +2,13 @@
 
 #include "platform/nPlatform_U.h"
 #include "support/nThreadHttpPost_U.h"
+#include "support/qt/nDialogs_U.h"
 #include "support/qt/nUserInterfaceQt_U.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMetaObject>
@@ -67,19 +67,12 @@ TJPEGImage CapturaTelaJpg(QWidget* _AWinControl) {
 }
 
 std::string PromptOpenFile(const std::vector<std::string>&) {
-    QFileDialog dialogo(QApplication::activeWindow(),
-                        QStringLiteral("Selecione um arquivo para enviar ao atendente"));
-    dialogo.setAcceptMode(QFileDialog::AcceptOpen);
-    dialogo.setFileMode(QFileDialog::ExistingFile);
     // "All files (*.*)" on Windows, "All files (*)" elsewhere.
-    dialogo.setNameFilter(QStringLiteral("All files (%1)")
-                              .arg(QString::fromStdString(nPlatform::PadraoTodosArquivos())));
-    if (dialogo.exec() != QDialog::Accepted) {
-        return {};
-    }
-    const QStringList escolhidos = dialogo.selectedFiles();
-    return escolhidos.isEmpty() ? std::string()
-                                : nUserInterfaceQt::CaminhoDoDialogo(escolhidos.front());
+    const QString escolhido =
+        EscolherArquivo(QStringLiteral("Selecione um arquivo para enviar ao atendente"),
+                        QStringLiteral("All files (%1)")
+                            .arg(QString::fromStdString(nPlatform::PadraoTodosArquivos())));
+    return escolhido.isEmpty() ? std::string() : nUserInterfaceQt::CaminhoDoDialogo(escolhido);
 }
 
 void InstalarPostadorUploadQt() {

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -214,12 +215,17 @@ private:
     int FResultado = mrCancel;
 };
 
+void CaixaOk(QMessageBox::Icon icone, const QString& titulo, const QString& texto) {
+    QMessageBox caixa(icone, titulo, texto, QMessageBox::Ok, QApplication::activeWindow());
+    caixa.exec();
+}
+
+} // namespace
+
 QString TituloAplicacao() {
     const QString t = QGuiApplication::applicationDisplayName();
     return t.isEmpty() ? QCoreApplication::applicationName() : t;
 }
-
-} // namespace
 
 int ResultadoBotao(TMsgDlgBtn b) {
     switch (b) {
@@ -288,15 +294,30 @@ int MensagemSimNao(const QString& texto, TMsgDlgType tipo) {
 }
 
 void ShowMessage(const QString& texto) {
-    QMessageBox caixa(QMessageBox::NoIcon, TituloAplicacao(), texto, QMessageBox::Ok,
-                      QApplication::activeWindow());
-    caixa.exec();
+    CaixaOk(QMessageBox::NoIcon, TituloAplicacao(), texto);
+}
+
+void MensagemAvisoOk(const QString& texto) {
+    CaixaOk(QMessageBox::Warning, TituloAplicacao(), texto);
 }
 
 void MensagemErro(const QString& titulo, const QString& texto) {
-    QMessageBox caixa(QMessageBox::Critical, titulo, texto, QMessageBox::Ok,
-                      QApplication::activeWindow());
-    caixa.exec();
+    CaixaOk(QMessageBox::Critical, titulo, texto);
+}
+
+QString EscolherArquivo(const QString& titulo, const QString& filtro, const QString& sufixoPadrao) {
+    QFileDialog dialogo(QApplication::activeWindow(), titulo);
+    dialogo.setAcceptMode(QFileDialog::AcceptOpen);
+    dialogo.setFileMode(QFileDialog::ExistingFile);
+    if (!filtro.isEmpty()) {
+        dialogo.setNameFilter(filtro);
+    }
+    dialogo.setDefaultSuffix(sufixoPadrao);
+    if (dialogo.exec() != QDialog::Accepted) {
+        return {};
+    }
+    const QStringList escolhidos = dialogo.selectedFiles();
+    return escolhidos.isEmpty() ? QString() : escolhidos.first();
 }
 
 int PromptIEVersaoInferior(const QString& texto) {

@@ -73,10 +73,20 @@ int MyMessageDlg(const QString& Msg, TMsgDlgType DlgTypt, const TMsgDlgButtons& 
 // The standard boxes: the kind's standard title and the toolkit's standard (translated) Yes
 // and No captions. Return mrYes or mrNo.
 int MensagemSimNao(const QString& texto, TMsgDlgType tipo);
+// The program's title: the application's display name, else its name.
+QString TituloAplicacao();
 // The plain message box: the application's title, the text, OK.
 void ShowMessage(const QString& texto);
+// The same with the warning icon.
+void MensagemAvisoOk(const QString& texto);
 // An error box with an OK button and the given title.
 void MensagemErro(const QString& titulo, const QString& texto);
+
+// The open-file dialog over the active window: one existing file, `filtro` in Qt's form
+// (none when empty), `sufixoPadrao` added to a typed name without one. The chosen path, or
+// empty when the dialog was cancelled.
+QString EscolherArquivo(const QString& titulo, const QString& filtro,
+                        const QString& sufixoPadrao = {});
 
 // The refusal question for an outdated Internet Explorer: a warning box with Yes and No.
 // Returns the button pressed (mrYes or mrNo).

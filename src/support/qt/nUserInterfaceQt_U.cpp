@@ -1,20 +1,13 @@
 #include "support/qt/nUserInterfaceQt_U.h"
 
 #include "platform/nPlatform_U.h"
+#include "support/qt/nDialogs_U.h"
 
-#include <QApplication>
-#include <QFileDialog>
-#include <QMessageBox>
 #include <QStringList>
 
 namespace nUserInterfaceQt {
 
 namespace {
-
-QString TituloAplicacao() {
-    const QString titulo = QGuiApplication::applicationDisplayName();
-    return titulo.isEmpty() ? QCoreApplication::applicationName() : titulo;
-}
 
 QString Padroes(const QString& _APadroes) {
     QStringList lista = _APadroes.split(u';', Qt::SkipEmptyParts);
@@ -28,34 +21,20 @@ QString Padroes(const QString& _APadroes) {
 } // namespace
 
 void TnUserInterfaceQt::ShowMessage(const std::string& texto) {
-    QMessageBox caixa(QMessageBox::NoIcon, TituloAplicacao(), QString::fromStdString(texto),
-                      QMessageBox::Ok, QApplication::activeWindow());
-    caixa.exec();
+    TnOrvaneUtils::ShowMessage(QString::fromStdString(texto));
 }
 
 void TnUserInterfaceQt::MensagemAvisoOk(const std::string& texto) {
-    QMessageBox caixa(QMessageBox::Warning, TituloAplicacao(), QString::fromStdString(texto),
-                      QMessageBox::Ok, QApplication::activeWindow());
-    caixa.exec();
+    TnOrvaneUtils::MensagemAvisoOk(QString::fromStdString(texto));
 }
 
 std::string TnUserInterfaceQt::AbrirArquivo(const std::string& titulo, const std::string& filtro,
                                             const std::string& extensaoPadrao) {
-    QFileDialog dialogo(QApplication::activeWindow(), QString::fromStdString(titulo));
-    dialogo.setAcceptMode(QFileDialog::AcceptOpen);
-    dialogo.setFileMode(QFileDialog::ExistingFile);
-    if (!filtro.empty()) {
-        dialogo.setNameFilter(FiltroParaQt(QString::fromStdString(filtro)));
-    }
-    dialogo.setDefaultSuffix(QString::fromStdString(extensaoPadrao));
-    if (dialogo.exec() != QDialog::Accepted) {
-        return {};
-    }
-    const QStringList escolhidos = dialogo.selectedFiles();
-    if (escolhidos.isEmpty()) {
-        return {};
-    }
-    return CaminhoDoDialogo(escolhidos.first());
+    const QString escolhido = TnOrvaneUtils::EscolherArquivo(
+        QString::fromStdString(titulo),
+        filtro.empty() ? QString() : FiltroParaQt(QString::fromStdString(filtro)),
+        QString::fromStdString(extensaoPadrao));
+    return escolhido.isEmpty() ? std::string() : CaminhoDoDialogo(escolhido);
 }
 
 void Instalar() {

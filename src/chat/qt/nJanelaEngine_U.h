@@ -1,0 +1,30 @@
+// What the two engine windows (the chat window and the service browser window) share: their
+// font, the private event of a load error, and the timer step that creates the browser.
+#pragma once
+
+#include <QEvent>
+#include <QString>
+
+class QTimer;
+class QWidget;
+class TChromiumWindow;
+
+namespace nJanelaEngine {
+
+// Posted by a window to itself when the engine reports a load error; the reaction runs
+// later, outside the engine's callback.
+inline constexpr QEvent::Type KEventoLoadError = static_cast<QEvent::Type>(0x8101);
+
+// The question after a failed load: an error box titled "Talmiro Orvane" with Sim and Não.
+// True when the user chose to go on in the default browser.
+bool PerguntarAbrirNoNavegador(const QString& _ATexto);
+
+// Tahoma at 11 pixels, the windows' own font.
+void AplicarFonte(QWidget* _AJanela);
+
+// One step of the window's browser timer: the engine accepts a browser only once the message
+// loop runs, so the timer is started again until a browser exists (or while the browser area
+// is not made yet).
+void TentarCriarBrowser(QTimer* _ATimer, TChromiumWindow* _AChrome);
+
+} // namespace nJanelaEngine

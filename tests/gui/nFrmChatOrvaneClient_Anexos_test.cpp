@@ -1,0 +1,148 @@
+// Attachments of the chat window when an upload cannot even begin: an upload address without
+// a server, and a worker whose thread cannot be made. The page and the user hear of both as
+// of a failed upload, and the upload kind is free again.
+#include "support/nQtTeste_U.h"
+
+#include "chat/qt/nFrmChatOrvaneClient_U.h"
+#include "platform/nPlatform_U.h"
+
+#include <gtest/gtest.h>
+
+#include <QWebEngineView>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace nQtTeste;
+
+namespace {
+
+const QString KPrefixoErro = QStringLiteral("Ocorreu um erro ao enviar a imagem: ");
+
+// A chat page that lists in its title every answer the window hands to it.
+const std::string KPaginaChat = R"(<html><head><title>pronto</title><script>
+    const chamadas = [];
+    function registrar(nome, args) {
+      chamadas.push(nome + '(' + Array.from(args).map(a => JSON.stringify(a)).join(', ') + ')');
+      document.title = chamadas.join(' ');
+    }
+    function notifySendPrintScreen() { registrar('notifySendPrintScreen', arguments); }
+    function enabledButton(s) { registrar('enabledButton', arguments); }
+    function uploadFile(n, u) { registrar('uploadFile', arguments); }
+    </script></head><body>chat</body></html>)";
+
+// While alive, the calling thread cannot start another thread or process: it sits alone in
+// a process-number group whose limit it already fills. The rest of the process is untouched.
+class TnSemNovasThreads {
+public:
+    TnSemNovasThreads() {
+        if (mkdir(FGrupo.c_str(), 0755) != 0 && errno != EEXIST)
+            return;
+        FAtivo = Escrever(FGrupo + "/pids.max", "1") &&
+                 Escrever(FGrupo + "/tasks", std::to_string(gettid()));
+    }
+    ~TnSemNovasThreads() {
+        Escrever(KRaiz + "/tasks", std::to_string(gettid()));
+        rmdir(FGrupo.c_str());
+    }
+    TnSemNovasThreads(const TnSemNovasThreads&) = delete;
+    TnSemNovasThreads& operator=(const TnSemNovasThreads&) = delete;
+    bool Ativo() const { return FAtivo; }
+
+private:
+    static bool Escrever(const std::string& _AArquivo, const std::string& _AValor) {
+        std::ofstream f(_AArquivo);
+        f << _AValor << std::flush;
+        return f.good();
+    }
+    inline static const std::string KRaiz = "/sys/fs/cgroup/pids";
+    const std::string FGrupo = KRaiz + "/orvane_gui_test_" + std::to_string(getpid());
+    bool FAtivo = false;
+};
+
+class ChatAnexos : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        Engine();
+        App().setQuitOnLastWindowClosed(false);
+    }
+    void TearDown() override {
+        if (FJanela) {
+            FJanela->SetConfirmarSair(false);
+            FJanela->close();
+        }
+    }
+
+    std::unique_ptr<TnFrmChatOrvaneClient> NovaJanela(std::vector<std::string> _AArgs) {
+        nPlatform::DefinirArgumentos(_AArgs);
+        return std::make_unique<TnFrmChatOrvaneClient>();
+    }
+    QString TituloPagina() const {
+        auto* view = qobject_cast<QWebEngineView*>(FJanela->ChromiumWindow()->View());
+        return view ? view->title() : QString();
+    }
+
+    std::unique_ptr<TnFrmChatOrvaneClient> FJanela;
+};
+
+TEST_F(ChatAnexos, ATokenOnlyLaunchsUploadFailsWithTheErrorBoxNotALookup) {
+    // No page is needed: without "-Url" the upload address has no server.
+    FJanela = NovaJanela({"orvane", "-token", "VE9LRU4="});
+    TnDialogoInfo caixa;
+    ResponderProximoDialogo([](QWidget* w) { return BotaoComTexto(w, QStringLiteral("OK")); },
+                            &caixa);
+    FJanela->PrintScreenClient();
+    ASSERT_TRUE(EsperarAte([&] { return caixa.visto; })) << "no error box";
+    EXPECT_EQ(caixa.titulo, QStringLiteral("Erro"));
+    EXPECT_EQ(caixa.texto,
+              KPrefixoErro +
+                  QStringLiteral("Endereço de envio sem servidor: https:///arquivo/upload"));
+    EXPECT_TRUE(FJanela->isVisible()) << "the window did not come back";
+}
+
+TEST_F(ChatAnexos, AWorkerThatCannotStartGivesTheButtonBackAndShowsTheError) {
+    TnServidorTeste servico;
+    servico.Pagina("/api/atendimentocliente", KPaginaChat);
+    FJanela = NovaJanela({"orvane", "-Url", servico.Raiz(), "-token", "VE9LRU4="});
+    FJanela->Iniciar();
+    FJanela->Abrir();
+    ASSERT_TRUE(EsperarAte([&] {
+        return TituloPagina() == QStringLiteral("pronto") && FJanela->ChromiumWindow()->isVisible();
+    }));
+
+    TnDialogoInfo caixa;
+    ResponderProximoDialogo([](QWidget* w) { return BotaoComTexto(w, QStringLiteral("OK")); },
+                            &caixa);
+    {
+        TnSemNovasThreads semThreads;
+        if (!semThreads.Ativo())
+            GTEST_SKIP() << "no process-number group can be made here";
+        FJanela->PrintScreenClient();
+    }
+    ASSERT_TRUE(EsperarAte([&] { return caixa.visto; })) << "no error box";
+    EXPECT_EQ(caixa.titulo, QStringLiteral("Erro"));
+    EXPECT_EQ(caixa.texto, KPrefixoErro + QStringLiteral("Resource temporarily unavailable"));
+    const QString depoisDaFalha =
+        QStringLiteral(R"(notifySendPrintScreen() enabledButton(".screenshot-button"))");
+    EXPECT_TRUE(EsperarAte([&] { return TituloPagina() == depoisDaFalha; }, 5000))
+        << TituloPagina().toStdString();
+
+    // The screenshot kind is free again: the next one goes out (and fails at the peer, which
+    // takes no uploads).
+    TnDialogoInfo segunda;
+    ResponderProximoDialogo([](QWidget* w) { return BotaoComTexto(w, QStringLiteral("OK")); },
+                            &segunda);
+    FJanela->PrintScreenClient();
+    ASSERT_TRUE(EsperarAte([&] { return segunda.visto; })) << "the second screenshot never ended";
+    EXPECT_TRUE(segunda.texto.startsWith(KPrefixoErro + QStringLiteral("HTTP/1.1 404")))
+        << segunda.texto.toStdString();
+    EXPECT_TRUE(EsperarAte(
+        [&] { return TituloPagina() == depoisDaFalha + QChar(u' ') + depoisDaFalha; }, 5000))
+        << TituloPagina().toStdString();
+}
+
+} // namespace
