@@ -85,10 +85,12 @@ class Inicio : public TE2eTeste {};
 TOrvane::TPreparo SistemaSemSuporte(bool logQuebrado) {
     return [logQuebrado](const std::filesystem::path& pasta) {
         namespace fs = std::filesystem;
-        // The copy of the client: the one executable besides the browser stand-in.
+        // The copy of the client: the one executable besides the browser stand-in and the
+        // engine module.
         fs::path exe;
         for (const auto& e : fs::directory_iterator(pasta)) {
             if (e.is_regular_file() && e.path().extension() != ".sh" &&
+                e.path().extension() != ".so" &&
                 (e.status().permissions() & fs::perms::owner_exec) != fs::perms::none) {
                 exe = e.path();
             }
