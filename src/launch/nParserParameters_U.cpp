@@ -12,7 +12,8 @@ std::string GetValue(const std::string& _ANome, const std::string& _ADefault) {
     const std::vector<std::string> argumentos = nPlatform::ArgumentosLinhaComando();
     std::string procurado = "-";
     procurado += TnOrvaneUtils::MinusculasAscii(_ANome);
-    for (std::size_t i = 0; i + 1 < argumentos.size(); ++i) {
+    // Argument 0 is the program's own path, never a parameter name.
+    for (std::size_t i = 1; i + 1 < argumentos.size(); ++i) {
         if (argumentos[i].size() == procurado.size() &&
             TnOrvaneUtils::MinusculasAscii(argumentos[i]) == procurado &&
             (argumentos[i + 1].empty() || argumentos[i + 1][0] != '-')) {

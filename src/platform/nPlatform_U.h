@@ -161,6 +161,30 @@ TLeitorRegistroIE LeitorRegistroIE();
 // is shared by the whole process, so every caller goes through here.
 std::tm HoraLocal(std::time_t momento);
 
+// --- network ---
+
+// The proxy the system's settings give for an address, the same settings the chat page
+// follows: empty for a direct connection, otherwise "scheme://host:port" with scheme http,
+// https, socks4 or socks5 (the form libcurl takes). Loopback addresses are always direct,
+// as they are for the page. Windows: the user's Internet settings (automatic configuration
+// by a script address or by detection first; when that gives no answer, the manual proxy with
+// its bypass list, "<local>" included). POSIX: the manual proxy of a GNOME-family desktop's
+// settings where the desktop is one and gsettings answers, otherwise the environment
+// (all_proxy, http_proxy, https_proxy, SOCKS_SERVER and no_proxy, each also in capitals,
+// which the page's engine reads). May take as long as
+// automatic detection takes; call it off the user interface's thread.
+std::string ProxyParaUrl(const std::string& url);
+
+// Sockets as the system's handle in an integer; -1 when none could be made.
+// A stream or datagram socket (socket()'s arguments) that programs started later, console
+// commands included, never inherit: made so in the same call, so a program started by
+// another thread at that moment cannot inherit it either.
+std::intptr_t AbrirSocketNaoHerdavel(int familia, int tipo, int protocolo);
+// Shuts both directions of a socket down, waking whoever waits on it; it stays open.
+void DesligarSocket(std::intptr_t socket);
+// Closes a socket; 0 on success.
+int FecharSocket(std::intptr_t socket);
+
 // --- command line ---
 
 // The launch arguments, argument 0 the executable. Windows: the raw command line split by

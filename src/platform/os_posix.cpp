@@ -1,6 +1,7 @@
 // POSIX backend of the os layer (Linux): files, processes, text conversion, system facts.
 // The window search lives in os_x11.cpp.
 #include "platform/nPlatform_U.h"
+#include "platform/nProxy_U.h"
 #include "platform/nUtf8_U.h"
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include <mutex>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
@@ -302,7 +304,8 @@ void AcrescentarDeAnsi(std::string& _ADestino, std::string_view _APedaco) {
 std::string ExecutarComandoConsole(const std::string& commandLine, const std::string& work) {
     // The working folder comes first in the search path, as cmd.exe looks for a program in
     // the current folder before PATH. The absolute form keeps the entry valid after chdir.
-    char* absoluto = realpath(work.c_str(), nullptr);
+    // Without a folder the command runs in the current one, as CreateProcess does.
+    char* absoluto = realpath(work.empty() ? "." : work.c_str(), nullptr);
     if (absoluto == nullptr) {
         return {};
     }
@@ -425,6 +428,88 @@ TFormatoData FormatoDataUsuario() {
 
 TLeitorRegistroIE LeitorRegistroIE() {
     return {};
+}
+
+namespace {
+// What a program found on PATH prints on stdout (stderr discarded); nullopt when it cannot be
+// started or does not exit with 0.
+std::optional<std::string> SaidaDoPrograma(const std::vector<std::string>& args) {
+    int tubo[2];
+    if (pipe2(tubo, O_CLOEXEC) != 0) {
+        return std::nullopt;
+    }
+    std::vector<char*> argv;
+    for (const std::string& a : args) {
+        argv.push_back(const_cast<char*>(a.c_str()));
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t acoes;
+    posix_spawn_file_actions_init(&acoes);
+    posix_spawn_file_actions_adddup2(&acoes, tubo[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&acoes, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclosefrom_np(&acoes, 3);
+    pid_t pid = -1;
+    const int r = posix_spawnp(&pid, argv[0], &acoes, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&acoes);
+    close(tubo[1]);
+    if (r != 0) {
+        close(tubo[0]);
+        return std::nullopt;
+    }
+    std::string saida;
+    char bloco[4096];
+    for (;;) {
+        const ssize_t n = read(tubo[0], bloco, sizeof bloco);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        saida.append(bloco, static_cast<std::size_t>(n));
+    }
+    close(tubo[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return std::nullopt;
+    }
+    return saida;
+}
+} // namespace
+
+std::string ProxyParaUrl(const std::string& url) {
+    const std::optional<TEnderecoUrl> endereco = LerEnderecoUrl(url);
+    if (!endereco || EhLoopback(endereco->host)) {
+        return {};
+    }
+    // Chromium reads a GNOME-family desktop's own settings and the environment elsewhere.
+    const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
+    if (desktop != nullptr && DesktopUsaProxyDoGnome(desktop)) {
+        if (const std::optional<std::string> listagem =
+                SaidaDoPrograma({"gsettings", "list-recursively", "org.gnome.system.proxy"})) {
+            if (std::optional<std::string> proxy = ProxyDoGnome(*endereco, *listagem)) {
+                return *proxy;
+            }
+        }
+    }
+    return ProxyDoAmbiente(*endereco, [](const char* nome) -> std::optional<std::string> {
+        const char* v = std::getenv(nome);
+        return v == nullptr ? std::nullopt : std::optional<std::string>(v);
+    });
+}
+
+std::intptr_t AbrirSocketNaoHerdavel(int familia, int tipo, int protocolo) {
+    return ::socket(familia, tipo | SOCK_CLOEXEC, protocolo);
+}
+
+void DesligarSocket(std::intptr_t socket) {
+    ::shutdown(static_cast<int>(socket), SHUT_RDWR);
+}
+
+int FecharSocket(std::intptr_t socket) {
+    return ::close(static_cast<int>(socket));
 }
 
 std::vector<std::string> ArgumentosLinhaComando() {

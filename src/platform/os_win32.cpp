@@ -1,11 +1,15 @@
 // The Win32 backend of the operating-system layer. UTF-8 at the interface, UTF-16 towards the
 // system; "ANSI" is the system code page (CP_ACP).
 #include "platform/nPlatform_U.h"
+#include "platform/nProxy_U.h"
 #include "platform/nWindowsVersion_U.h"
+
+#include <winsock2.h>
 
 #include <windows.h>
 
 #include <shellapi.h>
+#include <winhttp.h>
 
 #include <cstring>
 #include <filesystem>
@@ -325,6 +329,136 @@ TLeitorRegistroIE LeitorRegistroIE() {
         RegCloseKey(chave);
         return texto;
     };
+}
+
+namespace {
+
+constexpr wchar_t KChaveInternet[] =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings";
+
+// A string value of HKCU's Internet settings; empty when absent.
+std::wstring TextoInternet(const wchar_t* nome) {
+    DWORD tamanho = 0;
+    if (RegGetValueW(HKEY_CURRENT_USER, KChaveInternet, nome, RRF_RT_REG_SZ, nullptr, nullptr,
+                     &tamanho) != ERROR_SUCCESS ||
+        tamanho < sizeof(wchar_t))
+        return {};
+    std::wstring valor(tamanho / sizeof(wchar_t), L'\0');
+    if (RegGetValueW(HKEY_CURRENT_USER, KChaveInternet, nome, RRF_RT_REG_SZ, nullptr, valor.data(),
+                     &tamanho) != ERROR_SUCCESS)
+        return {};
+    valor.resize(wcsnlen(valor.c_str(), valor.size()));
+    return valor;
+}
+
+DWORD NumeroInternet(const wchar_t* nome) {
+    DWORD valor = 0;
+    DWORD tamanho = sizeof(valor);
+    if (RegGetValueW(HKEY_CURRENT_USER, KChaveInternet, nome, RRF_RT_REG_DWORD, nullptr, &valor,
+                     &tamanho) != ERROR_SUCCESS)
+        return 0;
+    return valor;
+}
+
+// The user's Internet settings as the browser reads them, completed by the plain registry
+// values that policies and scripts write (ProxyEnable, ProxyServer, ProxyOverride,
+// AutoConfigURL) when the per-connection settings lack them.
+struct TConfigInternet {
+    bool detectar = false;
+    std::wstring scriptUrl;
+    std::wstring proxy;
+    std::wstring excecoes;
+};
+
+TConfigInternet LerConfigInternet() {
+    TConfigInternet config;
+    WINHTTP_CURRENT_USER_IE_PROXY_CONFIG ie{};
+    if (WinHttpGetIEProxyConfigForCurrentUser(&ie)) {
+        config.detectar = ie.fAutoDetect != FALSE;
+        if (ie.lpszAutoConfigUrl != nullptr)
+            config.scriptUrl = ie.lpszAutoConfigUrl;
+        if (ie.lpszProxy != nullptr)
+            config.proxy = ie.lpszProxy;
+        if (ie.lpszProxyBypass != nullptr)
+            config.excecoes = ie.lpszProxyBypass;
+        for (LPWSTR p : {ie.lpszAutoConfigUrl, ie.lpszProxy, ie.lpszProxyBypass})
+            if (p != nullptr)
+                GlobalFree(p);
+    }
+    if (config.proxy.empty() && NumeroInternet(L"ProxyEnable") != 0) {
+        config.proxy = TextoInternet(L"ProxyServer");
+        config.excecoes = TextoInternet(L"ProxyOverride");
+    }
+    if (config.scriptUrl.empty())
+        config.scriptUrl = TextoInternet(L"AutoConfigURL");
+    return config;
+}
+
+// The automatic configuration's answer for an address: the proxy, empty for a direct
+// connection, nullopt when there is no answer (no script found, the script failed).
+std::optional<std::string> ProxyAutomatico(const TConfigInternet& config, const std::string& url) {
+    if (!config.detectar && config.scriptUrl.empty())
+        return std::nullopt;
+    HINTERNET sessao = WinHttpOpen(L"orvane", WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
+                                   WINHTTP_NO_PROXY_BYPASS, 0);
+    if (sessao == nullptr)
+        return std::nullopt;
+    WINHTTP_AUTOPROXY_OPTIONS opcoes{};
+    if (!config.scriptUrl.empty()) {
+        opcoes.dwFlags |= WINHTTP_AUTOPROXY_CONFIG_URL;
+        opcoes.lpszAutoConfigUrl = config.scriptUrl.c_str();
+    }
+    if (config.detectar) {
+        opcoes.dwFlags |= WINHTTP_AUTOPROXY_AUTO_DETECT;
+        opcoes.dwAutoDetectFlags = WINHTTP_AUTO_DETECT_TYPE_DHCP | WINHTTP_AUTO_DETECT_TYPE_DNS_A;
+    }
+    opcoes.fAutoLogonIfChallenged = TRUE;
+    WINHTTP_PROXY_INFO info{};
+    std::optional<std::string> resposta;
+    const std::wstring endereco = ParaUtf16(url);
+    if (WinHttpGetProxyForUrl(sessao, endereco.c_str(), &opcoes, &info)) {
+        resposta = std::string();
+        if (info.dwAccessType == WINHTTP_ACCESS_TYPE_NAMED_PROXY && info.lpszProxy != nullptr) {
+            // A script's list in order of preference ("a:1;b:2"): the first one.
+            std::string lista = DeUtf16(info.lpszProxy);
+            const size_t fim = lista.find_first_of("; ");
+            resposta = NormalizarProxy(fim == std::string::npos ? lista : lista.substr(0, fim));
+        }
+        if (info.lpszProxy != nullptr)
+            GlobalFree(info.lpszProxy);
+        if (info.lpszProxyBypass != nullptr)
+            GlobalFree(info.lpszProxyBypass);
+    }
+    WinHttpCloseHandle(sessao);
+    return resposta;
+}
+
+} // namespace
+
+std::string ProxyParaUrl(const std::string& url) {
+    const std::optional<TEnderecoUrl> endereco = LerEnderecoUrl(url);
+    if (!endereco || EhLoopback(endereco->host))
+        return {};
+    const TConfigInternet config = LerConfigInternet();
+    if (std::optional<std::string> automatico = ProxyAutomatico(config, url))
+        return *automatico;
+    if (config.proxy.empty() || ExcecaoPorPadroes(*endereco, DeUtf16(config.excecoes)))
+        return {};
+    return ProxyDaListaWindows(DeUtf16(config.proxy), endereco->esquema);
+}
+
+std::intptr_t AbrirSocketNaoHerdavel(int familia, int tipo, int protocolo) {
+    const SOCKET s = WSASocketW(familia, tipo, protocolo, nullptr, 0,
+                                WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT);
+    return s == INVALID_SOCKET ? -1 : static_cast<std::intptr_t>(s);
+}
+
+void DesligarSocket(std::intptr_t socket) {
+    ::shutdown(static_cast<SOCKET>(socket), SD_BOTH);
+}
+
+int FecharSocket(std::intptr_t socket) {
+    return ::closesocket(static_cast<SOCKET>(socket));
 }
 
 std::vector<std::string> ArgumentosLinhaComando() {

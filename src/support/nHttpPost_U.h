@@ -14,7 +14,9 @@ namespace TnOrvaneUtils {
 // file cannot be opened, the client's error text when the transfer fails, the reply's status
 // line when the status is outside 200 to 299. Called on a TThreadHttpPost worker, it gives up
 // at once when that worker is abandoned, and reports the bytes of the request body sent so far
-// as the worker's progress.
+// as the worker's progress. The connection goes through the proxy the system's settings give
+// for `_AUrl` (nPlatform::ProxyParaUrl), the one the chat page takes; its sockets are never
+// inherited by programs started meanwhile.
 std::string SendPostData(const std::string& _AUrl, const std::string& _APath);
 
 } // namespace TnOrvaneUtils

@@ -20,13 +20,6 @@
 #include <string_view>
 #include <system_error>
 
-#ifdef _WIN32
-#include <winsock2.h>
-#else
-#include <sys/socket.h>
-#include <unistd.h>
-#endif
-
 namespace TnOrvaneUtils {
 
 namespace {
@@ -35,8 +28,9 @@ namespace {
 // stop and their sockets are shut down, so this is only reached by a stuck library call.
 constexpr int KEsperaSaidaMs = 2000;
 
-// libcurl's functions, from the library loaded at the first upload (nPlatform): linked
-// with the program, the library and its own dependencies would lengthen every start.
+// libcurl's functions. Off Windows they come from the library loaded at the first upload
+// (nPlatform): linked with the program, the library and the dozens it pulls in would lengthen
+// every start.
 struct TnCurl {
     CURLcode (*global_init)(long);
     const char* (*easy_strerror)(CURLcode);
@@ -53,8 +47,18 @@ struct TnCurl {
     CURLcode (*mime_data_cb)(curl_mimepart*, curl_off_t, curl_read_callback, curl_seek_callback,
                              curl_free_callback, void*);
     void (*mime_free)(curl_mime*);
+    curl_version_info_data* (*version_info)(CURLversion);
 };
 
+#ifdef ORVANE_CURL_LIGADA
+// Linked with the program: the table is its own functions.
+TnCurl CarregarCurl() {
+    return TnCurl{&curl_global_init, &curl_easy_strerror, &curl_easy_init,     &curl_easy_setopt,
+                  &curl_easy_perform, &curl_easy_getinfo, &curl_easy_cleanup, &curl_mime_init,
+                  &curl_mime_addpart, &curl_mime_name,    &curl_mime_filename, &curl_mime_type,
+                  &curl_mime_data_cb, &curl_mime_free,    &curl_version_info};
+}
+#else
 template <typename F> void Resolver(void* biblioteca, const char* nome, F& funcao) {
     funcao = reinterpret_cast<F>(nPlatform::SimboloBiblioteca(biblioteca, nome));
     if (funcao == nullptr) {
@@ -83,8 +87,11 @@ TnCurl CarregarCurl() {
     Resolver(b, "curl_mime_type", c.mime_type);
     Resolver(b, "curl_mime_data_cb", c.mime_data_cb);
     Resolver(b, "curl_mime_free", c.mime_free);
+    Resolver(b, "curl_version_info", c.version_info);
     return c;
 }
+
+#endif
 
 // Loaded and initialised once, by the first upload (IniciarCurlUmaVez).
 TnCurl gCurl{};
@@ -162,19 +169,11 @@ struct TnConexoes {
     std::set<curl_socket_t> Abertas;
     std::atomic<bool> Abortar{false};
 
-    static void Desligar(curl_socket_t s) {
-#ifdef _WIN32
-        ::shutdown(s, SD_BOTH);
-#else
-        ::shutdown(s, SHUT_RDWR);
-#endif
-    }
-
     void AbortarTudo() {
         std::lock_guard<std::mutex> trava(Trava);
         Abortar = true;
         for (curl_socket_t s : Abertas) {
-            Desligar(s);
+            nPlatform::DesligarSocket(static_cast<std::intptr_t>(s));
         }
     }
 
@@ -184,27 +183,21 @@ struct TnConexoes {
         if (self->Abortar) {
             return CURL_SOCKET_BAD;
         }
-        int tipo = endereco->socktype;
-#ifdef SOCK_CLOEXEC
         // Programs the client starts while an upload runs must not inherit the connection.
-        tipo |= SOCK_CLOEXEC;
-#endif
-        const curl_socket_t s = ::socket(endereco->family, tipo, endereco->protocol);
-        if (s != CURL_SOCKET_BAD) {
-            self->Abertas.insert(s);
+        const std::intptr_t s = nPlatform::AbrirSocketNaoHerdavel(
+            endereco->family, endereco->socktype, endereco->protocol);
+        if (s == -1) {
+            return CURL_SOCKET_BAD;
         }
-        return s;
+        self->Abertas.insert(static_cast<curl_socket_t>(s));
+        return static_cast<curl_socket_t>(s);
     }
 
     static int Fechar(void* clientp, curl_socket_t s) {
         auto* self = static_cast<TnConexoes*>(clientp);
         std::lock_guard<std::mutex> trava(self->Trava);
         self->Abertas.erase(s);
-#ifdef _WIN32
-        return ::closesocket(s);
-#else
-        return ::close(s);
-#endif
+        return nPlatform::FecharSocket(static_cast<std::intptr_t>(s));
     }
 
     static int Progresso(void* clientp, curl_off_t, curl_off_t, curl_off_t ultotal,
@@ -319,8 +312,20 @@ std::string SendPostData(const std::string& _AUrl, const std::string& _APath) {
         FalharCurl(CURLE_OUT_OF_MEMORY, nullptr);
     }
 
+    // The proxy the chat page follows too, decided here for this address; libcurl's own
+    // reading of the environment is overridden by both settings.
+    const std::string proxy = nPlatform::ProxyParaUrl(_AUrl);
+
     CURL* h = easy.get();
     gCurl.easy_setopt(h, CURLOPT_URL, _AUrl.c_str());
+    gCurl.easy_setopt(h, CURLOPT_PROXY, proxy.c_str());
+    gCurl.easy_setopt(h, CURLOPT_NOPROXY, "");
+    if (!proxy.empty() && (gCurl.version_info(CURLVERSION_NOW)->features & CURL_VERSION_SSPI) != 0) {
+        // A company proxy that asks for the Windows logon is answered with the user's own
+        // credentials, as the browser does.
+        gCurl.easy_setopt(h, CURLOPT_PROXYUSERPWD, ":");
+        gCurl.easy_setopt(h, CURLOPT_PROXYAUTH, CURLAUTH_NEGOTIATE | CURLAUTH_NTLM);
+    }
     gCurl.easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     gCurl.easy_setopt(h, CURLOPT_MIMEPOST, corpo.get());
     gCurl.easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);

@@ -361,14 +361,14 @@ TEST_F(Inicio, MissingParametersEndWithABox) {
     struct Caso {
         const char* nome;
         std::vector<std::string> parametros;
-        const char* titulo; // empty: not checked (the application's own title)
+        const char* titulo;
         const char* texto;
         int codigo;
     };
     const auto semNome = Sem(ParametrosChat(FDemo->Url()), "-NomeUsuario");
     const Caso casos[] = {
-        {"chat", semNome, "", "Operação inválida", 0},
-        {"chat, debug", Mais(semNome, {"-MODO_DEBUG", "TRUE"}), "",
+        {"chat", semNome, "Talmiro Orvane", "Operação inválida", 0},
+        {"chat, debug", Mais(semNome, {"-MODO_DEBUG", "TRUE"}), "Talmiro Orvane",
          "Verifique parâmetros obrigatórios: "
          "Url;CodigoProduto;NomeProdutoEVersao;CnpjCliente;EmailUsuario;NomeUsuario",
          0},
@@ -384,9 +384,7 @@ TEST_F(Inicio, MissingParametersEndWithABox) {
         auto& cliente = Iniciar(caso.parametros);
         auto caixa = nX::EsperarOutraJanela(cliente.Processo().Pid(), "");
         ASSERT_TRUE(caixa) << "no box";
-        if (*caso.titulo) {
-            EXPECT_EQ(caixa->titulo, caso.titulo);
-        }
+        EXPECT_EQ(caixa->titulo, caso.titulo);
         EXPECT_EQ(caixa->titulo.find(kTituloChat), std::string::npos) << "a chat window opened";
         const std::string texto = nX::TextoDaCaixa(caixa->id);
         EXPECT_NE(texto.find(caso.texto), std::string::npos) << texto;

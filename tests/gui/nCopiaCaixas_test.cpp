@@ -66,8 +66,7 @@ TEST(CopiaDasCaixas, CtrlCCopiesTitleTextAndButtonsOfEveryKindOfBox) {
              KRegua},
         {"the plain message box",
          [] { TnOrvaneUtils::ShowMessage(QStringLiteral("Falha & erro")); },
-         KRegua + QGuiApplication::applicationDisplayName() + "\n" + KRegua + "Falha & erro\n" +
-             KRegua + "OK   \n" + KRegua},
+         KRegua + "Talmiro Orvane\n" + KRegua + "Falha & erro\n" + KRegua + "OK   \n" + KRegua},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nome);

@@ -21,7 +21,6 @@ class UserInterfaceQtTest : public ::testing::Test {
 protected:
     void SetUp() override {
         App();
-        QGuiApplication::setApplicationDisplayName(QStringLiteral("Talmiro Orvane"));
         nUserInterfaceQt::Instalar();
     }
     void TearDown() override { nUserInterface::SetUserInterface(nullptr); }

@@ -59,8 +59,9 @@ public:
                         nome = parte.filename;
                         return true;
                     },
-                    [](const char*, size_t) {
-                        std::this_thread::sleep_for(std::chrono::microseconds(700));
+                    [](const char*, size_t n) {
+                        // About 8 MB/s, however the bytes come in: over a second for the file.
+                        std::this_thread::sleep_for(std::chrono::microseconds(n / 8));
                         return true;
                     });
             }

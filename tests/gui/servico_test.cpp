@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QWebEngineView>
+
 #include <QDialog>
 #include <QFileDialog>
 
@@ -123,4 +125,37 @@ TEST(ServicoBrowser, UmDownloadNaoEFalhaDeCargaNemTrocaAPagina) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "a box followed the download";
     EXPECT_TRUE(janela.isVisible());
     EXPECT_EQ(janela.ChromiumWindow()->MainFrameUrl().path(), QStringLiteral("/api/servicos/novo"));
+}
+
+TEST(ServicoBrowser, BehindTheOfferThePageShowsNoErrorPageNorTheAddress) {
+    Engine();
+    const QString url = QStringLiteral("http://127.0.0.1:%1/api/servicos/listar?token=U0VHUkVETw==")
+                            .arg(PortaRecusada());
+    TnFrmWebBrowserPadrao janela;
+    janela.Abrir(url + "&isTalmiro=true");
+    janela.show();
+    TnDialogoInfo info;
+    QString texto;
+    bool lido = false;
+    ResponderProximoDialogo(
+        [&](QWidget* caixa) -> QAbstractButton* {
+            // What the page area shows while the user reads the offer.
+            Processar(500);
+            auto* view = qobject_cast<QWebEngineView*>(janela.ChromiumWindow()->View());
+            if (view != nullptr) {
+                view->page()->toPlainText([&](const QString& t) {
+                    texto = t;
+                    lido = true;
+                });
+                EsperarAte([&] { return lido; }, 5000);
+            }
+            return BotaoComTexto(caixa, QStringLiteral("Não"));
+        },
+        &info);
+    ASSERT_TRUE(EsperarAte([&] { return info.visto && !janela.isVisible(); }));
+    ASSERT_TRUE(lido);
+    for (const char* parte : {"U0VHUkVETw", "127.0.0.1", "ERR_", "token"}) {
+        EXPECT_FALSE(texto.contains(QString::fromLatin1(parte)))
+            << parte << " in: " << texto.toStdString();
+    }
 }

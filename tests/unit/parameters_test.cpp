@@ -1,7 +1,7 @@
 // Launch parameters as the host application passes them: given as argument lists, and as
 // raw Windows command lines split by the platform's splitter.
-#include "platform/nPlatform_U.h"
 #include "launch/nParserParameters_U.h"
+#include "platform/nPlatform_U.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,8 @@ TEST_F(Parametros, GetValuePrimeiraOcorrenciaComValorUsavel) {
         {V{"p", "x", "-Url"}, "Url", "d", "d"},
         {V{"p", "-Url", "x y"}, "Url", "", "x y"},
         {V{}, "Url", "d", "d"},
-        {V{"-Url", "x"}, "Url", "", "x"},       // argument 0 is scanned too
+        {V{"-Url", "x"}, "Url", "", ""}, // argument 0 is the program, never a name
+        {V{"-Url", "-Url", "x"}, "Url", "", "x"},
         {V{"p", "-ÇURL", "x"}, "çurl", "", ""}, // only A to Z change case
         {V{"p", "-çurl", "x"}, "çurl", "", "x"},
         {V{"p", "-MODO_DEBUG", "TRUE"}, "modo_debug", "", "TRUE"},
@@ -69,6 +70,10 @@ TEST_F(Parametros, LinhaDoWindowsDivididaEDepoisLida) {
         {"\"C:\\Program Files\\o.exe\" -Url \"http://h/a b\"", "Url", "http://h/a b"},
         {"prog.exe -Url\t\"x\"y", "Url", "xy"},
         {"prog.exe -token QUJD+/==", "token", "QUJD+/=="},
+        // The program's path is argument 0, even when it looks like a parameter name.
+        {"-Url x", "Url", ""},
+        {"\"-Url\" x -Sala 3", "Url", ""},
+        {"-Url -Url y", "Url", "y"},
     };
     for (const Case& c : casos) {
         SCOPED_TRACE(c.linha);

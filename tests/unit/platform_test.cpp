@@ -422,9 +422,20 @@ TEST_F(ComandoConsole, EntradaEhADoChamador) {
     EXPECT_EQ(ExecutarComandoConsole("cat < /dev/null; echo ok", FTmp.str()), "ok\n");
 }
 
-TEST_F(ComandoConsole, SemPastaDeTrabalhoNaoInicia) {
+TEST_F(ComandoConsole, PastaInexistenteNaoInicia) {
     EXPECT_EQ(ExecutarComandoConsole("echo a", (FTmp.path() / "nao_existe").string()), "");
-    EXPECT_EQ(ExecutarComandoConsole("echo a", ""), "");
+}
+
+TEST_F(ComandoConsole, SemPastaDeTrabalhoRodaNaPastaAtual) {
+    // As CreateProcess with no folder: the caller's current folder, searched first for the
+    // program too.
+    Script("ferramenta", "echo \"em $(pwd)\"\n");
+    const fs::path antes = fs::current_path();
+    fs::current_path(FTmp.path());
+    const std::string saida = ExecutarComandoConsole("ferramenta; pwd", "");
+    fs::current_path(antes);
+    const std::string pasta = fs::canonical(FTmp.path()).string();
+    EXPECT_EQ(saida, "em " + pasta + "\n" + pasta + "\n");
 }
 
 TEST_F(ComandoConsole, VariasThreadsAoMesmoTempo) {

@@ -32,6 +32,17 @@ TEST(ExecutarComandoConsole, CapturesStdoutAndStderrInterleavedInTheWorkingFolde
     }
 }
 
+TEST(ExecutarComandoConsole, WithoutAFolderRunsInTheCurrentOne) {
+    TPastaTemporaria pasta;
+    nWinTest::GravarBytes(pasta.Em("marca.txt"), "aqui\r\n");
+    wchar_t antes[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, antes);
+    ASSERT_TRUE(SetCurrentDirectoryW(nWinTest::Largo(pasta.Caminho()).c_str()));
+    const std::string saida = nPlatform::ExecutarComandoConsole("type marca.txt& cd", "");
+    SetCurrentDirectoryW(antes);
+    EXPECT_EQ(saida, "aqui\r\n" + pasta.Caminho() + "\r\n");
+}
+
 TEST(ExecutarComandoConsole, ReadsOutputLongerThanOnePieceCompletely) {
     TPastaTemporaria pasta;
     // 2000 lines of a non-ASCII text cross the 255-byte pieces at every offset.

@@ -1,4 +1,5 @@
 // Programs started by the shell and the raw command line as a started program sees it.
+#include "launch/nParserParameters_U.h"
 #include "platform/nPlatform_U.h"
 #include "support/nWinTest_U.h"
 
@@ -13,6 +14,7 @@ using nWinTest::TPastaTemporaria;
 namespace {
 
 const wchar_t kVariavelSaida[] = L"ORVANE_ARGS_OUT";
+const wchar_t kVariavelUrl[] = L"ORVANE_URL_OUT";
 const wchar_t kFiltroFilho[] = L"--gtest_filter=LinhaComandoFilho.*";
 
 std::vector<std::string> Linhas(const std::string& texto) {
@@ -28,6 +30,14 @@ std::vector<std::string> Linhas(const std::string& texto) {
 // Runs only as the child the tests below start: records the arguments it was given.
 TEST(LinhaComandoFilho, RegistraArgumentos) {
     wchar_t saida[MAX_PATH];
+    wchar_t saidaUrl[MAX_PATH];
+    if (GetEnvironmentVariableW(kVariavelUrl, saidaUrl, MAX_PATH) != 0) {
+        std::string valor = "[";
+        valor += TnParserParameters::GetValue("Url", "(nenhum)");
+        valor += ']';
+        nWinTest::GravarBytes(nWinTest::Estreito(saidaUrl), valor);
+        return;
+    }
     if (GetEnvironmentVariableW(kVariavelSaida, saida, MAX_PATH) == 0)
         GTEST_SKIP() << "started by the tests below only";
     std::string texto;
@@ -54,6 +64,39 @@ TEST(LinhaComando, ChildSeesTheRawCommandLineSplitOurWay) {
                                                "-vazio",
                                                "meiojunto"};
     EXPECT_EQ(Linhas(nWinTest::LerBytes(saida)), esperado);
+}
+
+TEST(LinhaComando, TheFirstTokenIsTheProgramNeverAParameterName) {
+    // A host may start us with a command line that does not begin with our path; its first
+    // token is still argument 0, as for every Windows program.
+    TPastaTemporaria pasta;
+    const std::string saida = pasta.Em("url.txt");
+    struct Case {
+        std::wstring linha;
+        std::string esperado;
+    };
+    const Case casos[] = {
+        {L"-Url errado --gtest_filter=LinhaComandoFilho.*", "[(nenhum)]"},
+        {L"-Url -Url certo --gtest_filter=LinhaComandoFilho.*", "[certo]"},
+        {L"\"-Url\" errado --gtest_filter=LinhaComandoFilho.* -Url certo", "[certo]"},
+    };
+    const std::wstring programa = nWinTest::Largo(nWinTest::ProgramaAtual());
+    SetEnvironmentVariableW(kVariavelUrl, nWinTest::Largo(saida).c_str());
+    for (const Case& c : casos) {
+        SCOPED_TRACE(nWinTest::Estreito(c.linha));
+        DeleteFileW(nWinTest::Largo(saida).c_str());
+        std::wstring linha = c.linha;
+        STARTUPINFOW si{};
+        si.cb = sizeof(si);
+        PROCESS_INFORMATION pi{};
+        ASSERT_TRUE(CreateProcessW(programa.c_str(), linha.data(), nullptr, nullptr, FALSE, 0,
+                                   nullptr, nullptr, &si, &pi));
+        WaitForSingleObject(pi.hProcess, 60000);
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+        EXPECT_EQ(nWinTest::LerBytes(saida), c.esperado);
+    }
+    SetEnvironmentVariableW(kVariavelUrl, nullptr);
 }
 
 TEST(LinhaComando, OverrideReplacesTheRawCommandLine) {

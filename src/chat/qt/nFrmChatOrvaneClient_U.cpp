@@ -37,6 +37,8 @@ const QString KTextoErroConexao = QStringLiteral(
 const QString KBuildRemoteButton = QStringLiteral(
     R"(buildRemoteButton( [{ id: "real", name: "VNC" }, { id: "anydesk", name: "Any Desk" }]))");
 const QString KHintImg1 = QStringLiteral("Abrir o atendimento no navegador padrão");
+// The states in which the window manager, not the window, sets the size.
+constexpr Qt::WindowStates KEsticada = Qt::WindowMaximized | Qt::WindowFullScreen;
 
 // The standard question boxes (warning or confirmation kind, Yes and No, Yes the default).
 bool PerguntarSimNao(QWidget* _AOwner, QMessageBox::Icon _AIcone, const QString& _ATitulo,
@@ -337,6 +339,24 @@ void TnFrmChatOrvaneClient::resizeEvent(QResizeEvent* e) {
     pgc1->setGeometry(rect());
     if (FChromiumWindow != nullptr)
         FChromiumWindow->setGeometry(rect());
+}
+
+void TnFrmChatOrvaneClient::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() != QEvent::WindowStateChange || !(windowState() & KEsticada) ||
+        pgc1->currentWidget() != ts2)
+        return;
+    // Loading mode offers no maximise button, but some window managers maximise on a
+    // double-click on the title bar all the same, which would stretch the loading picture
+    // over the screen: the window gets its size back. Posted, since the window system is
+    // still delivering this change.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (pgc1->currentWidget() == ts2 && (windowState() & KEsticada))
+                setWindowState(windowState() & ~KEsticada);
+        },
+        Qt::QueuedConnection);
 }
 
 void TnFrmChatOrvaneClient::Timer1Timer() {

@@ -40,6 +40,9 @@ void TnFrmWebBrowserPadrao::FormCreate() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     FChromiumWindow = new TChromiumWindow(this);
+    // The browser shows from the start, behind the default-browser offer too: a failed load
+    // leaves a blank page rather than the engine's error page with the whole address.
+    FChromiumWindow->SetPaginaDeErro(false);
     layout->addWidget(FChromiumWindow);
 
     // The waiting page as the browser draws it (bold text on white, the page's default margin
@@ -124,7 +127,7 @@ void TnFrmWebBrowserPadrao::DoLoadError(QEvent*) {
                 TnOrvaneUtils::RemoverFlagEhTalmiro(FUrl.toStdString()));
         } catch (const std::exception& erro) {
             // The action log could not be written; the address stays unopened.
-            TnOrvaneUtils::MensagemErro(QCoreApplication::applicationName(),
+            TnOrvaneUtils::MensagemErro(TnOrvaneUtils::TituloAplicacao(),
                                         QString::fromStdString(erro.what()));
         }
     }

@@ -52,6 +52,8 @@ public:
     virtual void Encerrar() = 0;
     virtual void ExecutarScript(const QString& code) = 0;
     virtual QUrl Url() const = 0;
+    // Whether a failed load shows the engine's own error page (else a blank page).
+    virtual void MostrarPaginaDeErro(bool mostrar) = 0;
 };
 
 class TnMotor {

@@ -281,6 +281,7 @@ struct TChromiumWindow::Impl final : nMotor::TnEventos {
 
     TChromiumWindow* FJanela;
     QString defaultUrl;
+    bool paginaDeErro = true;
     QVBoxLayout* layout = nullptr;
     // Made ahead by Preparar, taken over by CreateBrowser.
     std::unique_ptr<nMotor::TnBrowser> reserva;
@@ -313,6 +314,15 @@ void TChromiumWindow::SetDefaultUrl(const QString& url) {
     d->defaultUrl = url;
 }
 
+void TChromiumWindow::SetPaginaDeErro(bool mostrar) {
+    d->paginaDeErro = mostrar;
+    for (auto* b : {&d->browser, &d->reserva}) {
+        if (*b) {
+            (*b)->MostrarPaginaDeErro(mostrar);
+        }
+    }
+}
+
 QString TChromiumWindow::DefaultUrl() const {
     return d->defaultUrl;
 }
@@ -324,6 +334,7 @@ void TChromiumWindow::Preparar() {
     if (nMotor::TnMotor* motor = GlobalCEFApp->Motor()) {
         motor->Aquecer();
         d->reserva = motor->CriarBrowser(this);
+        d->reserva->MostrarPaginaDeErro(d->paginaDeErro);
         d->layout->addWidget(d->reserva->View());
     }
 }

@@ -123,6 +123,10 @@ public:
     ~TChromiumWindow() override;
 
     void SetDefaultUrl(const QString& url); // loaded when the browser is created
+    // Whether a failed load shows the engine's own error page, in English and naming the
+    // failed address in full (a token included); without it the area keeps a blank page.
+    // On unless turned off; applies to a browser that exists and to one created later.
+    void SetPaginaDeErro(bool mostrar);
     QString DefaultUrl() const;
 
     // Readies a browser ahead of CreateBrowser (engine, view, the page's renderer process)

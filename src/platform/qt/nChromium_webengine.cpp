@@ -15,6 +15,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 namespace {
@@ -178,6 +179,11 @@ public:
         }
     }
     QUrl Url() const override { return FPage ? FPage->url() : QUrl(); }
+    void MostrarPaginaDeErro(bool mostrar) override {
+        if (FPage) {
+            FPage->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, mostrar);
+        }
+    }
 
     // Reports, only while loading for its owner.
     void ReportarMensagem(const QString& funcao, const QString& texto, const QUrl& remetente);

@@ -156,7 +156,7 @@ void TnChatRequestHandler::Exec() {
             nFrmChatOrvaneClient.close();
             return;
         }
-        nFrmChatOrvaneClient.setWindowTitle(GetNomeWindow());
+        TnOrvaneUtils::DefinirTituloJanela(&nFrmChatOrvaneClient, GetNomeWindow());
         PosicionarAntesDeMostrar(&nFrmChatOrvaneClient, QSize(415, 450));
         nFrmChatOrvaneClient.Abrir();
         DimensionarEPosicionarJanelaPrincipal(&nFrmChatOrvaneClient, QSize(415, 450));
@@ -196,7 +196,7 @@ void TnRequestHandlerBrowser::Exec() {
             nFrmWebBrowserPadrao.close();
             return;
         }
-        nFrmWebBrowserPadrao.setWindowTitle(FNomeWindow);
+        TnOrvaneUtils::DefinirTituloJanela(&nFrmWebBrowserPadrao, FNomeWindow);
         PosicionarAntesDeMostrar(&nFrmWebBrowserPadrao, QSize(FWidth, FHeight));
         nFrmWebBrowserPadrao.Abrir(FIncluirFlagEhTalmiroBrowser
                                        ? FUrl + QString::fromLatin1(TnOrvaneUtils::KFlagEhTalmiro)

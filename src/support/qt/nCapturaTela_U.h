@@ -25,9 +25,10 @@ private:
     QByteArray FDados;
 };
 
-// The primary screen, one to one from the desktop's origin over the primary monitor's size,
-// compressed as JPEG with quality 90; then repaints `_AWinControl`. Throws
-// std::runtime_error when there is no screen to capture or the picture cannot be encoded.
+// The primary screen, one to one from the desktop's origin over the primary monitor's size in
+// device pixels (whatever the display scaling), compressed as JPEG with quality 90; then repaints
+// `_AWinControl`. Throws std::runtime_error when there is no screen to capture or the picture
+// cannot be encoded.
 TJPEGImage CapturaTelaJpg(QWidget* _AWinControl);
 
 // Asks the user for a file to send: an open dialog titled "Selecione um arquivo para enviar

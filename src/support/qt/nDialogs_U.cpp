@@ -108,7 +108,7 @@ public:
     TnMessageDlg(const QString& msg, TMsgDlgType tipo, const TMsgDlgButtons& botoes,
                  const QStringList& captions, const QString& titulo)
         : QDialog(QApplication::activeWindow()) {
-        setWindowTitle(titulo);
+        setWindowTitle(TituloLiteral(titulo));
         setModal(true);
         setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
@@ -223,8 +223,16 @@ void CaixaOk(QMessageBox::Icon icone, const QString& titulo, const QString& text
 } // namespace
 
 QString TituloAplicacao() {
-    const QString t = QGuiApplication::applicationDisplayName();
-    return t.isEmpty() ? QCoreApplication::applicationName() : t;
+    return QStringLiteral("Talmiro Orvane");
+}
+
+QString TituloLiteral(const QString& _ATitulo) {
+    QString r = _ATitulo;
+    return r.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+}
+
+void DefinirTituloJanela(QWidget* _AJanela, const QString& _ATitulo) {
+    _AJanela->setWindowTitle(TituloLiteral(_ATitulo));
 }
 
 int ResultadoBotao(TMsgDlgBtn b) {
@@ -302,7 +310,7 @@ void MensagemAvisoOk(const QString& texto) {
 }
 
 void MensagemErro(const QString& titulo, const QString& texto) {
-    CaixaOk(QMessageBox::Critical, titulo, texto);
+    CaixaOk(QMessageBox::Critical, TituloLiteral(titulo), texto);
 }
 
 QString EscolherArquivo(const QString& titulo, const QString& filtro, const QString& sufixoPadrao) {

@@ -61,6 +61,17 @@ constexpr int mrYesToAll = 14;
 // The modal result a button gives (mbHelp: 0, it does not close the box).
 int ResultadoBotao(TMsgDlgBtn b);
 
+// The application's title, which titles the plain boxes: "Talmiro Orvane". (The toolkit's
+// application name is the executable's, "orvane".)
+QString TituloAplicacao();
+
+// Sets a window's title so that it shows exactly as given: the toolkit reads "[*]" as the
+// place of its unsaved-changes mark and drops it, so each one is doubled, which it shows as
+// one. Titles are what a second launch looks for.
+void DefinirTituloJanela(QWidget* _AJanela, const QString& _ATitulo);
+// The same doubling, for a title set by other means (a box's constructor).
+QString TituloLiteral(const QString& _ATitulo);
+
 // A modal box centred on the screen: the kind picks the icon, the buttons stand in the fixed
 // order of TMsgDlgBtn, Caption[i] captions the i-th present button (the rest keep their
 // standard captions), the title is always dlgcaption (even empty). Default button mbOK, else
@@ -73,8 +84,6 @@ int MyMessageDlg(const QString& Msg, TMsgDlgType DlgTypt, const TMsgDlgButtons& 
 // The standard boxes: the kind's standard title and the toolkit's standard (translated) Yes
 // and No captions. Return mrYes or mrNo.
 int MensagemSimNao(const QString& texto, TMsgDlgType tipo);
-// The program's title: the application's display name, else its name.
-QString TituloAplicacao();
 // The plain message box: the application's title, the text, OK.
 void ShowMessage(const QString& texto);
 // The same with the warning icon.

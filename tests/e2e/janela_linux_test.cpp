@@ -1,0 +1,156 @@
+// What the window manager makes of the client on Linux (openbox under Xvfb): the loading
+// picture's window keeps its size when the window manager maximises it anyway, message boxes
+// ask for a close button only and the plain ones carry the application's title, and a product
+// name holding Qt's title placeholder keeps it, so a second launch still finds the first
+// window.
+#include "support/nE2eHarness.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace nE2e {
+namespace {
+
+// A loopback port that takes connections and never answers: a page asked there stays
+// loading.
+class TPortaMuda {
+public:
+    TPortaMuda() {
+        FSocket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(FSocket, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(FSocket, 16);
+        socklen_t n = sizeof a;
+        ::getsockname(FSocket, reinterpret_cast<sockaddr*>(&a), &n);
+        FPorta = ntohs(a.sin_port);
+    }
+    ~TPortaMuda() { ::close(FSocket); }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(FPorta); }
+
+private:
+    int FSocket = -1;
+    int FPorta = 0;
+};
+
+// Whether the window's frame has a minimise button (its Motif decorations).
+bool PodeMinimizar(nX::TJanela janela) {
+    const std::string cmd = "xprop -id " + std::to_string(janela) + " _MOTIF_WM_HINTS";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (p == nullptr) {
+        return true;
+    }
+    char linha[512] = {};
+    const bool leu = std::fgets(linha, sizeof linha, p) != nullptr;
+    pclose(p);
+    // "_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = flags, functions, decorations, ..."
+    unsigned long campos[3] = {};
+    const char* igual = leu ? std::strchr(linha, '=') : nullptr;
+    if (igual == nullptr ||
+        std::sscanf(igual + 1, " 0x%lx, 0x%lx, 0x%lx", &campos[0], &campos[1], &campos[2]) != 3) {
+        return true; // no hints: the window manager's full frame
+    }
+    constexpr unsigned long kDecoracoes = 1ul << 1, kTodas = 1ul << 0, kMinimizar = 1ul << 5;
+    if (!(campos[0] & kDecoracoes)) {
+        return true;
+    }
+    return (campos[2] & kTodas) ? !(campos[2] & kMinimizar) : (campos[2] & kMinimizar) != 0;
+}
+
+// Double-clicks the window's title bar, as a user asking the window manager to maximise.
+void ClicarDuasVezesNoTitulo(nX::TJanela janela) {
+    const nX::TGeometria fora = nX::GeometriaExterna(janela);
+    const nX::TGeometria dentro = nX::GeometriaCliente(janela);
+    const int x = dentro.x + dentro.largura / 3;
+    const int y = (fora.y + dentro.y) / 2;
+    const std::string cmd = "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) +
+                            " click --repeat 2 --delay 80 1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+}
+
+class JanelaLinux : public TE2eTeste {};
+
+TEST_F(JanelaLinux, LoadingPictureKeepsTheWindowsSizeWhenTheWindowManagerMaximises) {
+    TPortaMuda servico;
+    auto& cliente = Iniciar(ParametrosChat(servico.Url()));
+    const auto janela = nX::EsperarJanela(TituloChat(), cliente.Processo().Pid());
+    ASSERT_TRUE(janela);
+    // Past the browser's creation; the page itself never comes.
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_FALSE(nX::PodeMaximizar(*janela));
+    const nX::TGeometria antes = nX::GeometriaCliente(*janela);
+    ASSERT_GT(antes.largura, 0);
+    ASSERT_GT(antes.y - nX::GeometriaExterna(*janela).y, 4) << "no title bar to click";
+
+    ClicarDuasVezesNoTitulo(*janela);
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_FALSE(nX::TemEstado(*janela, "_NET_WM_STATE_MAXIMIZED_VERT"));
+    EXPECT_FALSE(nX::TemEstado(*janela, "_NET_WM_STATE_MAXIMIZED_HORZ"));
+    const nX::TGeometria depois = nX::GeometriaCliente(*janela);
+    EXPECT_EQ(depois.largura, antes.largura);
+    EXPECT_EQ(depois.altura, antes.altura);
+    EXPECT_TRUE(cliente.Processo().Vivo());
+}
+
+// The frame's buttons as the boxes ask the window manager for them (Motif hints). Openbox
+// draws minimise and maximise on any dialog whatever the hints say, by its own design; window
+// managers that honour the hints show a close button only.
+TEST_F(JanelaLinux, MessageBoxesAskForACloseButtonOnlyAndPlainOnesHaveTheApplicationsTitle) {
+    // The default-browser offer (a box of given title and captions) and the plain box of a
+    // launch without its parameters (the application's title).
+    struct Caso {
+        const char* nome;
+        std::vector<std::string> parametros;
+        const char* titulo;
+    };
+    auto semNome = ParametrosChat(FDemo->Url());
+    for (auto it = semNome.begin(); it != semNome.end(); ++it) {
+        if (*it == "-NomeUsuario") {
+            semNome.erase(it, it + 2);
+            break;
+        }
+    }
+    const Caso casos[] = {
+        {"offer", ParametrosChat(UrlFechada()), "Talmiro Orvane"},
+        {"plain box", semNome, "Talmiro Orvane"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        auto& cliente = Iniciar(c.parametros);
+        const auto caixa = nX::EsperarOutraJanela(cliente.Processo().Pid(), TituloChat());
+        ASSERT_TRUE(caixa) << "no box";
+        EXPECT_EQ(caixa->titulo, c.titulo);
+        // Managed by now: the frame's buttons are known.
+        ASSERT_TRUE(EsperarAte([&] { return !nX::AcoesPermitidas(caixa->id).empty(); }));
+        EXPECT_FALSE(nX::PodeMaximizar(caixa->id));
+        EXPECT_FALSE(PodeMinimizar(caixa->id));
+        nX::Teclar(caixa->id, "Escape");
+        EXPECT_TRUE(cliente.EsperarFim().has_value());
+    }
+}
+
+TEST_F(JanelaLinux, AProductNameWithTheTitlePlaceholderKeepsItAndIsFoundAgain) {
+    const std::string produto = "Orvane ERP [*] 5.2";
+    // Waits for the window titled exactly with the product's name.
+    const auto primeira = IniciarChatCarregado({}, produto);
+    ASSERT_NE(primeira, 0u);
+    nX::Minimizar(primeira);
+    ASSERT_TRUE(EsperarAte([&] { return nX::Minimizada(primeira); }));
+
+    auto& segundo = Iniciar(ParametrosChat(FDemo->Url(), produto));
+    EXPECT_EQ(segundo.EsperarFim(), 0);
+    EXPECT_TRUE(EsperarAte([&] { return !nX::Minimizada(primeira); }))
+        << "the second launch did not find the first window";
+    EXPECT_EQ(FDemo->ChamadasDe("__loaded").size(), 1u) << "the second launch loaded a page";
+}
+
+} // namespace
+} // namespace nE2e
