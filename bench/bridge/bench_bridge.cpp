@@ -1,10 +1,13 @@
 // The page command bridge: round trips from external.Notificar("OnOpenCall") to the page's
 // buildRemoteButton call, timed inside the page with performance.now(), through the client
-// and through a bare WebChannel echo in the same engine; medians compared.
+// and through a WebChannel echo of the same shape in the same engine (the page-facing function
+// hands the text to a script world of its own, which holds the channel: what a bridge the page
+// cannot reach can get to); medians compared. A bare echo, the channel in the page's own
+// world, is shown for reference.
 //
 // The benchmark serves its own page at the client's chat address, so the client loads it as
-// its chat page. The page's clock is coarsened to 100 us (a single-process engine cannot
-// isolate the page, which would lift that), close to a third of one trip: so the trips are
+// its chat page. The page's clock is coarsened to 100 us (unless the page is cross-origin
+// isolated), close to a third of one trip: so the trips are
 // also timed in blocks of ten in a row, and the median of the per-trip time of the blocks is
 // the figure compared. When the page has its timings it posts them and sends
 // "CloseChatWindow" (the confirmation on close that OnOpenCall sets must not stop the
@@ -177,13 +180,14 @@ int main(int argc, char** argv) {
                 "launches each:\n",
                 cliente.tempos.size(), lancamentos);
     mostrar("client:", cliente);
-    mostrar("bare WebChannel echo (floor):", eco);
-    mostrar("echo through an isolated world (for reference):", ecoIsolado);
+    mostrar("echo through an isolated world (floor):", ecoIsolado);
+    mostrar("bare WebChannel echo (for reference):", eco);
     const double mc = nBench::Mediana(cliente.blocos), me = nBench::Mediana(eco.blocos);
     const double mi = nBench::Mediana(ecoIsolado.blocos);
-    const bool ok = mc <= 1.2 * me;
-    std::printf("client %.4f ms against 1.2 x echo = %.4f ms (ratio %.2f; %.2f of the isolated "
-                "echo): %s\n",
-                mc, 1.2 * me, mc / me, mc / mi, ok ? "PASS" : "FAIL");
+    const bool ok = mc <= 1.1 * mi;
+    std::printf(
+        "client %.4f ms against 1.1 x isolated echo = %.4f ms (ratio %.2f; %.2f of the bare "
+        "echo): %s\n",
+        mc, 1.1 * mi, mc / mi, mc / me, ok ? "PASS" : "FAIL");
     return ok ? 0 : 1;
 }

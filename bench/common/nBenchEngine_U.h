@@ -10,8 +10,12 @@
 
 namespace nBench {
 
-inline void PrepararEngineComoOCliente() {
+// With `processoUnico`, the engine runs in a single process instead (for reference lines).
+inline void PrepararEngineComoOCliente(bool processoUnico = false) {
     QByteArray flags("--disable-background-networking");
+    if (processoUnico) {
+        flags += " --single-process";
+    }
     if (geteuid() == 0) {
         flags += " --no-sandbox";
     }

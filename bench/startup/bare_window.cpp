@@ -2,7 +2,8 @@
 // that loads one address with the engine set up as the client sets it up (Chromium's own
 // process model, no background networking, no sandbox as root, a disk profile with its
 // storage and cache in the given folder) and nothing else.
-//   orvane_bench_bare_window URL PROFILE_FOLDER
+// With --single-process, the engine runs in a single process instead, for reference.
+//   orvane_bench_bare_window URL PROFILE_FOLDER [--single-process]
 #include "../common/nBenchEngine_U.h"
 
 #include <QApplication>
@@ -15,7 +16,7 @@ int main(int argc, char** argv) {
     if (argc < 3) {
         return 2;
     }
-    nBench::PrepararEngineComoOCliente();
+    nBench::PrepararEngineComoOCliente(argc > 3 && QByteArray(argv[3]) == "--single-process");
     QApplication app(argc, argv);
 
     const QDir pasta(QString::fromLocal8Bit(argv[2]));

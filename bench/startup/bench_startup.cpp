@@ -6,7 +6,11 @@
 // page's own "loaded" record (the page's load event). For the client also the moment the chat
 // mode is reached, seen as the maximise button appearing on its window. The client's fixed
 // waits (the 500 ms browser-creation timer and the 200 ms pause after the load end) come off
-// its chat-mode time before the comparison.
+// its chat-mode time before the comparison (target: no more than the bare window's time).
+// While the timer waits, the client starts its engine, so the page the timer asks for loads
+// warm: launch to the page's load end, target 500 ms + 0.6 x the bare window's time. Both
+// sides run in Chromium's own process model; the bare window in a single process is shown
+// beside them, for reference. The memory target: 1.1 x the bare window's process tree.
 //
 // Two passes: "fresh", every launch with a new, empty program/profile folder (the first start
 // after installing); "warm", one folder per side kept over the runs, warmed by one launch that
@@ -56,8 +60,7 @@ std::map<std::string, std::string> Ambiente(const TLocal& local) {
 
 std::unique_ptr<TLocal> NovoLocalCliente() {
     auto l = std::make_unique<TLocal>();
-    l->exe = l->pasta.Caminho() / fs::path(ORVANE_EXE).filename();
-    fs::copy_file(ORVANE_EXE, l->exe);
+    l->exe = CopiarPrograma(l->pasta.Caminho());
     return l;
 }
 
@@ -127,23 +130,45 @@ struct TSerie {
 
 struct TResultado {
     double cliPagina, cliChat, cliLiquido, barePagina, cliPico, barePico;
-    bool tempoOk, memOk;
+    bool tempoOk, memOk, quenteOk;
 };
 
+// One launch of a bare window (in Chromium's own process model, or with `processoUnico` in a
+// single process) on `urlPagina`.
+std::optional<TMedida> LancarBare(TDemo& demo, TLocal& local, const std::string& urlPagina,
+                                  bool processoUnico) {
+    auto op = OpcoesBare(local, urlPagina);
+    if (processoUnico) {
+        op.argumentos.push_back("--single-process");
+    }
+    demo.Reset();
+    const auto t0 = Relogio::now();
+    TProcesso processo(op);
+    auto m = Medir(demo, processo, t0, kTituloBare, false);
+    if (m.paginaMs < 0) {
+        std::fprintf(stderr, "bare window%s: page not shown\n%s\n",
+                     processoUnico ? " (single process)" : "", processo.Log().c_str());
+        return std::nullopt;
+    }
+    return m;
+}
+
 // `runs` alternating launches of each side; with `quente`, one folder per side for all of
-// them and one unmeasured launch of each first.
+// them and one unmeasured launch of each first. Beside the floor, the bare window in a single
+// process, for reference (the engine's setting before Chromium's own process model).
 std::optional<TResultado> Passada(TDemo& demo, int runs, bool quente) {
     const char* nome = quente ? "warm" : "fresh";
     // The address the client builds and loads: the chat page with the access token and the
     // flag. The bare window is given the one the client loaded (recorded by the demo page), so
     // both ask the service for the same page.
     std::string urlPagina;
-    std::unique_ptr<TLocal> localCli, localBare;
+    std::unique_ptr<TLocal> localCli, localBare, localUnico;
     if (quente) {
         localCli = NovoLocalCliente();
         localBare = std::make_unique<TLocal>();
+        localUnico = std::make_unique<TLocal>();
     }
-    TSerie cli, bare;
+    TSerie cli, bare, unico;
     for (int i = quente ? -1 : 0; i < runs; ++i) {
         {
             if (!quente) {
@@ -168,30 +193,27 @@ std::optional<TResultado> Passada(TDemo& demo, int runs, bool quente) {
                 cli.pico.push_back(static_cast<double>(m.picoKiB));
             }
         }
-        {
+        for (bool processoUnico : {false, true}) {
+            auto& local = processoUnico ? localUnico : localBare;
             if (!quente) {
-                localBare = std::make_unique<TLocal>();
+                local = std::make_unique<TLocal>();
             }
-            const auto op = OpcoesBare(*localBare, urlPagina);
-            demo.Reset();
-            const auto t0 = Relogio::now();
-            TProcesso processo(op);
-            auto m = Medir(demo, processo, t0, kTituloBare, false);
-            if (m.paginaMs < 0) {
-                std::fprintf(stderr, "%s bare run %d: page not shown\n%s\n", nome, i + 1,
-                             processo.Log().c_str());
+            auto m = LancarBare(demo, *local, urlPagina, processoUnico);
+            if (!m) {
                 return std::nullopt;
             }
             if (i >= 0) {
-                bare.pagina.push_back(m.paginaMs);
-                bare.pico.push_back(static_cast<double>(m.picoKiB));
+                auto& serie = processoUnico ? unico : bare;
+                serie.pagina.push_back(m->paginaMs);
+                serie.pico.push_back(static_cast<double>(m->picoKiB));
             }
         }
         if (i >= 0) {
             std::printf("%s run %d: client page %.0f ms, chat mode %.0f ms, %.0f MiB; bare page "
-                        "%.0f ms, %.0f MiB\n",
+                        "%.0f ms, %.0f MiB; bare single-process page %.0f ms, %.0f MiB\n",
                         nome, i + 1, cli.pagina.back(), cli.chat.back(), cli.pico.back() / 1024,
-                        bare.pagina.back(), bare.pico.back() / 1024);
+                        bare.pagina.back(), bare.pico.back() / 1024, unico.pagina.back(),
+                        unico.pico.back() / 1024);
             std::fflush(stdout);
         }
     }
@@ -202,17 +224,24 @@ std::optional<TResultado> Passada(TDemo& demo, int runs, bool quente) {
     r.barePagina = nBench::Mediana(bare.pagina);
     r.cliPico = nBench::Mediana(cli.pico);
     r.barePico = nBench::Mediana(bare.pico);
-    r.tempoOk = r.cliLiquido <= 1.15 * r.barePagina;
+    r.tempoOk = r.cliLiquido <= 1.0 * r.barePagina;
     r.memOk = r.cliPico <= 1.1 * r.barePico;
+    // The engine starts while the creation timer waits, so the page the timer asks for loads
+    // warm.
+    const double alvoQuente = 500 + 0.6 * r.barePagina;
+    r.quenteOk = r.cliPagina <= alvoQuente;
     std::printf("startup (%s profile), median of %d: client page loaded %.0f ms, chat mode "
                 "%.0f ms, less the 700 ms of fixed waits %.0f ms; bare window page loaded "
-                "%.0f ms; target <= 1.15 x bare = %.0f ms: %s\n",
-                nome, runs, r.cliPagina, r.cliChat, r.cliLiquido, r.barePagina, 1.15 * r.barePagina,
-                r.tempoOk ? "PASS" : "FAIL");
+                "%.0f ms (single process %.0f ms); target <= 1.0 x bare = %.0f ms: %s\n",
+                nome, runs, r.cliPagina, r.cliChat, r.cliLiquido, r.barePagina,
+                nBench::Mediana(unico.pagina), r.barePagina, r.tempoOk ? "PASS" : "FAIL");
+    std::printf("launch to the page's load end (%s profile), median: client %.0f ms; target <= "
+                "500 ms + 0.6 x bare = %.0f ms: %s\n",
+                nome, r.cliPagina, alvoQuente, r.quenteOk ? "PASS" : "FAIL");
     std::printf("peak RSS of the process tree (%s profile), median: client %.0f MiB, bare %.0f "
-                "MiB; target <= 1.1 x bare = %.0f MiB: %s\n",
-                nome, r.cliPico / 1024, r.barePico / 1024, 1.1 * r.barePico / 1024,
-                r.memOk ? "PASS" : "FAIL");
+                "MiB (single process %.0f MiB); target <= 1.1 x bare = %.0f MiB: %s\n",
+                nome, r.cliPico / 1024, r.barePico / 1024, nBench::Mediana(unico.pico) / 1024,
+                1.1 * r.barePico / 1024, r.memOk ? "PASS" : "FAIL");
     std::fflush(stdout);
     return r;
 }
@@ -225,7 +254,7 @@ int main(int argc, char** argv) {
     bool ok = true;
     for (bool quente : {false, true}) {
         auto r = Passada(demo, runs, quente);
-        ok = ok && r && r->tempoOk && r->memOk;
+        ok = ok && r && r->tempoOk && r->memOk && r->quenteOk;
     }
     return ok ? 0 : 1;
 }

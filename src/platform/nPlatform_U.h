@@ -120,6 +120,14 @@ bool AssumirTitulo(const std::string& titulo);
 // For the backends: the fixed-length name of a claim's key, 16 hex digits (64-bit FNV-1a of
 // its bytes).
 std::string NomeDaChave(std::string_view chave);
+// The frame the window manager will give a window of ours that is not shown yet (its native
+// handle), asked of it before the window is seen and awaited up to `limiteMs`; nullopt when
+// the window system has no such question or no answer came (the frame is then known only
+// once the window is shown).
+struct TMargensMoldura {
+    int esquerda = 0, direita = 0, topo = 0, base = 0;
+};
+std::optional<TMargensMoldura> PedirMargensMoldura(unsigned long janela, int limiteMs);
 
 // --- system facts ---
 
@@ -204,5 +212,12 @@ std::vector<std::string> ArgvRegistrado();
 // (or the end); quotes are removed; an empty quoted pair at the start of an argument is
 // skipped, so an empty argument cannot be passed.
 std::vector<std::string> DividirLinhaComando(std::string_view linha);
+
+// The HTTP library (libcurl), loaded on first use rather than with the program: its own
+// dependencies would lengthen every start. Null, with the loader's message in `erro`, when
+// it cannot be loaded. Never unloaded.
+void* AbrirBibliotecaHttp(std::string& erro);
+// A function of a library opened above; null when it has none of that name.
+void* SimboloBiblioteca(void* biblioteca, const char* nome);
 
 } // namespace nPlatform

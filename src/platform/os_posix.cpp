@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -609,6 +610,24 @@ bool AssumirTitulo(const std::string& titulo) {
     }
     travas.abertas.emplace(std::move(chave), fd);
     return true;
+}
+
+void* AbrirBibliotecaHttp(std::string& erro) {
+    // The library's stable name, then the GnuTLS build some systems ship instead.
+    for (const char* nome : {"libcurl.so.4", "libcurl-gnutls.so.4"}) {
+        if (void* h = dlopen(nome, RTLD_NOW | RTLD_LOCAL)) {
+            return h;
+        }
+        const char* motivo = dlerror();
+        if (erro.empty() && motivo != nullptr) {
+            erro = motivo;
+        }
+    }
+    return nullptr;
+}
+
+void* SimboloBiblioteca(void* biblioteca, const char* nome) {
+    return biblioteca != nullptr ? dlsym(biblioteca, nome) : nullptr;
 }
 
 } // namespace nPlatform

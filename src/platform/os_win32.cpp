@@ -234,6 +234,11 @@ bool JanelaExiste(const std::string& titulo) {
     return FindWindowW(nullptr, ParaUtf16(titulo).c_str()) != nullptr;
 }
 
+std::optional<TMargensMoldura> PedirMargensMoldura(unsigned long, int) {
+    // The toolkit computes a window's frame from the system's metrics before showing it.
+    return std::nullopt;
+}
+
 bool RestaurarEAtivarJanela(const std::string& titulo) {
     if (titulo.empty())
         return false;
@@ -523,6 +528,24 @@ bool AssumirTitulo(const std::string& titulo) {
     CloseHandle(it->second.mutex);
     travas.abertas.erase(it);
     return true;
+}
+
+void* AbrirBibliotecaHttp(std::string& erro) {
+    // The names the library's Windows builds use (vcpkg, the curl project's own, MSYS2).
+    for (const wchar_t* nome : {L"libcurl.dll", L"libcurl-x64.dll", L"libcurl-4.dll"}) {
+        if (HMODULE h = LoadLibraryW(nome)) {
+            return reinterpret_cast<void*>(h);
+        }
+    }
+    erro = "libcurl.dll: error " + std::to_string(GetLastError());
+    return nullptr;
+}
+
+void* SimboloBiblioteca(void* biblioteca, const char* nome) {
+    if (biblioteca == nullptr) {
+        return nullptr;
+    }
+    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(biblioteca), nome));
 }
 
 } // namespace nPlatform

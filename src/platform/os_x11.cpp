@@ -7,8 +7,10 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <mutex>
+#include <poll.h>
 #include <set>
 
 namespace nPlatform {
@@ -207,6 +209,59 @@ bool JanelaExiste(const std::string& titulo) {
     }
     TConexao conexao;
     return conexao.d() != nullptr && ProcurarJanela(conexao.d(), titulo) != None;
+}
+
+std::optional<TMargensMoldura> PedirMargensMoldura(unsigned long janela, int limiteMs) {
+    TConexao conexao;
+    Display* d = conexao.d();
+    if (d == nullptr || janela == 0) {
+        return std::nullopt;
+    }
+    const Atom pedido = XInternAtom(d, "_NET_REQUEST_FRAME_EXTENTS", False);
+    const Atom extensoes = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
+    if (!GerenciadorSuporta(d, pedido)) {
+        return std::nullopt;
+    }
+    auto ler = [&]() -> std::optional<TMargensMoldura> {
+        int formato = 0;
+        unsigned long itens = 0;
+        const std::vector<unsigned char> v =
+            LerPropriedade(d, janela, extensoes, XA_CARDINAL, formato, itens);
+        if (formato != 32 || itens < 4) {
+            return std::nullopt;
+        }
+        const long* m = reinterpret_cast<const long*>(v.data());
+        return TMargensMoldura{static_cast<int>(m[0]), static_cast<int>(m[1]),
+                               static_cast<int>(m[2]), static_cast<int>(m[3])};
+    };
+    // The answer is a property the window manager sets on the window (EWMH).
+    XSelectInput(d, janela, PropertyChangeMask);
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = janela;
+    ev.xclient.message_type = pedido;
+    ev.xclient.format = 32;
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &ev);
+    XFlush(d);
+    const auto prazo = std::chrono::steady_clock::now() + std::chrono::milliseconds(limiteMs);
+    for (;;) {
+        while (XPending(d) > 0) {
+            XNextEvent(d, &ev);
+            if (ev.type == PropertyNotify && ev.xproperty.atom == extensoes) {
+                return ler();
+            }
+        }
+        const auto falta = std::chrono::duration_cast<std::chrono::milliseconds>(
+                               prazo - std::chrono::steady_clock::now())
+                               .count();
+        if (falta <= 0) {
+            // Set before we listened, or never: what is there, if anything.
+            return ler();
+        }
+        pollfd p{ConnectionNumber(d), POLLIN, 0};
+        poll(&p, 1, static_cast<int>(falta));
+    }
 }
 
 bool RestaurarEAtivarJanela(const std::string& titulo) {

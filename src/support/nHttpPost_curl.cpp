@@ -28,12 +28,81 @@ namespace {
 // stop and their sockets are shut down, so this is only reached by a stuck library call.
 constexpr int KEsperaSaidaMs = 2000;
 
+// libcurl's functions. Off Windows they come from the library loaded at the first upload
+// (nPlatform): linked with the program, the library and the dozens it pulls in would lengthen
+// every start.
+struct TnCurl {
+    CURLcode (*global_init)(long);
+    const char* (*easy_strerror)(CURLcode);
+    CURL* (*easy_init)();
+    CURLcode (*easy_setopt)(CURL*, CURLoption, ...);
+    CURLcode (*easy_perform)(CURL*);
+    CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...);
+    void (*easy_cleanup)(CURL*);
+    curl_mime* (*mime_init)(CURL*);
+    curl_mimepart* (*mime_addpart)(curl_mime*);
+    CURLcode (*mime_name)(curl_mimepart*, const char*);
+    CURLcode (*mime_filename)(curl_mimepart*, const char*);
+    CURLcode (*mime_type)(curl_mimepart*, const char*);
+    CURLcode (*mime_data_cb)(curl_mimepart*, curl_off_t, curl_read_callback, curl_seek_callback,
+                             curl_free_callback, void*);
+    void (*mime_free)(curl_mime*);
+    curl_version_info_data* (*version_info)(CURLversion);
+};
+
+#ifdef ORVANE_CURL_LIGADA
+// Linked with the program: the table is its own functions.
+TnCurl CarregarCurl() {
+    return TnCurl{&curl_global_init, &curl_easy_strerror, &curl_easy_init,     &curl_easy_setopt,
+                  &curl_easy_perform, &curl_easy_getinfo, &curl_easy_cleanup, &curl_mime_init,
+                  &curl_mime_addpart, &curl_mime_name,    &curl_mime_filename, &curl_mime_type,
+                  &curl_mime_data_cb, &curl_mime_free,    &curl_version_info};
+}
+#else
+template <typename F> void Resolver(void* biblioteca, const char* nome, F& funcao) {
+    funcao = reinterpret_cast<F>(nPlatform::SimboloBiblioteca(biblioteca, nome));
+    if (funcao == nullptr) {
+        throw std::runtime_error(std::string("libcurl: ") + nome + " not found");
+    }
+}
+
+TnCurl CarregarCurl() {
+    std::string erro;
+    void* b = nPlatform::AbrirBibliotecaHttp(erro);
+    if (b == nullptr) {
+        throw std::runtime_error("libcurl: " + erro);
+    }
+    TnCurl c{};
+    Resolver(b, "curl_global_init", c.global_init);
+    Resolver(b, "curl_easy_strerror", c.easy_strerror);
+    Resolver(b, "curl_easy_init", c.easy_init);
+    Resolver(b, "curl_easy_setopt", c.easy_setopt);
+    Resolver(b, "curl_easy_perform", c.easy_perform);
+    Resolver(b, "curl_easy_getinfo", c.easy_getinfo);
+    Resolver(b, "curl_easy_cleanup", c.easy_cleanup);
+    Resolver(b, "curl_mime_init", c.mime_init);
+    Resolver(b, "curl_mime_addpart", c.mime_addpart);
+    Resolver(b, "curl_mime_name", c.mime_name);
+    Resolver(b, "curl_mime_filename", c.mime_filename);
+    Resolver(b, "curl_mime_type", c.mime_type);
+    Resolver(b, "curl_mime_data_cb", c.mime_data_cb);
+    Resolver(b, "curl_mime_free", c.mime_free);
+    Resolver(b, "curl_version_info", c.version_info);
+    return c;
+}
+
+#endif
+
+// Loaded and initialised once, by the first upload (IniciarCurlUmaVez).
+TnCurl gCurl{};
+
 void IniciarCurlUmaVez() {
     static std::once_flag umaVez;
     std::call_once(umaVez, [] {
-        const CURLcode rc = curl_global_init(CURL_GLOBAL_DEFAULT);
+        gCurl = CarregarCurl();
+        const CURLcode rc = gCurl.global_init(CURL_GLOBAL_DEFAULT);
         if (rc != CURLE_OK) {
-            throw std::runtime_error(curl_easy_strerror(rc));
+            throw std::runtime_error(gCurl.easy_strerror(rc));
         }
         // Registered after the TLS library's own exit handler, so it runs first: abandoned
         // transfers end before that library is cleaned up under them.
@@ -177,14 +246,14 @@ size_t GuardarLinhaStatus(char* dados, size_t size, size_t nitems, void* userdat
 }
 
 struct TnLiberarEasy {
-    void operator()(CURL* h) const { curl_easy_cleanup(h); }
+    void operator()(CURL* h) const { gCurl.easy_cleanup(h); }
 };
 struct TnLiberarMime {
-    void operator()(curl_mime* m) const { curl_mime_free(m); }
+    void operator()(curl_mime* m) const { gCurl.mime_free(m); }
 };
 
 [[noreturn]] void FalharCurl(CURLcode _ACodigo, const char* _ADetalhe) {
-    std::string mensagem = curl_easy_strerror(_ACodigo);
+    std::string mensagem = gCurl.easy_strerror(_ACodigo);
     if (_ADetalhe != nullptr && *_ADetalhe != '\0') {
         mensagem += ": ";
         mensagem += _ADetalhe;
@@ -225,21 +294,21 @@ std::string SendPostData(const std::string& _AUrl, const std::string& _APath) {
     std::string resposta;
     std::string linhaStatus;
     char detalhe[CURL_ERROR_SIZE] = {};
-    std::unique_ptr<CURL, TnLiberarEasy> easy(curl_easy_init());
+    std::unique_ptr<CURL, TnLiberarEasy> easy(gCurl.easy_init());
     if (!easy) {
         FalharCurl(CURLE_FAILED_INIT, nullptr);
     }
-    std::unique_ptr<curl_mime, TnLiberarMime> corpo(curl_mime_init(easy.get()));
+    std::unique_ptr<curl_mime, TnLiberarMime> corpo(gCurl.mime_init(easy.get()));
     if (!corpo) {
         FalharCurl(CURLE_OUT_OF_MEMORY, nullptr);
     }
-    curl_mimepart* parte = curl_mime_addpart(corpo.get());
+    curl_mimepart* parte = gCurl.mime_addpart(corpo.get());
     const std::string nomeArquivo = nPlatform::NomeDoArquivo(_APath);
-    if (parte == nullptr || curl_mime_name(parte, "File1") != CURLE_OK ||
-        curl_mime_filename(parte, nomeArquivo.c_str()) != CURLE_OK ||
-        curl_mime_type(parte, "application/octet-stream") != CURLE_OK ||
-        curl_mime_data_cb(parte, arquivo.Tamanho, &TnArquivoEnvio::Ler, &TnArquivoEnvio::Posicionar,
-                          nullptr, &arquivo) != CURLE_OK) {
+    if (parte == nullptr || gCurl.mime_name(parte, "File1") != CURLE_OK ||
+        gCurl.mime_filename(parte, nomeArquivo.c_str()) != CURLE_OK ||
+        gCurl.mime_type(parte, "application/octet-stream") != CURLE_OK ||
+        gCurl.mime_data_cb(parte, arquivo.Tamanho, &TnArquivoEnvio::Ler,
+                           &TnArquivoEnvio::Posicionar, nullptr, &arquivo) != CURLE_OK) {
         FalharCurl(CURLE_OUT_OF_MEMORY, nullptr);
     }
 
@@ -248,42 +317,42 @@ std::string SendPostData(const std::string& _AUrl, const std::string& _APath) {
     const std::string proxy = nPlatform::ProxyParaUrl(_AUrl);
 
     CURL* h = easy.get();
-    curl_easy_setopt(h, CURLOPT_URL, _AUrl.c_str());
-    curl_easy_setopt(h, CURLOPT_PROXY, proxy.c_str());
-    curl_easy_setopt(h, CURLOPT_NOPROXY, "");
-    if (!proxy.empty() && (curl_version_info(CURLVERSION_NOW)->features & CURL_VERSION_SSPI) != 0) {
+    gCurl.easy_setopt(h, CURLOPT_URL, _AUrl.c_str());
+    gCurl.easy_setopt(h, CURLOPT_PROXY, proxy.c_str());
+    gCurl.easy_setopt(h, CURLOPT_NOPROXY, "");
+    if (!proxy.empty() && (gCurl.version_info(CURLVERSION_NOW)->features & CURL_VERSION_SSPI) != 0) {
         // A company proxy that asks for the Windows logon is answered with the user's own
         // credentials, as the browser does.
-        curl_easy_setopt(h, CURLOPT_PROXYUSERPWD, ":");
-        curl_easy_setopt(h, CURLOPT_PROXYAUTH, CURLAUTH_NEGOTIATE | CURLAUTH_NTLM);
+        gCurl.easy_setopt(h, CURLOPT_PROXYUSERPWD, ":");
+        gCurl.easy_setopt(h, CURLOPT_PROXYAUTH, CURLAUTH_NEGOTIATE | CURLAUTH_NTLM);
     }
-    curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(h, CURLOPT_MIMEPOST, corpo.get());
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, detalhe);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &GuardarCorpo);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &resposta);
-    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &GuardarLinhaStatus);
-    curl_easy_setopt(h, CURLOPT_HEADERDATA, &linhaStatus);
-    curl_easy_setopt(h, CURLOPT_OPENSOCKETFUNCTION, &TnConexoes::Abrir);
-    curl_easy_setopt(h, CURLOPT_OPENSOCKETDATA, &conexoes);
-    curl_easy_setopt(h, CURLOPT_CLOSESOCKETFUNCTION, &TnConexoes::Fechar);
-    curl_easy_setopt(h, CURLOPT_CLOSESOCKETDATA, &conexoes);
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &TnConexoes::Progresso);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &conexoes);
+    gCurl.easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    gCurl.easy_setopt(h, CURLOPT_MIMEPOST, corpo.get());
+    gCurl.easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+    gCurl.easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    gCurl.easy_setopt(h, CURLOPT_ERRORBUFFER, detalhe);
+    gCurl.easy_setopt(h, CURLOPT_WRITEFUNCTION, &GuardarCorpo);
+    gCurl.easy_setopt(h, CURLOPT_WRITEDATA, &resposta);
+    gCurl.easy_setopt(h, CURLOPT_HEADERFUNCTION, &GuardarLinhaStatus);
+    gCurl.easy_setopt(h, CURLOPT_HEADERDATA, &linhaStatus);
+    gCurl.easy_setopt(h, CURLOPT_OPENSOCKETFUNCTION, &TnConexoes::Abrir);
+    gCurl.easy_setopt(h, CURLOPT_OPENSOCKETDATA, &conexoes);
+    gCurl.easy_setopt(h, CURLOPT_CLOSESOCKETFUNCTION, &TnConexoes::Fechar);
+    gCurl.easy_setopt(h, CURLOPT_CLOSESOCKETDATA, &conexoes);
+    gCurl.easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    gCurl.easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &TnConexoes::Progresso);
+    gCurl.easy_setopt(h, CURLOPT_XFERINFODATA, &conexoes);
 
     CURLcode rc;
     {
         TnVigiaAbandono vigia(conexoes);
-        rc = curl_easy_perform(h);
+        rc = gCurl.easy_perform(h);
     }
     if (rc != CURLE_OK) {
         FalharCurl(rc, detalhe);
     }
     long status = 0;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    gCurl.easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     if (status < 200 || status > 299) {
         throw std::runtime_error(linhaStatus.empty() ? "HTTP " + std::to_string(status)
                                                      : linhaStatus);

@@ -209,7 +209,13 @@ TEST_F(Navegador, ADownloadIsSavedWhereTheUserSaysWithItsProgressAndEnd) {
     auto progresso = nX::EsperarJanela("Download de arquivo", FPid);
     ASSERT_TRUE(progresso) << "no download window";
     if (nX::AcessibilidadeAtiva()) {
-        const std::string durante = nX::TextoDaCaixa(*progresso);
+        // The window may show before the first bytes are counted; the demo then holds the
+        // second half back long enough to read the halfway mark.
+        std::string durante;
+        EsperarAte([&] {
+            durante = nX::TextoDaCaixa(*progresso);
+            return Contem(durante, "146,5 kB de 293,0 kB");
+        });
         EXPECT_TRUE(Contem(durante, "Baixando \u201crelatorio.pdf\u201d")) << durante;
         EXPECT_TRUE(Contem(durante, "146,5 kB de 293,0 kB")) << durante;
         EXPECT_TRUE(Contem(durante, "Cancelar")) << durante;

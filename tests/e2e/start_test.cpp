@@ -86,10 +86,12 @@ class Inicio : public TE2eTeste {};
 TOrvane::TPreparo SistemaSemSuporte(bool logQuebrado) {
     return [logQuebrado](const std::filesystem::path& pasta) {
         namespace fs = std::filesystem;
-        // The copy of the client: the one executable besides the browser stand-in.
+        // The copy of the client: the one executable besides the browser stand-in and the
+        // engine module.
         fs::path exe;
         for (const auto& e : fs::directory_iterator(pasta)) {
             if (e.is_regular_file() && e.path().extension() != ".sh" &&
+                e.path().extension() != ".so" &&
                 (e.status().permissions() & fs::perms::owner_exec) != fs::perms::none) {
                 exe = e.path();
             }
@@ -280,6 +282,40 @@ TEST_F(Inicio, ServiceModeShowsTheRequestPageBehindTheWaitingPage) {
         ASSERT_TRUE(janela);
         VerNoCanto(*janela, 420, 510);
 
+        nX::Fechar(*janela);
+        EXPECT_EQ(cliente.EsperarFim(), 0);
+    }
+}
+
+TEST_F(Inicio, WindowsHaveTheirSizeAndPlaceFromTheFirstMomentTheyAreSeen) {
+    struct Caso {
+        const char* nome;
+        std::vector<std::string> extra;
+        std::string titulo;
+        int largura, altura;
+    };
+    const Caso casos[] = {
+        {"chat", {}, TituloChat(), 415, 450},
+        {"service", {"-servico_tipo", "novo"}, "Solicitação de Serviços", 420, 510}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        FDemo->Reset();
+        auto& cliente = Iniciar(Mais(ParametrosChat(FDemo->Url()), caso.extra));
+        // Looked at as often as the display answers, from before the window exists.
+        std::optional<nX::TJanela> janela;
+        ASSERT_TRUE(EsperarAte(
+            [&] {
+                janela = nX::Procurar(caso.titulo, cliente.Processo().Pid());
+                return janela && nX::Visivel(*janela);
+            },
+            kEspera, 1ms));
+        VerNoCanto(*janela, caso.largura, caso.altura);
+        // Closed once the page is there; the toolkit may have replaced the X window while it
+        // set the browser up: look again.
+        ASSERT_TRUE(FDemo->EsperarChamada("__loaded"));
+        janela = nX::Procurar(caso.titulo, cliente.Processo().Pid());
+        ASSERT_TRUE(janela);
+        VerNoCanto(*janela, caso.largura, caso.altura);
         nX::Fechar(*janela);
         EXPECT_EQ(cliente.EsperarFim(), 0);
     }

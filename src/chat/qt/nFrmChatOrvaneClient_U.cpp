@@ -127,8 +127,11 @@ TnFrmChatOrvaneClient::TnFrmChatOrvaneClient(QWidget* parent)
     layoutTs2->setContentsMargins(0, 0, 0, 0);
     layoutTs2->addWidget(img2);
 
-    pgc1->addWidget(ts1);
+    // Page 0 is ts1, page 1 ts2. The loading picture goes in first, so that it is the page
+    // laid out for the first paint: laying out ts1 would load the font database, which the
+    // picture does not need.
     pgc1->addWidget(ts2);
+    pgc1->insertWidget(0, ts1);
     pgc1->setCurrentWidget(ts2);
     pgc1->setGeometry(rect());
 

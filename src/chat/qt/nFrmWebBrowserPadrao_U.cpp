@@ -10,6 +10,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QIcon>
+#include <QLabel>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -44,6 +46,31 @@ void TnFrmWebBrowserPadrao::FormCreate() {
     // leaves a blank page rather than the engine's error page with the whole address.
     FChromiumWindow->SetPaginaDeErro(false);
     layout->addWidget(FChromiumWindow);
+
+    // The waiting page as the browser draws it (bold text on white, the page's default margin
+    // and font), painted by the window itself until the browser has a page to show: the
+    // engine starts only once the window has been seen.
+    FEspera = new QLabel(QStringLiteral("<b>Aguarde...</b>"), this);
+    FEspera->setObjectName(QStringLiteral("nLabelAguarde"));
+    FEspera->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    FEspera->setMargin(8);
+    FEspera->setAutoFillBackground(true);
+    QPalette paleta = FEspera->palette();
+    paleta.setColor(QPalette::Window, Qt::white);
+    paleta.setColor(QPalette::WindowText, Qt::black);
+    FEspera->setPalette(paleta);
+    QFont fonte(QStringLiteral("Times New Roman"));
+    fonte.setStyleHint(QFont::Serif);
+    fonte.setPixelSize(16);
+    FEspera->setFont(fonte);
+    FEspera->setGeometry(rect());
+    FEspera->raise();
+    connect(FChromiumWindow, &TChromiumWindow::OnLoadEnd, FEspera, &QWidget::hide);
+}
+
+void TnFrmWebBrowserPadrao::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    FEspera->setGeometry(rect());
 }
 
 QString TnFrmWebBrowserPadrao::MontarPaginaEspera(const QString& _AUrl) {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 
+class QLabel;
 class QTimer;
 class TChromiumWindow;
 
@@ -34,6 +35,7 @@ public:
 protected:
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void FormCreate();
@@ -46,6 +48,8 @@ private:
 
     QString FUrl;
     TChromiumWindow* FChromiumWindow = nullptr;
+    // "Aguarde..." over the browser area until the browser's first page has loaded.
+    QLabel* FEspera = nullptr;
     QTimer* Timer1 = nullptr;
     // One fallback box at a time, and none once the window is on its way out: several
     // frames may fail together.

@@ -1,28 +1,29 @@
 #include "platform/qt/nChromium_U.h"
 
 #include "platform/nPlatform_U.h"
-#include "platform/qt/nChromiumPagina_U.h"
+#include "platform/qt/nChromiumMotor_U.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QLibrary>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QOpenGLContext>
 #include <QOpenGLWidget>
 #include <QPointer>
 #include <QTimer>
 #include <QUuid>
 #include <QVBoxLayout>
-#include <QWebChannel>
-#include <QWebEngineLoadingInfo>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineScript>
-#include <QWebEngineScriptCollection>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
+#include <QWindow>
+
+// Part of Qt's ABI, declared in no public header; Qt WebEngine declares it the same way.
+QT_BEGIN_NAMESPACE
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+Q_GUI_EXPORT QOpenGLContext* qt_gl_global_share_context();
+QT_END_NAMESPACE
 
 #include <stdexcept>
 
@@ -33,29 +34,6 @@ namespace {
 // Chromium's own network traffic (component updates, safe-browsing lists, metrics) has nowhere
 // to go on the machines this runs on and only delays start-up; pages are unaffected.
 const char* const kFlagsSemRedeDeFundo = "--disable-background-networking";
-
-QString LerTextoRecurso(const QString& caminho) {
-    QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    return QString::fromUtf8(f.readAll());
-}
-
-QString LiteralJs(const QString& s) {
-    QString r = QStringLiteral("\"");
-    for (QChar c : s) {
-        if (c == u'"' || c == u'\\') {
-            r += u'\\';
-            r += c;
-        } else if (c.unicode() < 0x20 || c == QChar(0x2028) || c == QChar(0x2029)) {
-            r += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar(u'0'));
-        } else {
-            r += c;
-        }
-    }
-    return r + u'"';
-}
 
 QString PastaComBarra(const QString& pasta) {
     if (pasta.isEmpty() || pasta.endsWith(u'/') || pasta.endsWith(QDir::separator())) {
@@ -75,142 +53,51 @@ void AcrescentarFlags(QStringList novas) {
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.join(u' ').toLocal8Bit());
 }
 
-bool MesmaOrigem(const QUrl& a, const QUrl& b) {
-    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
-           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(-1) == b.port(-1);
+nMotor::TFabrica& FabricaEmbutida() {
+    static nMotor::TFabrica fabrica = nullptr;
+    return fabrica;
 }
 
-// The page-facing half: a plain function in the page's own world that hands the string to the
-// private half as a DOM event. The event carries nothing the page could not send by calling
-// the function itself, and the function holds its own references so a page that redefines
-// dispatchEvent or CustomEvent later does not break it.
-QString ScriptMundoPrincipal(const TCefApplication::TnExtensao& ext, const QString& evento) {
-    return QStringLiteral("(function () {\n"
-                          "  var alvo = document, disparar = EventTarget.prototype.dispatchEvent,\n"
-                          "      Evento = CustomEvent, objeto = {};\n"
-                          "  objeto[%2] = function (a) {\n"
-                          "    try {\n"
-                          "      if (typeof a === 'string')\n"
-                          "        disparar.call(alvo, new Evento(%3, { detail: a }));\n"
-                          "    } catch (e) {}\n"
-                          "    return undefined;\n"
-                          "  };\n"
-                          "  window[%1] = objeto;\n"
-                          "})();\n")
-        .arg(LiteralJs(ext.nome), LiteralJs(ext.funcao), LiteralJs(evento));
-}
-
-// The private half, in a world of its own: the page can neither reach the channel nor forge
-// the sender's address, which is read here from this world's own view of the document. In a
-// sub-frame it only speaks up when the frame holds Chromium's error page, since the engine
-// reports the loads of the main frame alone.
-QString ScriptMundoIsolado(const QList<TCefApplication::TnExtensao>& exts, const QString& evento,
-                           const QString& tokenErro) {
-    QString ouvintes;
-    for (qsizetype i = 0; i < exts.size(); ++i) {
-        ouvintes +=
-            QStringLiteral("  ouvir(%1, %2);\n")
-                .arg(LiteralJs(evento + u'-' + QString::number(i)), LiteralJs(exts[i].funcao));
+// Qt WebEngine draws through an OpenGL context shared with the widgets, made by the toolkit
+// with the application object when asked to beforehand (Qt::AA_ShareOpenGLContexts). That
+// costs the program's start tens of milliseconds, so the context is made here instead, the
+// way Qt WebEngine makes it itself, before its module loads.
+void CriarContextoCompartilhado() {
+    if (qt_gl_global_share_context() != nullptr) {
+        return;
     }
-    return LerTextoRecurso(QStringLiteral(":/qtwebchannel/qwebchannel.js")) +
-           QStringLiteral(
-               "\n(function () {\n"
-               "  var token = %1;\n"
-               "  if (window.top !== window) {\n"
-               "    if (String(document.URL).indexOf('chrome-error:') !== 0) return;\n"
-               "    var avisar = function () {\n"
-               "      var el = document.querySelector('.error-code');\n"
-               "      window.top.postMessage({ orvaneErroFrame: token,\n"
-               "                               texto: el ? el.textContent.trim() : '' }, '*');\n"
-               "    };\n"
-               "    if (document.readyState === 'loading')\n"
-               "      document.addEventListener('DOMContentLoaded', avisar);\n"
-               "    else avisar();\n"
-               "    return;\n"
-               "  }\n"
-               "  if (String(document.URL).indexOf('chrome-error:') === 0) return;\n"
-               "  if (typeof qt === 'undefined' || !qt.webChannelTransport) return;\n"
-               "  var fila = [], ponte = null;\n"
-               "  function enviar(item) {\n"
-               "    if (ponte) ponte[item[0]].apply(ponte, item.slice(1)); else fila.push(item);\n"
-               "  }\n"
-               "  function ouvir(nomeEvento, funcao) {\n"
-               "    document.addEventListener(nomeEvento, function (e) {\n"
-               "      if (typeof e.detail === 'string')\n"
-               "        enviar(['Receber', funcao, e.detail, String(document.URL)]);\n"
-               "    }, true);\n"
-               "  }\n"
-               "%2"
-               "  window.addEventListener('message', function (e) {\n"
-               "    var d = e.data;\n"
-               "    if (!d || d.orvaneErroFrame !== token) return;\n"
-               "    var url = '';\n"
-               "    var frames = document.querySelectorAll('iframe, frame');\n"
-               "    for (var i = 0; i < frames.length; ++i)\n"
-               "      if (frames[i].contentWindow === e.source) { url = frames[i].src; break; }\n"
-               "    enviar(['ErroSubFrame', url, String(d.texto || '')]);\n"
-               "  }, true);\n"
-               // A frame's failure reaches this world by a message before the main frame's
-               // own load ends; the load end is therefore sent through the same channel, so
-               // the window hears of the failure first, as it would from the engine itself.
-               "  window.orvaneFimCarga = function (codigo) {\n"
-               "    enviar(['FimCarga', codigo]);\n"
-               "    return true;\n"
-               "  };\n"
-               "  var canal = new QWebChannel(qt.webChannelTransport, function (c) {\n"
-               "    ponte = c.objects.orvanePonte;\n"
-               "    var pendentes = fila; fila = [];\n"
-               "    pendentes.forEach(enviar);\n"
-               "  });\n"
-               // The page's transport outlives its documents: an answer to a call made by the
-               // document this one replaced may arrive here and has no callback of ours.
-               "  var responder = canal.handleResponse;\n"
-               "  canal.handleResponse = function (m) {\n"
-               "    if (m && typeof canal.execCallbacks[m.id] === 'function') responder(m);\n"
-               "  };\n"
-               "})();\n")
-               .arg(LiteralJs(tokenErro), ouvintes);
+    // Never freed: the engine draws with it until the process ends.
+    auto* contexto = new QOpenGLContext;
+    contexto->setFormat(QSurfaceFormat::defaultFormat());
+    contexto->create();
+    qt_gl_set_global_share_context(contexto);
+    // What the toolkit's own OpenGL widgets look at. Set now, the toolkit warns that it should
+    // have come before the application object; that holds for the context, made just above.
+    static QtMessageHandler anterior = nullptr;
+    anterior = qInstallMessageHandler(
+        [](QtMsgType tipo, const QMessageLogContext& contexto, const QString& texto) {
+            if (!texto.contains(QLatin1String("AA_ShareOpenGLContexts")) && anterior) {
+                anterior(tipo, contexto, texto);
+            }
+        });
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    qInstallMessageHandler(anterior);
+}
+
+void MostrarFalhaMotor(const QString& detalhe) {
+    QMessageBox::critical(
+        nullptr, QStringLiteral("Talmiro Orvane"),
+        QStringLiteral("Não foi possível iniciar o navegador embutido. Faltam os arquivos do "
+                       "motor Chromium:\n\n%1\n\nReinstale o aplicativo com a pasta "
+                       "\"engine_chrome\".")
+            .arg(detalhe));
 }
 
 } // namespace
 
-// The object the private half of the extension talks to; one per browser.
-class TnPonteExtensao : public QObject {
-    Q_OBJECT
-public:
-    explicit TnPonteExtensao(TChromiumWindow* janela) : QObject(janela), FJanela(janela) {}
-
-public slots:
-    void Receber(const QString& funcao, const QString& texto, const QString& url);
-    void ErroSubFrame(const QString& url, const QString& texto);
-    void FimCarga(int codigo);
-
-private:
-    TChromiumWindow* FJanela;
-};
-
-struct TChromiumWindow::Impl {
-    QString defaultUrl;
-    bool paginaDeErro = true;
-    QPointer<QWebEngineView> view;
-    QWebEnginePage* page = nullptr;
-    QWebChannel* channel = nullptr;
-    TnPonteExtensao* ponte = nullptr;
-    QVBoxLayout* layout = nullptr;
-
-    // The watch on the renderer: a trivial script in the private world, one at a time; each
-    // tick of the timer without its answer counts one second.
-    QTimer* vigia = nullptr;
-    // A finished load shows a document in the renderer; the watch runs only then and while
-    // no load is under way, since a navigation may move the page to another renderer.
-    bool documentoCarregado = false;
-    bool sondaPendente = false;
-    int segundosSemResposta = 0;
-    quint64 sonda = 0;
-    bool encerradoPorNos = false;
-    // Load starts so far, to tell an aborted load from one a newer navigation replaced.
-    quint64 inicios = 0;
-};
+void nMotor::RegistrarEmbutido(TFabrica fabrica) {
+    FabricaEmbutida() = fabrica;
+}
 
 // ---------------------------------------------------------------------------------------------
 // TCefApplication
@@ -279,6 +166,14 @@ TnArquivosEngine TCefApplication::LocalizarArquivosEngine(const QString& framewo
                         .filePath(QStringLiteral("qtwebengine_locales"));
     }
 
+    if (FabricaEmbutida() == nullptr) {
+        // Our own half of the engine layer, beside the executable.
+        r.modulo = QDir(QCoreApplication::applicationDirPath())
+                       .filePath(QStringLiteral(ORVANE_ENGINE_MODULO));
+        if (!QFileInfo(r.modulo).isFile()) {
+            r.faltando << QDir::toNativeSeparators(r.modulo);
+        }
+    }
     if (!QFileInfo(r.processo).isFile()) {
         r.faltando << QDir::toNativeSeparators(r.processo);
     }
@@ -323,6 +218,7 @@ bool TCefApplication::StartMainProcess() {
     }
     AcrescentarFlags(flags);
 
+    FModulo = arquivos.modulo;
     FIniciado = true;
     if (OnWebKitInitialized) {
         OnWebKitInitialized();
@@ -334,68 +230,72 @@ void TCefApplication::RegistrarExtensao(const QString& nome, const QString& func
     FExtensoes.append({nome, funcao});
 }
 
-QWebEngineProfile* TCefApplication::Profile() {
-    if (!FProfile) {
-        // Never freed: pages may outlive every window until the process ends, and a profile
-        // must outlive its pages.
-        FProfile = new QWebEngineProfile(QStringLiteral("orvane"));
-        if (!UserDataPath.isEmpty()) {
-            FProfile->setPersistentStoragePath(UserDataPath);
+nMotor::TnMotor* TCefApplication::Motor() {
+    if (FMotor || !FIniciado || FFalhaMotor) {
+        return FMotor;
+    }
+    CriarContextoCompartilhado();
+    nMotor::TFabrica fabrica = FabricaEmbutida();
+    if (fabrica == nullptr) {
+        // Loaded on the main thread: Qt WebEngine sets up its OpenGL context as it loads.
+        // Never unloaded, since the engine lives until the process ends.
+        auto* modulo = new QLibrary(FModulo);
+        fabrica = reinterpret_cast<nMotor::TFabrica>(modulo->resolve(nMotor::kEntrada));
+        if (fabrica == nullptr) {
+            // The files were there at the start, so the module is damaged or does not fit.
+            FFalhaMotor = true;
+            MostrarFalhaMotor(QDir::toNativeSeparators(FModulo) + QStringLiteral("\n") +
+                              modulo->errorString());
+            return nullptr;
         }
-        if (!Cache.isEmpty()) {
-            FProfile->setCachePath(Cache);
-        }
-        nChromiumPagina::TratarDownloads(FProfile);
     }
-    return FProfile;
+    nMotor::TnAjustes ajustes;
+    ajustes.userDataPath = UserDataPath;
+    ajustes.cache = Cache;
+    ajustes.extensoes = FExtensoes;
+    ajustes.idEvento = FIdEvento;
+    ajustes.abrirNoNavegador = &nPlatform::AbrirNoNavegadorPadrao;
+    ajustes.encerrarProcesso = &nPlatform::EncerrarProcesso;
+    FMotor = fabrica(ajustes);
+    return FMotor;
 }
 
-// ---------------------------------------------------------------------------------------------
-// TnPonteExtensao
-
-void TnPonteExtensao::Receber(const QString& funcao, const QString& texto, const QString& url) {
-    if (!GlobalCEFApp || !FJanela->d->page) {
-        return;
+void TCefApplication::Aquecer() {
+    if (nMotor::TnMotor* motor = Motor()) {
+        motor->Aquecer();
     }
-    bool conhecida = false;
-    for (const auto& ext : GlobalCEFApp->Extensoes()) {
-        conhecida = conhecida || ext.funcao == funcao;
-    }
-    const QUrl remetente(url);
-    // A document that is being replaced may still speak; what it says belongs to an address
-    // the window no longer shows.
-    if (!conhecida || !MesmaOrigem(remetente, FJanela->d->page->url())) {
-        return;
-    }
-    TnProcessMessage msg;
-    msg.name = funcao;
-    msg.args << texto;
-    msg.senderUrl = remetente;
-    // The private half listens in the main frame only.
-    msg.fromMainFrame = true;
-    emit FJanela->OnProcessMessageReceived(msg);
-}
-
-void TnPonteExtensao::ErroSubFrame(const QString& url, const QString& texto) {
-    if (!FJanela->d->page) {
-        return;
-    }
-    // Chromium's error page names the error (e.g. ERR_CONNECTION_REFUSED) but not its number.
-    constexpr int kErrFailed = -2;
-    emit FJanela->OnLoadError(kErrFailed, texto, url);
-}
-
-void TnPonteExtensao::FimCarga(int codigo) {
-    if (!FJanela->d->page) {
-        return;
-    }
-    emit FJanela->OnLoadEnd(codigo);
 }
 
 // ---------------------------------------------------------------------------------------------
 // TChromiumWindow
 
-TChromiumWindow::TChromiumWindow(QWidget* owner) : QWidget(owner), d(std::make_unique<Impl>()) {
+struct TChromiumWindow::Impl final : nMotor::TnEventos {
+    explicit Impl(TChromiumWindow* janela) : FJanela(janela) {}
+
+    void FimCarga(int httpStatusCode) override { emit FJanela->OnLoadEnd(httpStatusCode); }
+    void ErroCarga(int errorCode, const QString& errorText, const QString& failedUrl) override {
+        emit FJanela->OnLoadError(errorCode, errorText, failedUrl);
+    }
+    void Mensagem(const TnProcessMessage& message) override {
+        emit FJanela->OnProcessMessageReceived(message);
+    }
+    void FimRenderer(const QString& motivo) override {
+        emit FJanela->OnRenderProcessTerminated(motivo);
+    }
+
+    TChromiumWindow* FJanela;
+    QString defaultUrl;
+    bool paginaDeErro = true;
+    QVBoxLayout* layout = nullptr;
+    // Made ahead by Preparar, taken over by CreateBrowser.
+    std::unique_ptr<nMotor::TnBrowser> reserva;
+    // The browser: exists from CreateBrowser until CloseBrowser.
+    std::unique_ptr<nMotor::TnBrowser> browser;
+    // The top-level window watched for its first paint by PrepararAposPintura.
+    QPointer<QWindow> observada;
+};
+
+TChromiumWindow::TChromiumWindow(QWidget* owner) : QWidget(owner), d(std::make_unique<Impl>(this)) {
     d->layout = new QVBoxLayout(this);
     d->layout->setContentsMargins(0, 0, 0, 0);
     d->layout->setSpacing(0);
@@ -420,8 +320,10 @@ void TChromiumWindow::SetDefaultUrl(const QString& url) {
 
 void TChromiumWindow::SetPaginaDeErro(bool mostrar) {
     d->paginaDeErro = mostrar;
-    if (d->page) {
-        d->page->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, mostrar);
+    for (auto* b : {&d->browser, &d->reserva}) {
+        if (*b) {
+            (*b)->MostrarPaginaDeErro(mostrar);
+        }
     }
 }
 
@@ -429,237 +331,113 @@ QString TChromiumWindow::DefaultUrl() const {
     return d->defaultUrl;
 }
 
+void TChromiumWindow::Preparar() {
+    if (d->browser || d->reserva || !GlobalCEFApp) {
+        return;
+    }
+    if (nMotor::TnMotor* motor = GlobalCEFApp->Motor()) {
+        motor->Aquecer();
+        d->reserva = motor->CriarBrowser(this);
+        d->reserva->MostrarPaginaDeErro(d->paginaDeErro);
+        d->layout->addWidget(d->reserva->View());
+    }
+}
+
+void TChromiumWindow::PrepararAposPintura() {
+    QWindow* nativa = window()->windowHandle();
+    if (nativa == nullptr) {
+        return;
+    }
+    if (nativa->isExposed()) {
+        PrepararLogoApos();
+    } else if (d->observada != nativa) {
+        nativa->installEventFilter(this);
+        d->observada = nativa;
+    }
+}
+
+void TChromiumWindow::PrepararLogoApos() {
+    // Posted from the expose that paints the window, so it runs once that is done; the
+    // picture is made sure to be on the screen first. The engine then holds the main thread
+    // for a while at each step (its module and OpenGL, its start, the browser), so they are
+    // taken one at a time, with the window's own events handled in between.
+    QTimer::singleShot(0, this, [this] {
+        QGuiApplication::sync();
+        if (!GlobalCEFApp || GlobalCEFApp->Motor() == nullptr) {
+            return;
+        }
+        QTimer::singleShot(0, this, [this] {
+            GlobalCEFApp->Aquecer();
+            QTimer::singleShot(0, this, &TChromiumWindow::Preparar);
+        });
+    });
+}
+
+bool TChromiumWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == d->observada && event->type() == QEvent::Expose && d->observada->isExposed()) {
+        d->observada->removeEventFilter(this);
+        d->observada = nullptr;
+        PrepararLogoApos();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 bool TChromiumWindow::CreateBrowser() {
-    if (d->page) {
+    if (d->browser) {
         return true;
     }
     if (!GlobalCEFApp || !GlobalCEFApp->Iniciado()) {
         return false;
     }
-    QWebEngineProfile* profile = GlobalCEFApp->Profile();
-    QWebEnginePage* page = nullptr;
-    QWebEngineView* view = nChromiumPagina::CriarVisao(profile, this, &page);
-    d->view = view;
-    d->page = page;
-    page->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, d->paginaDeErro);
-
-    const auto& exts = GlobalCEFApp->Extensoes();
-    if (!exts.isEmpty()) {
-        d->ponte = new TnPonteExtensao(this);
-        d->channel = new QWebChannel(page);
-        d->channel->registerObject(QStringLiteral("orvanePonte"), d->ponte);
-        page->setWebChannel(d->channel, QWebEngineScript::ApplicationWorld);
-
-        const QString evento = GlobalCEFApp->IdEvento();
-        for (qsizetype i = 0; i < exts.size(); ++i) {
-            QWebEngineScript s;
-            s.setName(QStringLiteral("orvane-extensao-%1").arg(i));
-            s.setInjectionPoint(QWebEngineScript::DocumentCreation);
-            s.setWorldId(QWebEngineScript::MainWorld);
-            // Every frame has the function, so a call never throws; the private half
-            // listens in the main frame only, so what a sub-frame sends goes nowhere.
-            s.setRunsOnSubFrames(true);
-            s.setSourceCode(ScriptMundoPrincipal(exts[i], evento + u'-' + QString::number(i)));
-            page->scripts().insert(s);
-        }
-        QWebEngineScript privado;
-        privado.setName(QStringLiteral("orvane-ponte"));
-        privado.setInjectionPoint(QWebEngineScript::DocumentCreation);
-        privado.setWorldId(QWebEngineScript::ApplicationWorld);
-        privado.setRunsOnSubFrames(true);
-        privado.setSourceCode(
-            ScriptMundoIsolado(exts, evento, QUuid::createUuid().toString(QUuid::WithoutBraces)));
-        page->scripts().insert(privado);
+    Preparar();
+    if (!d->reserva) {
+        return false;
     }
-
-    connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
-        // A navigation answers in the renderer that will show its document; a watch sent to
-        // the one it may replace says nothing.
-        ReiniciarVigia();
-        switch (info.status()) {
-        case QWebEngineLoadingInfo::LoadSucceededStatus:
-            d->documentoCarregado = true;
-            if (!info.isErrorPage()) {
-                EmitirFimCarga(200);
-            }
-            break;
-        case QWebEngineLoadingInfo::LoadFailedStatus:
-            d->documentoCarregado = true;
-            // A page delivered with an HTTP error status is still a page that loaded.
-            if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) {
-                EmitirFimCarga(info.errorCode());
-            } else {
-                emit OnLoadError(info.errorCode(), info.errorString(), info.url().toString());
-            }
-            break;
-        case QWebEngineLoadingInfo::LoadStoppedStatus: {
-            // Aborted: a 204 answer, a download or a stop leaves no page and is a failure; a
-            // newer navigation that took over starts its own load first or right after, and
-            // that load reports instead.
-            const quint64 inicios = d->inicios;
-            const QString texto =
-                info.errorString().isEmpty() ? QStringLiteral("ERR_ABORTED") : info.errorString();
-            const QString url = info.url().toString();
-            QTimer::singleShot(0, this, [this, inicios, texto, url] {
-                if (d->page && d->inicios == inicios && !d->page->isLoading()) {
-                    emit OnLoadError(KErroCargaAbortada, texto, url);
-                }
-            });
-            break;
-        }
-        case QWebEngineLoadingInfo::LoadStartedStatus:
-            ++d->inicios;
-            break;
-        }
-    });
-    connect(page, &QWebEnginePage::renderProcessPidChanged, this, [this] { ReiniciarVigia(); });
-    connect(page, &QWebEnginePage::renderProcessTerminated, this,
-            [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
-                ReiniciarVigia();
-                d->documentoCarregado = false;
-                QString motivo;
-                if (d->encerradoPorNos) {
-                    motivo = QStringLiteral("sem resposta");
-                } else if (status == QWebEnginePage::CrashedTerminationStatus) {
-                    motivo = QStringLiteral("falha");
-                } else if (status == QWebEnginePage::KilledTerminationStatus) {
-                    motivo = QStringLiteral("encerrado");
-                } else {
-                    motivo = QStringLiteral("fim inesperado");
-                }
-                d->encerradoPorNos = false;
-                emit OnRenderProcessTerminated(motivo);
-            });
-    d->vigia = new QTimer(this);
-    d->vigia->setInterval(1000);
-    connect(d->vigia, &QTimer::timeout, this, &TChromiumWindow::VigiarRenderer);
-    d->vigia->start();
-
-    view->setPage(page);
-    d->layout->addWidget(view);
-    view->show();
-    page->load(QUrl(d->defaultUrl));
+    d->browser = std::move(d->reserva);
+    d->browser->View()->show();
+    d->browser->Carregar(d->defaultUrl, d.get());
     return true;
 }
 
-void TChromiumWindow::EmitirFimCarga(int httpStatusCode) {
-    if (!d->ponte) {
-        emit OnLoadEnd(httpStatusCode);
-        return;
-    }
-    // Through the private world and its channel, behind any frame failure already reported
-    // there; straight away when that world is not in the document (no channel in it).
-    QPointer<TChromiumWindow> self(this);
-    d->page->runJavaScript(QStringLiteral("typeof window.orvaneFimCarga === 'function' && "
-                                          "window.orvaneFimCarga(%1) === true")
-                               .arg(httpStatusCode),
-                           QWebEngineScript::ApplicationWorld,
-                           [self, httpStatusCode](const QVariant& enviado) {
-                               if (self && self->d->page && !enviado.toBool()) {
-                                   emit self->OnLoadEnd(httpStatusCode);
-                               }
-                           });
+bool TChromiumWindow::Initialized() const {
+    return d->browser != nullptr;
 }
 
-void TChromiumWindow::ReiniciarVigia() {
-    d->sondaPendente = false;
-    d->segundosSemResposta = 0;
-}
-
-void TChromiumWindow::VigiarRenderer() {
-    if (!d->page || !d->documentoCarregado || d->encerradoPorNos || d->page->isLoading()) {
-        return;
-    }
-    // A modal box holds the page's own dialogs too (alert, confirm), which keep its renderer
-    // waiting on purpose; a box of the client's may block this thread for long.
-    if (QApplication::activeModalWidget() != nullptr) {
-        ReiniciarVigia();
-        return;
-    }
-    if (!d->sondaPendente) {
-        d->sondaPendente = true;
-        d->segundosSemResposta = 0;
-        const quint64 sonda = ++d->sonda;
-        QPointer<TChromiumWindow> self(this);
-        d->page->runJavaScript(QStringLiteral("0"), QWebEngineScript::ApplicationWorld,
-                               [self, sonda](const QVariant&) {
-                                   if (self && self->d->sonda == sonda) {
-                                       self->ReiniciarVigia();
-                                   }
-                               });
-        return;
-    }
-    if (++d->segundosSemResposta < KSegundosSemResposta) {
-        return;
-    }
-    // Hung: the renderer is ended, which the engine reports as any other end of it.
-    const qint64 pid = d->page->renderProcessPid();
-    ReiniciarVigia();
-    if (pid > 0 && nPlatform::EncerrarProcesso(pid)) {
-        d->encerradoPorNos = true;
+void TChromiumWindow::CloseBrowser(bool /*force*/) {
+    for (auto* b : {&d->browser, &d->reserva}) {
+        if (*b) {
+            if (QWidget* view = (*b)->View()) {
+                d->layout->removeWidget(view);
+            }
+            (*b)->Encerrar();
+            b->reset();
+        }
     }
 }
 
 void TChromiumWindow::Reload() {
-    if (d->page) {
-        ReiniciarVigia();
-        d->page->load(QUrl(d->defaultUrl));
-    }
-}
-
-bool TChromiumWindow::Initialized() const {
-    return d->page != nullptr;
-}
-
-void TChromiumWindow::CloseBrowser(bool /*force*/) {
-    if (!d->page) {
-        return;
-    }
-    QWebEnginePage* page = d->page;
-    page->disconnect(this);
-    if (d->vigia) {
-        d->vigia->stop();
-        d->vigia->deleteLater();
-        d->vigia = nullptr;
-    }
-    ReiniciarVigia();
-    d->documentoCarregado = false;
-    d->encerradoPorNos = false;
-    if (d->ponte) {
-        d->ponte->disconnect();
-        d->ponte->deleteLater();
-    }
-    page->triggerAction(QWebEnginePage::Stop);
-    d->page = nullptr;
-    d->channel = nullptr;
-    d->ponte = nullptr;
-    if (d->view) {
-        d->view->hide();
-        d->layout->removeWidget(d->view);
-        // Later, since this may run inside one of the page's own signals.
-        d->view->deleteLater();
+    if (d->browser) {
+        d->browser->Recarregar(d->defaultUrl);
     }
 }
 
 void TChromiumWindow::ExecuteJavaScriptMainFrame(const QString& code) {
-    if (d->page) {
-        d->page->runJavaScript(code, QWebEngineScript::MainWorld);
+    if (d->browser) {
+        d->browser->ExecutarScript(code);
     }
 }
 
 QUrl TChromiumWindow::MainFrameUrl() const {
-    return d->page ? d->page->url() : QUrl();
+    return d->browser ? d->browser->Url() : QUrl();
 }
 
 void TChromiumWindow::Repaint() {
-    if (d->view) {
-        d->view->repaint();
+    if (QWidget* view = View()) {
+        view->repaint();
     }
     repaint();
 }
 
 QWidget* TChromiumWindow::View() const {
-    return d->page ? d->view.data() : nullptr;
+    return d->browser ? d->browser->View() : nullptr;
 }
-
-#include "nChromium_U.moc"

@@ -2,7 +2,9 @@
 // the process-wide application object (engine folders and switches, the WebKit-initialised
 // hook, StartMainProcess) and the per-window browser area (default address, CreateBrowser,
 // Initialized, load-end / load-error / process-message events, CloseBrowser, running a
-// script in the main frame). Only this layer knows Qt WebEngine and Qt WebChannel.
+// script in the main frame). Only this layer knows Qt WebEngine and Qt WebChannel, and only its
+// module does (nChromiumMotor_U.h): the program starts and paints its first window without
+// them.
 #pragma once
 
 #include <QList>
@@ -15,7 +17,9 @@
 #include <functional>
 #include <memory>
 
-class QWebEngineProfile;
+namespace nMotor {
+class TnMotor;
+}
 
 // A message from a page to the client, as the extension's native half sends it.
 struct TnProcessMessage {
@@ -32,6 +36,7 @@ struct TnArquivosEngine {
     QString processo;     // the QtWebEngineProcess helper
     QString recursos;     // folder of the .pak resources
     QString locales;      // folder of the locale .pak files
+    QString modulo;       // the engine layer's Qt WebEngine module (empty when built in)
     QStringList faltando; // human-readable names of the missing pieces; empty when complete
 };
 
@@ -73,9 +78,13 @@ public:
     // from OnWebKitInitialized; applies to browsers created afterwards.
     void RegistrarExtensao(const QString& nome, const QString& funcao);
 
-    // The shared persistent profile; made on first use, so that a launch that ends before
-    // creating a browser never touches the profile's folders.
-    QWebEngineProfile* Profile();
+    // The engine itself, from the module loaded on first use (on the main thread), so that a
+    // launch that ends before any window is painted never loads it nor touches the profile's
+    // folders. Null before StartMainProcess, or after an error box when the module cannot be
+    // loaded.
+    nMotor::TnMotor* Motor();
+    // Starts the engine's own work (module, profile, network service) without a browser.
+    void Aquecer();
 
     // Engine folder of this executable: program folder + "engine_chrome" + separator.
     static QString PastaEngine();
@@ -95,7 +104,9 @@ public:
 
 private:
     bool FIniciado = false;
-    QWebEngineProfile* FProfile = nullptr;
+    bool FFalhaMotor = false;
+    QString FModulo;
+    nMotor::TnMotor* FMotor = nullptr;
     QList<TnExtensao> FExtensoes;
     QString FIdEvento;
 };
@@ -118,8 +129,15 @@ public:
     void SetPaginaDeErro(bool mostrar);
     QString DefaultUrl() const;
 
-    // Creates the browser and loads the default address; false while the engine is not
-    // started. True when a browser already exists.
+    // Readies a browser ahead of CreateBrowser (engine, view, the page's renderer process)
+    // while the window waits; it loads nothing of the window's and reports nothing, and
+    // Initialized stays false. Run it once the window has been painted: it loads the engine.
+    void Preparar();
+    // Preparar, once the shown top-level window has been painted on the screen (right away
+    // when it already has been). Nothing for a window that was never shown.
+    void PrepararAposPintura();
+    // Creates the browser (taking over the one Preparar readied) and loads the default
+    // address; false while the engine is not started. True when a browser already exists.
     bool CreateBrowser();
     // Whether a browser exists.
     bool Initialized() const;
@@ -143,8 +161,8 @@ signals:
     // page delivered with another HTTP status).
     void OnLoadEnd(int httpStatusCode);
     // A failed load of the main frame or of a sub-frame. A main-frame load that was
-    // aborted and left no page (a 204 answer, a download, a stop) counts; one that a newer
-    // navigation replaced does not: the newer load reports for itself.
+    // aborted (a 204 answer, a download, a stop) counts, with KErroCargaAbortada; one that a
+    // newer navigation replaced does not: the newer load reports for itself.
     void OnLoadError(int errorCode, const QString& errorText, const QString& failedUrl);
     void OnProcessMessageReceived(const TnProcessMessage& message);
     // The page's renderer process has ended: it crashed, ran out of memory, was killed, or
@@ -154,19 +172,19 @@ signals:
     void OnRenderProcessTerminated(const QString& motivo);
 
 public:
-    // How long a page's renderer may leave a trivial script unanswered, while no modal box
-    // of the client is open, before it counts as hung: the delay after which Chromium itself
-    // deems a page unresponsive.
+    // How long a loaded page's renderer may leave a trivial script unanswered, while no
+    // modal box of the client is open, before it counts as hung: the delay after which
+    // Chromium itself deems a page unresponsive.
     static constexpr int KSegundosSemResposta = 15;
     // The error code of a main-frame load that was aborted (Chromium's ERR_ABORTED).
     static constexpr int KErroCargaAbortada = -3;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    void EmitirFimCarga(int httpStatusCode);
-    void VigiarRenderer();
-    void ReiniciarVigia();
+    void PrepararLogoApos();
 
     struct Impl;
     std::unique_ptr<Impl> d;
-    friend class TnPonteExtensao;
 };

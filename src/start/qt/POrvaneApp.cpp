@@ -14,8 +14,8 @@
 
 int main(int argc, char** argv) {
     nPlatform::RegistrarArgv(argc, argv);
-    // Qt WebEngine shares its GL context with the widgets; this must precede the QApplication.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Qt WebEngine's OpenGL context, shared with the widgets, is made when the engine module
+    // loads (after the first window has been painted), not with the application object.
     QApplication app(argc, argv);
     Q_INIT_RESOURCE(orvane);
     TnOrvaneUtils::CarregarTraducaoQt();

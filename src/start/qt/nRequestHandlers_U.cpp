@@ -5,12 +5,15 @@
 #include "launch/nOrvaneIE_U.h"
 #include "launch/nOrvaneUrls_U.h"
 #include "launch/nParserParameters_U.h"
+#include "platform/qt/nChromium_U.h"
 #include "support/nOrvaneClasses_U.h"
 #include "support/nTexto_U.h"
 #include "support/qt/nDialogs_U.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <exception>
 #include <stdexcept>
@@ -27,12 +30,49 @@ void MostrarErro(const std::exception& e) {
 
 } // namespace
 
+namespace {
+
+// The minimum size, like the window's size, is given as an outer size.
+void AjustarTamanhos(QWidget* _AJanela, const QSize& _AExterno, const QSize& _AMargem) {
+    if (!_AJanela->minimumSize().isNull()) {
+        _AJanela->setMinimumSize((_AJanela->minimumSize() - _AMargem).expandedTo(QSize(0, 0)));
+    }
+    _AJanela->resize((_AExterno - _AMargem).expandedTo(QSize(1, 1)));
+}
+
+} // namespace
+
+void PosicionarAntesDeMostrar(QWidget* _AJanela, const QSize& _AExterno) {
+    _AJanela->resize(_AExterno);
+    // The window manager tells the frame it will give the window before it is mapped, so
+    // that it is seen at once at its size and place.
+    const WId nativa = _AJanela->winId();
+    // The window system must know the window before another connection asks about it.
+    QGuiApplication::sync();
+    const auto margens = nPlatform::PedirMargensMoldura(nativa, 100);
+    if (margens) {
+        AjustarTamanhos(_AJanela, _AExterno,
+                        QSize(margens->esquerda + margens->direita, margens->topo + margens->base));
+        const QList<QScreen*> telas = QGuiApplication::screens();
+        if (!telas.isEmpty()) {
+            const QRect monitor = telas.first()->geometry();
+            // The client area's place: the toolkit cannot turn an outer place into one for a
+            // window it has not seen framed.
+            _AJanela->setGeometry(
+                QRect(QPoint(monitor.width() - _AExterno.width() + margens->esquerda,
+                             monitor.height() - _AExterno.height() - 50 + margens->topo),
+                      _AJanela->size()));
+        }
+    } else {
+        TnOrvaneUtils::MoveFormToTopOfRightmostMonitor(_AJanela);
+    }
+}
+
 void DimensionarEPosicionarJanelaPrincipal(QWidget* _AJanela, const QSize& _AExterno) {
     // Width and height, like the window's minimum size, are outer sizes: frame included. The
-    // frame arrives from the window manager a moment after the window is shown, so the size
-    // is set as a client size first and corrected once the frame is known.
-    _AJanela->resize(_AExterno);
-    TnOrvaneUtils::MoveFormToTopOfRightmostMonitor(_AJanela);
+    // frame arrives from the window manager a moment after the window is shown; unless it
+    // was known beforehand (PosicionarAntesDeMostrar), the size was set as a client size and
+    // is corrected once the frame is known.
     QDeadlineTimer prazo(300);
     while (_AJanela->isVisible() && _AJanela->frameGeometry() == _AJanela->geometry() &&
            !prazo.hasExpired()) {
@@ -42,10 +82,9 @@ void DimensionarEPosicionarJanelaPrincipal(QWidget* _AJanela, const QSize& _AExt
     if (margem.width() <= 0 && margem.height() <= 0) {
         return;
     }
-    if (!_AJanela->minimumSize().isNull()) {
-        _AJanela->setMinimumSize((_AJanela->minimumSize() - margem).expandedTo(QSize(0, 0)));
+    if (_AJanela->size() != (_AExterno - margem).expandedTo(QSize(1, 1))) {
+        AjustarTamanhos(_AJanela, _AExterno, margem);
     }
-    _AJanela->resize((_AExterno - margem).expandedTo(QSize(1, 1)));
     TnOrvaneUtils::MoveFormToTopOfRightmostMonitor(_AJanela);
 }
 
@@ -118,9 +157,11 @@ void TnChatRequestHandler::Exec() {
             return;
         }
         TnOrvaneUtils::DefinirTituloJanela(&nFrmChatOrvaneClient, GetNomeWindow());
-        nFrmChatOrvaneClient.resize(415, 450);
+        PosicionarAntesDeMostrar(&nFrmChatOrvaneClient, QSize(415, 450));
         nFrmChatOrvaneClient.Abrir();
         DimensionarEPosicionarJanelaPrincipal(&nFrmChatOrvaneClient, QSize(415, 450));
+        // While the creation timer waits, the engine starts, once the loading picture is seen.
+        nFrmChatOrvaneClient.ChromiumWindow()->PrepararAposPintura();
         QApplication::exec();
     } catch (const std::exception& e) {
         MostrarErro(e);
@@ -156,12 +197,13 @@ void TnRequestHandlerBrowser::Exec() {
             return;
         }
         TnOrvaneUtils::DefinirTituloJanela(&nFrmWebBrowserPadrao, FNomeWindow);
-        nFrmWebBrowserPadrao.resize(FWidth, FHeight);
+        PosicionarAntesDeMostrar(&nFrmWebBrowserPadrao, QSize(FWidth, FHeight));
         nFrmWebBrowserPadrao.Abrir(FIncluirFlagEhTalmiroBrowser
                                        ? FUrl + QString::fromLatin1(TnOrvaneUtils::KFlagEhTalmiro)
                                        : FUrl);
         nFrmWebBrowserPadrao.show();
         DimensionarEPosicionarJanelaPrincipal(&nFrmWebBrowserPadrao, QSize(FWidth, FHeight));
+        nFrmWebBrowserPadrao.ChromiumWindow()->PrepararAposPintura();
         QApplication::exec();
     } catch (const std::exception& e) {
         MostrarErro(e);

@@ -406,12 +406,18 @@ std::vector<std::string> ParametrosChat(const std::string& url, const std::strin
             "Joana Conceição"};
 }
 
+fs::path CopiarPrograma(const fs::path& pasta) {
+    const fs::path exe = pasta / fs::path(ORVANE_EXE).filename();
+    fs::copy_file(ORVANE_EXE, exe);
+    fs::copy_file(ORVANE_ENGINE_MODULE, pasta / fs::path(ORVANE_ENGINE_MODULE).filename());
+    return exe;
+}
+
 TOrvane::TOrvane(std::vector<std::string> parametros, const TPreparo& preparar)
     : TOrvane(std::move(parametros), preparar, true) {}
 
 TOrvane::TOrvane(std::vector<std::string> parametros, const TPreparo& preparar, bool iniciar) {
-    const fs::path exe = FPasta.Caminho() / fs::path(ORVANE_EXE).filename();
-    fs::copy_file(ORVANE_EXE, exe);
+    const fs::path exe = CopiarPrograma(FPasta.Caminho());
     FRegistroNavegador = FPasta.Caminho() / "navegador-aberto.txt";
     const fs::path gravador = FPasta.Caminho() / "navegador.sh";
     {
@@ -611,6 +617,12 @@ std::optional<TInfo> EsperarOutraJanela(int pid, const std::string& exceto,
 std::optional<TInfo> EsperarOutraJanela(int pid, TJanela exceto, std::chrono::milliseconds limite) {
     return EsperarJanelaDe(
         pid, [&](const TInfo& j) { return j.id != exceto; }, limite);
+}
+
+bool Visivel(TJanela janela) {
+    XWindowAttributes atributos{};
+    return XGetWindowAttributes(Tela(), janela, &atributos) != 0 &&
+           atributos.map_state == IsViewable;
 }
 
 bool Existe(TJanela janela) {

@@ -126,6 +126,10 @@ private:
     std::unique_ptr<httplib::Client> FCliente;
 };
 
+// Copies the client's program (the executable and its engine module) into `pasta`; returns
+// the executable's path there.
+std::filesystem::path CopiarPrograma(const std::filesystem::path& pasta);
+
 // The client, run from a private program folder (a copy of the binary), so that its files
 // beside itself ("temp", "engine_chrome") belong to one test.
 class TOrvane {
@@ -204,6 +208,8 @@ std::optional<TInfo> EsperarOutraJanela(int pid, const std::string& exceto,
 std::optional<TInfo> EsperarOutraJanela(int pid, TJanela exceto,
                                         std::chrono::milliseconds limite = kEspera);
 bool Existe(TJanela janela);
+// Whether the window is mapped and all its ancestors are (it can be seen).
+bool Visivel(TJanela janela);
 // The outer frame (decorations included) and the client area, in root coordinates.
 TGeometria GeometriaExterna(TJanela janela);
 TGeometria GeometriaCliente(TJanela janela);

@@ -1,7 +1,5 @@
 #include "platform/qt/nChromiumPagina_U.h"
 
-#include "platform/nPlatform_U.h"
-
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDialog>
@@ -26,6 +24,24 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+
+namespace nChromiumPagina {
+
+namespace {
+void (*gAbrirNoNavegador)(const std::string& url) = nullptr;
+
+void AbrirNoNavegador(const std::string& url) {
+    if (gAbrirNoNavegador != nullptr) {
+        gAbrirNoNavegador(url);
+    }
+}
+} // namespace
+
+void DefinirNavegadorPadrao(void (*abrir)(const std::string& url)) {
+    gAbrirNoNavegador = abrir;
+}
+
+} // namespace nChromiumPagina
 
 namespace nChromiumPagina {
 
@@ -93,8 +109,7 @@ public:
                     // window.
                     const QUrl url = pedido.requestedUrl();
                     if (pedido.isUserInitiated() && AbrirForaPermitido(url)) {
-                        nPlatform::AbrirNoNavegadorPadrao(
-                            url.toString(QUrl::FullyEncoded).toStdString());
+                        AbrirNoNavegador(url.toString(QUrl::FullyEncoded).toStdString());
                     }
                 });
         connect(this, &QWebEnginePage::featurePermissionRequested, this,
@@ -114,7 +129,7 @@ protected:
         const QString esquema = url.scheme().toLower();
         if (esquema == QLatin1String("mailto")) {
             if (AbrirForaPermitido(url)) {
-                nPlatform::AbrirNoNavegadorPadrao(url.toString(QUrl::FullyEncoded).toStdString());
+                AbrirNoNavegador(url.toString(QUrl::FullyEncoded).toStdString());
             }
             return false;
         }

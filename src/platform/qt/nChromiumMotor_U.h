@@ -1,0 +1,85 @@
+// The seam between the engine layer and its Qt WebEngine half. Qt WebEngine is large: linking
+// it into the program costs its start tens of milliseconds, and merely being loaded it makes
+// the toolkit set up OpenGL while the application object is built. Its half of the engine
+// layer (nChromium_webengine.cpp) is therefore a module of its own beside the executable,
+// loaded the first time the engine is needed, once the first window has been painted. The
+// module knows nothing of the program; it only speaks through these interfaces.
+#pragma once
+
+#include "platform/qt/nChromium_U.h"
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+#include <string>
+
+class QWidget;
+
+namespace nMotor {
+
+// What the module needs to know of the engine object.
+struct TnAjustes {
+    QString userDataPath; // the profile's persistent storage folder
+    QString cache;        // the profile's HTTP cache folder
+    QList<TCefApplication::TnExtensao> extensoes;
+    QString idEvento; // token between the page-facing and the private half of the extensions
+    // Opens an address in the user's default browser (links that ask for a new window).
+    void (*abrirNoNavegador)(const std::string& url) = nullptr;
+    // Ends a process at once (a page's renderer that stopped answering); true when it could.
+    bool (*encerrarProcesso)(long long pid) = nullptr;
+};
+
+// Where a browser reports to; called on the main thread, never after TnBrowser::Encerrar.
+class TnEventos {
+public:
+    virtual void FimCarga(int httpStatusCode) = 0;
+    virtual void ErroCarga(int errorCode, const QString& errorText, const QString& failedUrl) = 0;
+    virtual void Mensagem(const TnProcessMessage& message) = 0;
+    // The page's renderer process ended; `motivo` names the cause for the action log.
+    virtual void FimRenderer(const QString& motivo) = 0;
+
+protected:
+    ~TnEventos() = default;
+};
+
+// One browser: its view, made a child of the given parent, and its page.
+class TnBrowser {
+public:
+    virtual ~TnBrowser() = default;
+    virtual QWidget* View() const = 0;
+    // Starts reporting to `eventos` and loads `url`.
+    virtual void Carregar(const QString& url, TnEventos* eventos) = 0;
+    // Stops the page and reports nothing more; the view goes later (this may run inside one
+    // of the page's own signals), after which the object may be deleted.
+    virtual void Encerrar() = 0;
+    virtual void ExecutarScript(const QString& code) = 0;
+    // Loads `url` again (after Carregar), in a fresh renderer process when the page's one
+    // has ended.
+    virtual void Recarregar(const QString& url) = 0;
+    virtual QUrl Url() const = 0;
+    // Whether a failed load shows the engine's own error page (else a blank page).
+    virtual void MostrarPaginaDeErro(bool mostrar) = 0;
+};
+
+class TnMotor {
+public:
+    virtual ~TnMotor() = default;
+    // Starts the engine itself: its profile and network service.
+    virtual void Aquecer() = 0;
+    // A browser with the page extensions in place and a blank page, for which the engine
+    // starts the renderer process that the owner's address will load in (Carregar).
+    virtual std::unique_ptr<TnBrowser> CriarBrowser(QWidget* parent) = 0;
+};
+
+using TFabrica = TnMotor* (*)(const TnAjustes& ajustes);
+
+// The module's one entry point, resolved by name.
+inline constexpr const char* kEntrada = "orvane_engine_criar";
+
+// A program or test that links the Qt WebEngine half in instead of loading it registers its
+// factory here (done by that half itself when built in).
+void RegistrarEmbutido(TFabrica fabrica);
+
+} // namespace nMotor

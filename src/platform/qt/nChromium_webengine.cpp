@@ -1,0 +1,555 @@
+// The Qt WebEngine half of the engine layer: the profile, and each browser's view, page,
+// page extensions and load reports. Built as a module of its own, loaded by the engine layer
+// when the engine is first needed (see nChromiumMotor_U.h); built into the gui tests.
+#include "platform/qt/nChromiumMotor_U.h"
+#include "platform/qt/nChromiumPagina_U.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QTimer>
+#include <QUuid>
+#include <QWebChannel>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+namespace {
+
+QString LerTextoRecurso(const QString& caminho) {
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return QString::fromUtf8(f.readAll());
+}
+
+QString LiteralJs(const QString& s) {
+    QString r = QStringLiteral("\"");
+    for (QChar c : s) {
+        if (c == u'"' || c == u'\\') {
+            r += u'\\';
+            r += c;
+        } else if (c.unicode() < 0x20 || c == QChar(0x2028) || c == QChar(0x2029)) {
+            r += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar(u'0'));
+        } else {
+            r += c;
+        }
+    }
+    return r + u'"';
+}
+
+bool MesmaOrigem(const QUrl& a, const QUrl& b) {
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(-1) == b.port(-1);
+}
+
+// The page-facing half: a plain function in the page's own world that hands the string to the
+// private half as a DOM event. The event carries nothing the page could not send by calling
+// the function itself, and the function holds its own references so a page that redefines
+// dispatchEvent or CustomEvent later does not break it.
+QString ScriptMundoPrincipal(const TCefApplication::TnExtensao& ext, const QString& evento) {
+    return QStringLiteral("(function () {\n"
+                          "  var alvo = document, disparar = EventTarget.prototype.dispatchEvent,\n"
+                          "      Evento = CustomEvent, objeto = {};\n"
+                          "  objeto[%2] = function (a) {\n"
+                          "    try {\n"
+                          "      if (typeof a === 'string')\n"
+                          "        disparar.call(alvo, new Evento(%3, { detail: a }));\n"
+                          "    } catch (e) {}\n"
+                          "    return undefined;\n"
+                          "  };\n"
+                          "  window[%1] = objeto;\n"
+                          "})();\n")
+        .arg(LiteralJs(ext.nome), LiteralJs(ext.funcao), LiteralJs(evento));
+}
+
+// The private half, in a world of its own: the page can neither reach the channel nor forge
+// the sender's address, which is read here from this world's own view of the document. In a
+// sub-frame it only speaks up when the frame holds Chromium's error page, since the engine
+// reports the loads of the main frame alone.
+QString ScriptMundoIsolado(const QList<TCefApplication::TnExtensao>& exts, const QString& evento,
+                           const QString& tokenErro) {
+    QString ouvintes;
+    for (qsizetype i = 0; i < exts.size(); ++i) {
+        ouvintes +=
+            QStringLiteral("  ouvir(%1, %2);\n")
+                .arg(LiteralJs(evento + u'-' + QString::number(i)), LiteralJs(exts[i].funcao));
+    }
+    return LerTextoRecurso(QStringLiteral(":/qtwebchannel/qwebchannel.js")) +
+           QStringLiteral(
+               "\n(function () {\n"
+               "  var token = %1;\n"
+               "  if (window.top !== window) {\n"
+               "    if (String(document.URL).indexOf('chrome-error:') !== 0) return;\n"
+               "    var avisar = function () {\n"
+               "      var el = document.querySelector('.error-code');\n"
+               "      window.top.postMessage({ orvaneErroFrame: token,\n"
+               "                               texto: el ? el.textContent.trim() : '' }, '*');\n"
+               "    };\n"
+               "    if (document.readyState === 'loading')\n"
+               "      document.addEventListener('DOMContentLoaded', avisar);\n"
+               "    else avisar();\n"
+               "    return;\n"
+               "  }\n"
+               "  if (String(document.URL).indexOf('chrome-error:') === 0) return;\n"
+               "  if (typeof qt === 'undefined' || !qt.webChannelTransport) return;\n"
+               "  var fila = [], ponte = null;\n"
+               "  function enviar(item) {\n"
+               "    if (ponte) ponte[item[0]].apply(ponte, item.slice(1)); else fila.push(item);\n"
+               "  }\n"
+               "  function ouvir(nomeEvento, funcao) {\n"
+               "    document.addEventListener(nomeEvento, function (e) {\n"
+               "      if (typeof e.detail === 'string')\n"
+               "        enviar(['Receber', funcao, e.detail, String(document.URL)]);\n"
+               "    }, true);\n"
+               "  }\n"
+               "%2"
+               "  window.addEventListener('message', function (e) {\n"
+               "    var d = e.data;\n"
+               "    if (!d || d.orvaneErroFrame !== token) return;\n"
+               "    var url = '';\n"
+               "    var frames = document.querySelectorAll('iframe, frame');\n"
+               "    for (var i = 0; i < frames.length; ++i)\n"
+               "      if (frames[i].contentWindow === e.source) { url = frames[i].src; break; }\n"
+               "    enviar(['ErroSubFrame', url, String(d.texto || '')]);\n"
+               "  }, true);\n"
+               // A frame's failure reaches this world by a message before the main frame's
+               // own load ends; the load end is therefore sent through the same channel, so
+               // the window hears of the failure first, as it would from the engine itself.
+               "  window.orvaneFimCarga = function (codigo) {\n"
+               "    enviar(['FimCarga', codigo]);\n"
+               "    return true;\n"
+               "  };\n"
+               "  var canal = new QWebChannel(qt.webChannelTransport, function (c) {\n"
+               "    ponte = c.objects.orvanePonte;\n"
+               "    var pendentes = fila; fila = [];\n"
+               "    pendentes.forEach(enviar);\n"
+               "  });\n"
+               // The page's transport outlives its documents: an answer to a call made by the
+               // document this one replaced may arrive here and has no callback of ours.
+               "  var responder = canal.handleResponse;\n"
+               "  canal.handleResponse = function (m) {\n"
+               "    if (m && typeof canal.execCallbacks[m.id] === 'function') responder(m);\n"
+               "  };\n"
+               "})();\n")
+               .arg(LiteralJs(tokenErro), ouvintes);
+}
+
+// The address a browser holds before it is given its page: it lets the engine start the
+// renderer process the page will use, and it reaches no one.
+const QUrl kEnderecoEspera(QStringLiteral("about:blank"));
+
+class TnBrowserWebEngine;
+
+// The object the private half of the extension talks to; one per browser.
+class TnPonteExtensao : public QObject {
+    Q_OBJECT
+public:
+    TnPonteExtensao(TnBrowserWebEngine* browser, QObject* parent)
+        : QObject(parent), FBrowser(browser) {}
+    // The browser has been closed: what the page still sends goes nowhere.
+    void Soltar() { FBrowser = nullptr; }
+
+public slots:
+    void Receber(const QString& funcao, const QString& texto, const QString& url);
+    void ErroSubFrame(const QString& url, const QString& texto);
+    void FimCarga(int codigo);
+
+private:
+    TnBrowserWebEngine* FBrowser;
+};
+
+class TnBrowserWebEngine : public nMotor::TnBrowser {
+public:
+    TnBrowserWebEngine(QWebEngineProfile* profile, const nMotor::TnAjustes& ajustes,
+                       QWidget* parent);
+    ~TnBrowserWebEngine() override { Encerrar(); }
+
+    QWidget* View() const override { return FView.data(); }
+    void Carregar(const QString& url, nMotor::TnEventos* eventos) override;
+    void Encerrar() override;
+    void ExecutarScript(const QString& code) override {
+        if (FPage) {
+            FPage->runJavaScript(code, QWebEngineScript::MainWorld);
+        }
+    }
+    void Recarregar(const QString& url) override {
+        if (FPage && FEventos) {
+            ReiniciarVigia();
+            FPage->load(QUrl(url));
+        }
+    }
+    QUrl Url() const override { return FPage ? FPage->url() : QUrl(); }
+    void MostrarPaginaDeErro(bool mostrar) override {
+        if (FPage) {
+            FPage->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, mostrar);
+        }
+    }
+
+    // Reports, only while loading for its owner.
+    void ReportarMensagem(const QString& funcao, const QString& texto, const QUrl& remetente);
+    void ReportarErro(int codigo, const QString& texto, const QString& url) {
+        if (FEventos) {
+            FEventos->ErroCarga(codigo, texto, url);
+        }
+    }
+    void ReportarFim(int codigo) {
+        if (FEventos) {
+            FEventos->FimCarga(codigo);
+        }
+    }
+
+private:
+    void EmitirFimCarga(int httpStatusCode);
+    void VigiarRenderer();
+    void ReiniciarVigia() {
+        FSondaPendente = false;
+        FSegundosSemResposta = 0;
+    }
+
+    const nMotor::TnAjustes& FAjustes;
+    QPointer<QWebEngineView> FView;
+    QWebEnginePage* FPage = nullptr;
+    TnPonteExtensao* FPonte = nullptr;
+    nMotor::TnEventos* FEventos = nullptr;
+    // Guards the answers of scripts run for this browser: they may come after Encerrar.
+    std::shared_ptr<bool> FVivo = std::make_shared<bool>(true);
+
+    // The watch on the renderer: a trivial script in the private world, one at a time; each
+    // tick of the timer without its answer counts one second.
+    QTimer* FVigia = nullptr;
+    // A finished load shows a document in the renderer; the watch runs only then and while
+    // no load is under way, since a navigation may move the page to another renderer.
+    bool FDocumentoCarregado = false;
+    bool FSondaPendente = false;
+    int FSegundosSemResposta = 0;
+    quint64 FSonda = 0;
+    bool FEncerradoPorNos = false;
+    // Load starts so far, to tell an aborted load from one a newer navigation replaced.
+    quint64 FInicios = 0;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TnPonteExtensao
+
+void TnPonteExtensao::Receber(const QString& funcao, const QString& texto, const QString& url) {
+    if (FBrowser) {
+        FBrowser->ReportarMensagem(funcao, texto, QUrl(url));
+    }
+}
+
+void TnPonteExtensao::ErroSubFrame(const QString& url, const QString& texto) {
+    // Chromium's error page names the error (e.g. ERR_CONNECTION_REFUSED) but not its number.
+    constexpr int kErrFailed = -2;
+    if (FBrowser) {
+        FBrowser->ReportarErro(kErrFailed, texto, url);
+    }
+}
+
+void TnPonteExtensao::FimCarga(int codigo) {
+    if (FBrowser) {
+        FBrowser->ReportarFim(codigo);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TnBrowserWebEngine
+
+TnBrowserWebEngine::TnBrowserWebEngine(QWebEngineProfile* profile, const nMotor::TnAjustes& ajustes,
+                                       QWidget* parent)
+    : FAjustes(ajustes) {
+    QWebEnginePage* page = nullptr;
+    QWebEngineView* view = nChromiumPagina::CriarVisao(profile, parent, &page);
+    // Hidden until the owner shows it: until then it only holds the engine's place.
+    view->hide();
+    FView = view;
+    FPage = page;
+
+    const auto& exts = ajustes.extensoes;
+    if (!exts.isEmpty()) {
+        FPonte = new TnPonteExtensao(this, page);
+        auto* channel = new QWebChannel(page);
+        channel->registerObject(QStringLiteral("orvanePonte"), FPonte);
+        page->setWebChannel(channel, QWebEngineScript::ApplicationWorld);
+
+        const QString& evento = ajustes.idEvento;
+        for (qsizetype i = 0; i < exts.size(); ++i) {
+            QWebEngineScript s;
+            s.setName(QStringLiteral("orvane-extensao-%1").arg(i));
+            s.setInjectionPoint(QWebEngineScript::DocumentCreation);
+            s.setWorldId(QWebEngineScript::MainWorld);
+            // Every frame has the function, so a call never throws; the private half
+            // listens in the main frame only, so what a sub-frame sends goes nowhere.
+            s.setRunsOnSubFrames(true);
+            s.setSourceCode(ScriptMundoPrincipal(exts[i], evento + u'-' + QString::number(i)));
+            page->scripts().insert(s);
+        }
+        QWebEngineScript privado;
+        privado.setName(QStringLiteral("orvane-ponte"));
+        privado.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        privado.setWorldId(QWebEngineScript::ApplicationWorld);
+        privado.setRunsOnSubFrames(true);
+        privado.setSourceCode(
+            ScriptMundoIsolado(exts, evento, QUuid::createUuid().toString(QUuid::WithoutBraces)));
+        page->scripts().insert(privado);
+    }
+    view->setPage(page);
+    page->load(kEnderecoEspera);
+}
+
+void TnBrowserWebEngine::Carregar(const QString& url, nMotor::TnEventos* eventos) {
+    if (!FPage) {
+        return;
+    }
+    FEventos = eventos;
+    const QUrl endereco(url);
+    QObject::connect(
+        FPage, &QWebEnginePage::loadingChanged, FPage,
+        [this, endereco](const QWebEngineLoadingInfo& info) {
+            // A navigation answers in the renderer that will show its document; a watch sent
+            // to the one it may replace says nothing.
+            ReiniciarVigia();
+            // What is left of the waiting address is none of the owner's business.
+            if (info.url() == kEnderecoEspera && endereco != kEnderecoEspera) {
+                return;
+            }
+            switch (info.status()) {
+            case QWebEngineLoadingInfo::LoadSucceededStatus:
+                FDocumentoCarregado = true;
+                if (!info.isErrorPage()) {
+                    EmitirFimCarga(200);
+                }
+                break;
+            case QWebEngineLoadingInfo::LoadFailedStatus:
+                FDocumentoCarregado = true;
+                // A page delivered with an HTTP error status is still a page that loaded.
+                if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) {
+                    EmitirFimCarga(info.errorCode());
+                } else {
+                    ReportarErro(info.errorCode(), info.errorString(), info.url().toString());
+                }
+                break;
+            case QWebEngineLoadingInfo::LoadStoppedStatus: {
+                // Aborted: a 204 answer, a download or a stop leaves no page and is a
+                // failure; a newer navigation that took over starts its own load first or
+                // right after, and that load reports instead.
+                const quint64 inicios = FInicios;
+                const QString texto = info.errorString().isEmpty() ? QStringLiteral("ERR_ABORTED")
+                                                                   : info.errorString();
+                const QString url = info.url().toString();
+                std::weak_ptr<bool> vivo = FVivo;
+                QTimer::singleShot(0, FPage, [this, vivo, inicios, texto, url] {
+                    if (!vivo.expired() && FPage && FInicios == inicios && !FPage->isLoading()) {
+                        ReportarErro(TChromiumWindow::KErroCargaAbortada, texto, url);
+                    }
+                });
+                break;
+            }
+            case QWebEngineLoadingInfo::LoadStartedStatus:
+                ++FInicios;
+                break;
+            }
+        });
+    QObject::connect(FPage, &QWebEnginePage::renderProcessPidChanged, FPage,
+                     [this] { ReiniciarVigia(); });
+    QObject::connect(FPage, &QWebEnginePage::renderProcessTerminated, FPage,
+                     [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
+                         ReiniciarVigia();
+                         FDocumentoCarregado = false;
+                         QString motivo;
+                         if (FEncerradoPorNos) {
+                             motivo = QStringLiteral("sem resposta");
+                         } else if (status == QWebEnginePage::CrashedTerminationStatus) {
+                             motivo = QStringLiteral("falha");
+                         } else if (status == QWebEnginePage::KilledTerminationStatus) {
+                             motivo = QStringLiteral("encerrado");
+                         } else {
+                             motivo = QStringLiteral("fim inesperado");
+                         }
+                         FEncerradoPorNos = false;
+                         if (FEventos) {
+                             FEventos->FimRenderer(motivo);
+                         }
+                     });
+    FVigia = new QTimer(FPage);
+    FVigia->setInterval(1000);
+    QObject::connect(FVigia, &QTimer::timeout, FPage, [this] { VigiarRenderer(); });
+    FVigia->start();
+    FPage->load(endereco);
+}
+
+void TnBrowserWebEngine::ReportarMensagem(const QString& funcao, const QString& texto,
+                                          const QUrl& remetente) {
+    if (!FEventos || !FPage) {
+        return;
+    }
+    bool conhecida = false;
+    for (const auto& ext : FAjustes.extensoes) {
+        conhecida = conhecida || ext.funcao == funcao;
+    }
+    // A document that is being replaced may still speak; what it says belongs to an address
+    // the window no longer shows.
+    if (!conhecida || !MesmaOrigem(remetente, FPage->url())) {
+        return;
+    }
+    TnProcessMessage msg;
+    msg.name = funcao;
+    msg.args << texto;
+    msg.senderUrl = remetente;
+    // The private half listens in the main frame only.
+    msg.fromMainFrame = true;
+    FEventos->Mensagem(msg);
+}
+
+void TnBrowserWebEngine::EmitirFimCarga(int httpStatusCode) {
+    if (!FPonte) {
+        ReportarFim(httpStatusCode);
+        return;
+    }
+    // Through the private world and its channel, behind any frame failure already reported
+    // there; straight away when that world is not in the document (no channel in it).
+    std::weak_ptr<bool> vivo = FVivo;
+    FPage->runJavaScript(QStringLiteral("typeof window.orvaneFimCarga === 'function' && "
+                                        "window.orvaneFimCarga(%1) === true")
+                             .arg(httpStatusCode),
+                         QWebEngineScript::ApplicationWorld,
+                         [this, vivo, httpStatusCode](const QVariant& enviado) {
+                             if (!vivo.expired() && !enviado.toBool()) {
+                                 ReportarFim(httpStatusCode);
+                             }
+                         });
+}
+
+void TnBrowserWebEngine::VigiarRenderer() {
+    if (!FPage || !FEventos || !FDocumentoCarregado || FEncerradoPorNos || FPage->isLoading()) {
+        return;
+    }
+    // A modal box holds the page's own dialogs too (alert, confirm), which keep its renderer
+    // waiting on purpose; a box of the client's may block this thread for long.
+    if (QApplication::activeModalWidget() != nullptr) {
+        ReiniciarVigia();
+        return;
+    }
+    if (!FSondaPendente) {
+        FSondaPendente = true;
+        FSegundosSemResposta = 0;
+        const quint64 sonda = ++FSonda;
+        std::weak_ptr<bool> vivo = FVivo;
+        FPage->runJavaScript(QStringLiteral("0"), QWebEngineScript::ApplicationWorld,
+                             [this, vivo, sonda](const QVariant&) {
+                                 if (!vivo.expired() && FSonda == sonda) {
+                                     ReiniciarVigia();
+                                 }
+                             });
+        return;
+    }
+    if (++FSegundosSemResposta < TChromiumWindow::KSegundosSemResposta) {
+        return;
+    }
+    // Hung: the renderer is ended, which the engine reports as any other end of it.
+    const qint64 pid = FPage->renderProcessPid();
+    ReiniciarVigia();
+    if (pid > 0 && FAjustes.encerrarProcesso && FAjustes.encerrarProcesso(pid)) {
+        FEncerradoPorNos = true;
+    }
+}
+
+void TnBrowserWebEngine::Encerrar() {
+    FEventos = nullptr;
+    FVivo.reset();
+    if (FVigia) {
+        FVigia->stop();
+        FVigia = nullptr;
+    }
+    if (!FPage) {
+        return;
+    }
+    QWebEnginePage* page = FPage;
+    FPage = nullptr;
+    if (FPonte) {
+        FPonte->Soltar();
+        FPonte = nullptr;
+    }
+    QObject::disconnect(page, nullptr, page, nullptr);
+    page->triggerAction(QWebEnginePage::Stop);
+    if (FView) {
+        FView->hide();
+        // Later, since this may run inside one of the page's own signals; the page, the
+        // channel and the bridge object go with the view.
+        FView->deleteLater();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The engine
+
+namespace {
+
+class TnMotorWebEngine : public nMotor::TnMotor {
+public:
+    explicit TnMotorWebEngine(const nMotor::TnAjustes& ajustes) : FAjustes(ajustes) {}
+
+    // Making the profile starts the engine itself and its network service.
+    void Aquecer() override { Profile(); }
+
+    std::unique_ptr<nMotor::TnBrowser> CriarBrowser(QWidget* parent) override {
+        return std::make_unique<TnBrowserWebEngine>(Profile(), FAjustes, parent);
+    }
+
+private:
+    QWebEngineProfile* Profile() {
+        if (!FProfile) {
+            // Never freed: pages may outlive every window until the process ends, and a
+            // profile must outlive its pages.
+            FProfile = new QWebEngineProfile(QStringLiteral("orvane"));
+            if (!FAjustes.userDataPath.isEmpty()) {
+                FProfile->setPersistentStoragePath(FAjustes.userDataPath);
+            }
+            if (!FAjustes.cache.isEmpty()) {
+                FProfile->setCachePath(FAjustes.cache);
+            }
+            nChromiumPagina::TratarDownloads(FProfile);
+        }
+        return FProfile;
+    }
+
+    const nMotor::TnAjustes FAjustes;
+    QWebEngineProfile* FProfile = nullptr;
+};
+
+nMotor::TnMotor* Criar(const nMotor::TnAjustes& ajustes) {
+    // Qt WebEngine's views are Qt Quick scenes drawn with OpenGL (or Vulkan), as Qt WebEngine
+    // sets it itself when it is loaded before the application object.
+    const auto api = QQuickWindow::graphicsApi();
+    if (api != QSGRendererInterface::OpenGL && api != QSGRendererInterface::Vulkan) {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    }
+    nChromiumPagina::DefinirNavegadorPadrao(ajustes.abrirNoNavegador);
+    return new TnMotorWebEngine(ajustes);
+}
+
+} // namespace
+
+#ifdef ORVANE_ENGINE_EMBUTIDO
+namespace {
+const bool kRegistrado = [] {
+    nMotor::RegistrarEmbutido(&Criar);
+    return true;
+}();
+} // namespace
+#else
+extern "C" Q_DECL_EXPORT nMotor::TnMotor* orvane_engine_criar(const nMotor::TnAjustes& ajustes) {
+    return Criar(ajustes);
+}
+#endif
+
+#include "nChromium_webengine.moc"
