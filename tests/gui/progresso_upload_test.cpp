@@ -184,9 +184,12 @@ TEST_F(ProgressoUpload, TheFileBarFollowsTheBytesSentAndGoesAtTheEnd) {
     EXPECT_FALSE(barra->isTextVisible());
     EXPECT_EQ(barra->accessibleName(), QStringLiteral("Enviando arquivo"));
 
-    // While the service reads, the bar fills, never going back.
+    // While the service reads, the bar fills, never going back. Until libcurl knows the
+    // body's size, the bar shows only that something runs (an empty range).
     std::vector<int> valores;
     ASSERT_TRUE(EsperarAte([&] {
+        if (barra->maximum() == 0)
+            return false;
         if (valores.empty() || valores.back() != barra->value())
             valores.push_back(barra->value());
         return barra->value() == barra->maximum();
