@@ -94,6 +94,9 @@ void IniciarPrograma(const std::string& caminhoExe, bool minimizado);
 // Whether a top-level window with exactly this title exists (FindWindow with no class).
 // An empty title finds nothing.
 bool JanelaExiste(const std::string& titulo);
+// Whether such a window has been shown by its owner: visible, or minimised. A window made and
+// not yet shown (its owner is still placing it) is not.
+bool JanelaMostrada(const std::string& titulo);
 // Finds such a window, restores it and brings it to the foreground; true when found.
 bool RestaurarEAtivarJanela(const std::string& titulo);
 

@@ -234,6 +234,13 @@ bool JanelaExiste(const std::string& titulo) {
     return FindWindowW(nullptr, ParaUtf16(titulo).c_str()) != nullptr;
 }
 
+bool JanelaMostrada(const std::string& titulo) {
+    if (titulo.empty())
+        return false;
+    const HWND w = FindWindowW(nullptr, ParaUtf16(titulo).c_str());
+    return w != nullptr && (IsWindowVisible(w) || IsIconic(w));
+}
+
 std::optional<TMargensMoldura> PedirMargensMoldura(unsigned long, int) {
     // The toolkit computes a window's frame from the system's metrics before showing it.
     return std::nullopt;

@@ -188,6 +188,24 @@ Window ProcurarJanela(Display* d, const std::string& titulo) {
     return None;
 }
 
+// Shown: mapped now, or in the window manager's care (WM_STATE normal or iconic, e.g.
+// minimised). A window made and not yet mapped, or withdrawn, is neither.
+bool FoiMostrada(Display* d, Window w) {
+    XWindowAttributes atributos{};
+    if (XGetWindowAttributes(d, w, &atributos) != 0 && atributos.map_state != IsUnmapped) {
+        return true;
+    }
+    const Atom wmState = XInternAtom(d, "WM_STATE", False);
+    int formato = 0;
+    unsigned long itens = 0;
+    const std::vector<unsigned char> v = LerPropriedade(d, w, wmState, wmState, formato, itens);
+    if (formato != 32 || itens < 1) {
+        return false;
+    }
+    const long estado = reinterpret_cast<const long*>(v.data())[0];
+    return estado == NormalState || estado == IconicState;
+}
+
 bool GerenciadorSuporta(Display* d, Atom recurso) {
     int formato = 0;
     unsigned long itens = 0;
@@ -209,6 +227,18 @@ bool JanelaExiste(const std::string& titulo) {
     }
     TConexao conexao;
     return conexao.d() != nullptr && ProcurarJanela(conexao.d(), titulo) != None;
+}
+
+bool JanelaMostrada(const std::string& titulo) {
+    if (titulo.empty()) {
+        return false;
+    }
+    TConexao conexao;
+    if (conexao.d() == nullptr) {
+        return false;
+    }
+    const Window w = ProcurarJanela(conexao.d(), titulo);
+    return w != None && FoiMostrada(conexao.d(), w);
 }
 
 std::optional<TMargensMoldura> PedirMargensMoldura(unsigned long janela, int limiteMs) {

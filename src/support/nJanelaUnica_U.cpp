@@ -16,7 +16,10 @@ bool AssumirTituloOuTrazerJanela(const std::string& _ANomeWindow,
     }
     const auto prazo = std::chrono::steady_clock::now() + _AEspera;
     for (;;) {
-        if (nPlatform::RestaurarEAtivarJanela(_ANomeWindow)) {
+        // The holder's window counts once its owner has shown it: brought forward while it is
+        // still being placed, it would be seen before it is in place.
+        if (nPlatform::JanelaMostrada(_ANomeWindow) &&
+            nPlatform::RestaurarEAtivarJanela(_ANomeWindow)) {
             return true;
         }
         if (nPlatform::AssumirTitulo(_ANomeWindow)) {

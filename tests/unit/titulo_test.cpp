@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -288,14 +289,27 @@ TEST_F(TituloComJanelas, EsperaAJanelaDoDonoETrazParaFrente) {
     TOutroProcesso dono(titulo);
     ASSERT_TRUE(dono.Assumiu());
     Window janela = None;
-    // The holder's window comes a moment after the later launch has begun to wait.
+    std::atomic<bool> mostrada{false};
+    std::atomic<bool> cedo{false};
+    // The holder's window comes a moment after the later launch has begun to wait; its owner
+    // places it for a while before showing it.
     std::thread criador([&] {
         std::this_thread::sleep_for(300ms);
         janela = CriarJanela(titulo);
+        std::this_thread::sleep_for(400ms);
+        cedo = Visivel(janela);
+        mostrada = true;
+        Display* d = XOpenDisplay(nullptr);
+        XMapWindow(d, janela);
+        XSync(d, False);
+        XCloseDisplay(d);
     });
     const bool trouxe = TnOrvaneUtils::AssumirTituloOuTrazerJanela(titulo);
+    const bool depoisDeMostrada = mostrada;
     criador.join();
     EXPECT_TRUE(trouxe);
+    EXPECT_FALSE(cedo) << "brought forward before its owner showed it";
+    EXPECT_TRUE(depoisDeMostrada);
     EXPECT_TRUE(Visivel(janela)) << "not restored";
     EXPECT_FALSE(nPlatform::AssumirTitulo(titulo)) << "the holder keeps the title";
 }
