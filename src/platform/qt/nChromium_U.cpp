@@ -3,6 +3,7 @@
 #include "platform/nPlatform_U.h"
 #include "platform/qt/nChromiumMotor_U.h"
 
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -12,12 +13,12 @@
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QOpenGLContext>
-#include <QOpenGLWidget>
 #include <QPointer>
 #include <QTimer>
 #include <QUuid>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <qpa/qplatformbackingstore.h>
 
 // Part of Qt's ABI, declared in no public header; Qt WebEngine declares it the same way.
 QT_BEGIN_NAMESPACE
@@ -82,6 +83,20 @@ void CriarContextoCompartilhado() {
         });
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     qInstallMessageHandler(anterior);
+}
+
+// Switches the window's composition to OpenGL, on its native window made for OpenGL from the
+// start, so that the engine's view arriving next finds the window as it needs it. Made here,
+// after the first picture, the OpenGL set-up is not paid before the window is seen.
+void ComporComOpenGL(QWidget* janela) {
+    QWindow* nativa = janela->windowHandle();
+    QBackingStore* store = janela->backingStore();
+    if (nativa == nullptr || nativa->surfaceType() != QSurface::OpenGLSurface || store == nullptr ||
+        store->handle() == nullptr || store->handle()->rhi() != nullptr) {
+        return;
+    }
+    store->handle()->setRhiConfig(
+        QPlatformBackingStoreRhiConfig(QPlatformBackingStoreRhiConfig::OpenGL));
 }
 
 void MostrarFalhaMotor(const QString& detalhe) {
@@ -300,14 +315,18 @@ TChromiumWindow::TChromiumWindow(QWidget* owner) : QWidget(owner), d(std::make_u
     d->layout->setContentsMargins(0, 0, 0, 0);
     d->layout->setSpacing(0);
     // The engine's view draws through OpenGL, and Qt composes a window holding such a child
-    // through OpenGL too. A window made without one is switched over when the view arrives by
-    // destroying its native window and making a new one: it vanishes and comes back. This
-    // child, never shown, declares OpenGL from the start, so the window owning this area is
-    // made once.
-    auto* composicao = new QOpenGLWidget(this);
-    composicao->setObjectName(QStringLiteral("composicaoOpenGL"));
-    composicao->setAttribute(Qt::WA_DontShowOnScreen);
-    composicao->hide();
+    // through OpenGL too. A window made for plain painting is switched over when the view
+    // arrives by destroying its native window and making a new one: it vanishes and comes
+    // back. So the owning window is made for OpenGL from the start, while it still paints
+    // plainly (its first picture needs no OpenGL); its composition switches to OpenGL just
+    // before the view arrives (ComporComOpenGL), on the same native window.
+    QWidget* janela = window();
+    if (janela != this && !janela->testAttribute(Qt::WA_WState_Created)) {
+        janela->setAttribute(Qt::WA_NativeWindow);
+        if (QWindow* nativa = janela->windowHandle()) {
+            nativa->setSurfaceType(QSurface::OpenGLSurface);
+        }
+    }
 }
 
 TChromiumWindow::~TChromiumWindow() {
@@ -337,6 +356,7 @@ void TChromiumWindow::Preparar() {
     }
     if (nMotor::TnMotor* motor = GlobalCEFApp->Motor()) {
         motor->Aquecer();
+        ComporComOpenGL(window());
         d->reserva = motor->CriarBrowser(this);
         d->reserva->MostrarPaginaDeErro(d->paginaDeErro);
         d->layout->addWidget(d->reserva->View());
