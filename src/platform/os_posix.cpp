@@ -80,13 +80,19 @@ bool EhByteIndefinido1252(unsigned char c) {
     return c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
 }
 
-// Spawns argv[0] (a path) with the other fds closed; the pid, or -1.
-pid_t Disparar(const std::vector<std::string>& args, bool procurarNoPath) {
+// The argument vector posix_spawn takes: pointers into `args`, ended by a null.
+std::vector<char*> ArgvDe(const std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (const std::string& a : args) {
         argv.push_back(const_cast<char*>(a.c_str()));
     }
     argv.push_back(nullptr);
+    return argv;
+}
+
+// Spawns argv[0] (a path) with the other fds closed; the pid, or -1.
+pid_t Disparar(const std::vector<std::string>& args, bool procurarNoPath) {
+    std::vector<char*> argv = ArgvDe(args);
     posix_spawn_file_actions_t acoes;
     posix_spawn_file_actions_init(&acoes);
     posix_spawn_file_actions_addclosefrom_np(&acoes, 3);
@@ -443,11 +449,7 @@ std::optional<std::string> SaidaDoPrograma(const std::vector<std::string>& args)
     if (pipe2(tubo, O_CLOEXEC) != 0) {
         return std::nullopt;
     }
-    std::vector<char*> argv;
-    for (const std::string& a : args) {
-        argv.push_back(const_cast<char*>(a.c_str()));
-    }
-    argv.push_back(nullptr);
+    std::vector<char*> argv = ArgvDe(args);
     posix_spawn_file_actions_t acoes;
     posix_spawn_file_actions_init(&acoes);
     posix_spawn_file_actions_adddup2(&acoes, tubo[1], STDOUT_FILENO);
