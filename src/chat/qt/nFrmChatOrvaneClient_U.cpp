@@ -571,5 +571,13 @@ void TnFrmChatOrvaneClient::OnReceiveMessage() {
         if (duracao <= 0)
             duracao = 250;
     }
+    // Minimised a moment ago, the window may still count as the active one: on X11 the
+    // toolkit takes a loss of focus as final only a while later (a tenth of a second, more on
+    // a busy machine), and gives an active window no hint. The hint then comes after that.
+    if (QWindow* nativa = windowHandle();
+        isMinimized() && nativa != nullptr && nativa->isActive()) {
+        QTimer::singleShot(500, this, [this, duracao] { QApplication::alert(this, duracao); });
+        return;
+    }
     QApplication::alert(this, duracao);
 }
