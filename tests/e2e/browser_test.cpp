@@ -20,12 +20,6 @@ protected:
         AbrirChat();
     }
 
-    void AbrirChat(const TOrvane::TPreparo& preparar = nullptr) {
-        FJanela = IniciarChatCarregado({}, kProduto, preparar);
-        ASSERT_NE(FJanela, 0u);
-        FPid = Cliente().Processo().Pid();
-    }
-
     // A link the attendant sends, shown in the conversation; returns its centre on the screen.
     std::pair<int, int> Link(const std::string& id, const std::string& url, json extra = {}) {
         json acao = {{"kind", "link"}, {"id", id}, {"url", url}};
@@ -78,8 +72,6 @@ protected:
             << "another document was loaded in the chat window";
     }
 
-    nX::TJanela FJanela = 0;
-    int FPid = -1;
     size_t FAberturas = 0;
     // Documents that recorded their load: the chat page and the frames put in it.
     size_t FCarregamentos = 1;

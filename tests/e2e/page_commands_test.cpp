@@ -17,12 +17,6 @@ protected:
         AbrirChat();
     }
 
-    // Starts a chat client and takes its window and process as the ones under test.
-    void AbrirChat(const TOrvane::TPreparo& preparar = nullptr) {
-        FJanela = IniciarChatCarregado({}, kProduto, preparar);
-        ASSERT_NE(FJanela, 0u);
-        FPid = Cliente().Processo().Pid();
-    }
     // A fresh page record and a chat client of its own, for a case after the first.
     void NovoChat() {
         FDemo->Reset();
@@ -71,8 +65,6 @@ protected:
         return fim;
     }
 
-    nX::TJanela FJanela = 0;
-    int FPid = -1;
     int FSentinelas = 0;
 };
 

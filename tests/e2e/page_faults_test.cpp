@@ -41,9 +41,7 @@ protected:
                    const TOrvane::TPreparo& preparar = nullptr) {
         FDemo->Reset();
         FProduto = produto;
-        FJanela = IniciarChatCarregado({}, produto, preparar);
-        ASSERT_NE(FJanela, 0u);
-        FPid = Cliente().Processo().Pid();
+        TE2eTeste::AbrirChat(produto, preparar);
     }
     std::string Titulo() const { return TituloChat(FProduto); }
     std::optional<nX::TInfo> Caixa(std::chrono::milliseconds limite = kEspera) {
@@ -90,8 +88,6 @@ protected:
     }
 
     std::string FProduto = kProduto;
-    nX::TJanela FJanela = 0;
-    int FPid = -1;
 };
 
 TEST_F(FalhasDaPagina, APageThatWillNotLetGoNeverKeepsTheProcessAlive) {

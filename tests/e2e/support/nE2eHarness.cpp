@@ -937,6 +937,12 @@ TE2eTeste::IniciarJuntos(const std::vector<std::vector<std::string>>& lancamento
     return clientes;
 }
 
+void TE2eTeste::AbrirChat(const std::string& produto, const TOrvane::TPreparo& preparar) {
+    FJanela = IniciarChatCarregado({}, produto, preparar);
+    ASSERT_NE(FJanela, 0u);
+    FPid = Cliente().Processo().Pid();
+}
+
 nX::TJanela TE2eTeste::IniciarChatCarregado(std::vector<std::string> extra,
                                             const std::string& produto,
                                             const TOrvane::TPreparo& preparar) {

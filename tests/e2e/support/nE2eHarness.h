@@ -284,11 +284,18 @@ protected:
     // The same waits for a client already started (e.g. against another address).
     nX::TJanela EsperarChatCarregado(TOrvane& cliente, const std::string& produto = kProduto);
     TOrvane& Cliente() { return *FClientes.back(); }
+    // Starts a chat and waits until its page is shown; its window and process become the
+    // ones under test (FJanela, FPid).
+    void AbrirChat(const std::string& produto = kProduto,
+                   const TOrvane::TPreparo& preparar = nullptr);
+    void AbrirChat(const TOrvane::TPreparo& preparar) { AbrirChat(kProduto, preparar); }
     // Queues a page command and waits until the page has handed it to the client.
     void Enviar(const std::string& comando);
 
     std::unique_ptr<TDemo> FDemo;
     std::vector<std::unique_ptr<TOrvane>> FClientes;
+    nX::TJanela FJanela = 0;
+    int FPid = -1;
 };
 
 } // namespace nE2e
