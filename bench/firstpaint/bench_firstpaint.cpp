@@ -11,6 +11,9 @@
 // replaces at once (a blank frame, a picture at a size it corrects) is no answer to the user,
 // so the first painted picture is also compared with the window's content 50 ms later, and a
 // launch where they differ is reported. Each program is then ended with its process tree.
+// The launches of a run share a run-time folder of their own, as the launches of a user on a
+// display do; the first launch of each program, the only one on a display where nothing was
+// left by an earlier one, is reported apart.
 //   bench_firstpaint [launches per side]   (on an X display)
 #include "../common/nBenchUtil_U.h"
 #include "support/nE2eHarness.h"
@@ -115,7 +118,9 @@ double Desde(Relogio::time_point t0) {
     return std::chrono::duration<double, std::milli>(Relogio::now() - t0).count();
 }
 
-TMedida Medir(TProcesso::TOpcoes opcoes, const std::string& titulo) {
+// With `atePagina`, the program is left running until its window shows something other than
+// its first picture (its page), up to 15 s: a launch the user goes on with.
+TMedida Medir(TProcesso::TOpcoes opcoes, const std::string& titulo, bool atePagina = false) {
     TMedida m;
     const auto t0 = Relogio::now();
     TProcesso processo(std::move(opcoes));
@@ -149,6 +154,16 @@ TMedida Medir(TProcesso::TOpcoes opcoes, const std::string& titulo) {
                     }
                 }
                 m.estavel = depois && Semelhanca(*primeira, *depois) >= 0.95;
+                if (atePagina) {
+                    const auto fimPagina = Relogio::now() + 15s;
+                    while (Relogio::now() < fimPagina && processo.Vivo()) {
+                        if (auto agora = Capturar(*janela);
+                            agora && Semelhanca(*primeira, *agora) < 0.9) {
+                            break;
+                        }
+                        std::this_thread::sleep_for(20ms);
+                    }
+                }
                 break;
             }
         }
@@ -167,6 +182,13 @@ struct TLado {
     int instaveis = 0;
 };
 
+// The run's own folder for the programs' run-time files (what a launch leaves for the next
+// ones on the display), so that the first launch is a first one.
+fs::path& PastaDeExecucao() {
+    static fs::path pasta;
+    return pasta;
+}
+
 TProcesso::TOpcoes Base(const fs::path& pasta, std::vector<std::string> argumentos) {
     fs::create_directories(pasta / "xdg-config");
     fs::create_directories(pasta / "xdg-data");
@@ -175,7 +197,9 @@ TProcesso::TOpcoes Base(const fs::path& pasta, std::vector<std::string> argument
     op.argumentos = std::move(argumentos);
     op.ambiente = {{"XDG_CONFIG_HOME", (pasta / "xdg-config").string()},
                    {"XDG_DATA_HOME", (pasta / "xdg-data").string()},
-                   {"XDG_CACHE_HOME", (pasta / "xdg-cache").string()}};
+                   {"XDG_CACHE_HOME", (pasta / "xdg-cache").string()},
+                   {"TMPDIR", PastaDeExecucao().string()}};
+    op.remover = {"XDG_RUNTIME_DIR"};
     op.pastaTrabalho = pasta;
     op.log = pasta / "saida.log";
     return op;
@@ -191,6 +215,8 @@ int main(int argc, char** argv) {
     }
     XSetErrorHandler(IgnorarErro);
     CriarFundo();
+    TPastaTemp execucao;
+    PastaDeExecucao() = execucao.Caminho();
     TDemo demo;
     const std::string kTituloBare = "Bare label window";
     auto cliente = [&](std::vector<std::string> extra) {
@@ -229,16 +255,21 @@ int main(int argc, char** argv) {
                      {},
                      0});
 
-    // One unmeasured launch of each first: the programs' files in the page cache.
+    // One unmeasured launch of each first, left running until its page shows: the programs'
+    // files in the page cache, and what a first launch on the display leaves for the next
+    // ones. Its time is reported apart.
     for (int i = -1; i < runs; ++i) {
         for (auto& lado : lados) {
             TPastaTemp pasta;
-            const TMedida m = Medir(lado.opcoes(pasta.Caminho()), lado.titulo);
+            const TMedida m = Medir(lado.opcoes(pasta.Caminho()), lado.titulo, i < 0);
             if (m.pintadaMs < 0) {
                 std::fprintf(stderr, "%s: no painted window\n", lado.nome);
                 return 1;
             }
             if (i < 0) {
+                std::printf("first launch on the display, %-40s painted %4.0f ms (not counted)\n",
+                            lado.nome, m.pintadaMs);
+                std::fflush(stdout);
                 continue;
             }
             lado.mapeada.push_back(m.mapeadaMs);

@@ -131,6 +131,20 @@ struct TMargensMoldura {
     int esquerda = 0, direita = 0, topo = 0, base = 0;
 };
 std::optional<TMargensMoldura> PedirMargensMoldura(unsigned long janela, int limiteMs);
+// This user's private folder for run-time files of the session (title claims, facts of the
+// display remembered between launches): $XDG_RUNTIME_DIR when it is private, else a private
+// "orvane-<uid>" in the temporary folder; empty when neither is to be had or trusted. POSIX
+// only: empty on Windows, whose claims are named kernel objects.
+std::string PastaPrivadaDeExecucao();
+// On X11 a window's visual is fixed when the window is made, and the one OpenGL takes is known
+// only once the OpenGL library has been loaded and has asked the server (a good part of a
+// start). The visual OpenGL took on this display at an earlier launch of this user, kept in
+// the private folder above and keyed by the display, what its server offers and the
+// variables that steer the OpenGL library: 0 when none is remembered. Always 0 on Windows,
+// whose windows take their pixel format when they are first drawn with OpenGL.
+unsigned long VisualOpenGLLembrado();
+// Remembers it for the launches that follow on this display (nothing on Windows).
+void LembrarVisualOpenGL(unsigned long visual);
 
 // --- system facts ---
 

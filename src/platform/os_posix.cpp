@@ -544,17 +544,17 @@ std::vector<std::string> ArgumentosLinhaComando() {
 
 namespace {
 
-// The folder of this user's claims: $XDG_RUNTIME_DIR when it is the user's private folder
-// (the session's, emptied at logout), else a private "orvane-<uid>" in the temporary folder.
-// Empty when neither is to be had or trusted: a folder others can write to would let them
-// hold or drop our claims.
+// A folder others can write to would let them hold or drop our claims, or plant what we read
+// back.
 bool PastaPrivada(const std::string& pasta) {
     struct stat st {};
     return lstat(pasta.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
            (st.st_mode & 077) == 0;
 }
 
-std::string PastaDasTravas() {
+} // namespace
+
+std::string PastaPrivadaDeExecucao() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime != nullptr && runtime[0] == '/' && PastaPrivada(runtime)) {
         return runtime;
@@ -565,6 +565,8 @@ std::string PastaDasTravas() {
     mkdir(pasta.c_str(), 0700);
     return PastaPrivada(pasta) ? pasta : std::string();
 }
+
+namespace {
 
 struct TTravas {
     std::mutex trava;
@@ -592,7 +594,7 @@ bool AssumirTitulo(const std::string& titulo) {
     if (travas.abertas.count(chave) != 0) {
         return true;
     }
-    const std::string pasta = PastaDasTravas();
+    const std::string pasta = PastaPrivadaDeExecucao();
     if (pasta.empty()) {
         return true;
     }

@@ -246,6 +246,16 @@ std::optional<TMargensMoldura> PedirMargensMoldura(unsigned long, int) {
     return std::nullopt;
 }
 
+std::string PastaPrivadaDeExecucao() {
+    return {};
+}
+
+unsigned long VisualOpenGLLembrado() {
+    return 0;
+}
+
+void LembrarVisualOpenGL(unsigned long) {}
+
 bool RestaurarEAtivarJanela(const std::string& titulo) {
     if (titulo.empty())
         return false;

@@ -7,11 +7,16 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <mutex>
 #include <poll.h>
 #include <set>
+#include <sstream>
+#include <unistd.h>
 
 namespace nPlatform {
 
@@ -291,6 +296,109 @@ std::optional<TMargensMoldura> PedirMargensMoldura(unsigned long janela, int lim
         }
         pollfd p{ConnectionNumber(d), POLLIN, 0};
         poll(&p, 1, static_cast<int>(falta));
+    }
+}
+
+namespace {
+
+// Where the visual is remembered for this display: a file named by a key of the display, the
+// visuals its server offers (their numbers belong to the server's run) and the variables by
+// which a user steers the OpenGL library's choice. Empty without a private folder.
+std::string ArquivoDoVisualOpenGL(Display* d) {
+    const std::string pasta = PastaPrivadaDeExecucao();
+    if (pasta.empty()) {
+        return {};
+    }
+    std::ostringstream chave;
+    chave << DisplayString(d) << '\n' << ServerVendor(d) << '\n' << VendorRelease(d) << '\n';
+    XVisualInfo modelo{};
+    int n = 0;
+    XVisualInfo* visuais = XGetVisualInfo(d, VisualNoMask, &modelo, &n);
+    for (int i = 0; i < n; ++i) {
+        const XVisualInfo& v = visuais[i];
+        chave << std::hex << v.visualid << ':' << v.screen << ':' << v.depth << ':' << v.c_class
+              << ':' << v.red_mask << ':' << v.green_mask << ':' << v.blue_mask << ' ';
+    }
+    if (visuais != nullptr) {
+        XFree(visuais);
+    }
+    for (const char* nome :
+         {"LIBGL_ALWAYS_SOFTWARE", "LIBGL_ALWAYS_INDIRECT", "__GLX_VENDOR_LIBRARY_NAME",
+          "MESA_LOADER_DRIVER_OVERRIDE", "GALLIUM_DRIVER", "LD_LIBRARY_PATH"}) {
+        const char* valor = std::getenv(nome);
+        chave << '\n' << nome << '=' << (valor != nullptr ? valor : "");
+    }
+    return pasta + "/orvane-visual-opengl-" + NomeDaChave(chave.str());
+}
+
+bool VisualDaTela(Display* d, unsigned long visual) {
+    XVisualInfo modelo{};
+    modelo.visualid = visual;
+    int n = 0;
+    XVisualInfo* achados = XGetVisualInfo(d, VisualIDMask, &modelo, &n);
+    if (achados != nullptr) {
+        XFree(achados);
+    }
+    return n > 0;
+}
+
+} // namespace
+
+unsigned long VisualOpenGLLembrado() {
+    TConexao conexao;
+    Display* d = conexao.d();
+    if (d == nullptr) {
+        return 0;
+    }
+    const std::string arquivo = ArquivoDoVisualOpenGL(d);
+    if (arquivo.empty()) {
+        return 0;
+    }
+    const int fd = open(arquivo.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        return 0;
+    }
+    char texto[32] = {};
+    const ssize_t lidos = read(fd, texto, sizeof texto - 1);
+    close(fd);
+    if (lidos <= 0) {
+        return 0;
+    }
+    char* fim = nullptr;
+    errno = 0;
+    const unsigned long visual = std::strtoul(texto, &fim, 16);
+    if (errno != 0 || fim == texto || (*fim != '\n' && *fim != '\0') || visual == 0 ||
+        !VisualDaTela(d, visual)) {
+        return 0;
+    }
+    return visual;
+}
+
+void LembrarVisualOpenGL(unsigned long visual) {
+    TConexao conexao;
+    Display* d = conexao.d();
+    if (d == nullptr || visual == 0 || !VisualDaTela(d, visual)) {
+        return;
+    }
+    const std::string arquivo = ArquivoDoVisualOpenGL(d);
+    if (arquivo.empty()) {
+        return;
+    }
+    std::ostringstream texto;
+    texto << std::hex << visual << '\n';
+    // Written aside and renamed over, so that a launch reading it at the same moment gets the
+    // old content or the new one, never a part.
+    const std::string aparte = arquivo + "." + std::to_string(getpid());
+    const int fd =
+        open(aparte.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        return;
+    }
+    const std::string s = texto.str();
+    const bool escrito = write(fd, s.data(), s.size()) == static_cast<ssize_t>(s.size());
+    close(fd);
+    if (!escrito || rename(aparte.c_str(), arquivo.c_str()) != 0) {
+        unlink(aparte.c_str());
     }
 }
 

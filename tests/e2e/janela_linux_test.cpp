@@ -13,7 +13,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <thread>
+
+#include <X11/Xlib.h>
 
 namespace nE2e {
 namespace {
@@ -150,6 +154,91 @@ TEST_F(JanelaLinux, AProductNameWithTheTitlePlaceholderKeepsItAndIsFoundAgain) {
     EXPECT_TRUE(EsperarAte([&] { return !nX::Minimizada(primeira); }))
         << "the second launch did not find the first window";
     EXPECT_EQ(FDemo->ChamadasDe("__loaded").size(), 1u) << "the second launch loaded a page";
+}
+
+// The visual OpenGL takes for the display's windows is remembered by a launch; later launches
+// make their window with it, and the page is drawn in that very window. A remembered visual
+// that OpenGL no longer takes is put right for the launch after.
+TEST_F(JanelaLinux, LaterLaunchesMakeTheirWindowWithTheVisualOpenGLTookAndDrawThePageInIt) {
+    namespace fs = std::filesystem;
+    // A run-time folder of the test's own, where launches leave what the next ones read.
+    TPastaTemp execucao;
+    const fs::path pasta = execucao.Caminho() / ("orvane-" + std::to_string(geteuid()));
+    auto lancar = [&]() -> TOrvane& {
+        FClientes.push_back(
+            std::make_unique<TOrvane>(ParametrosChat(FDemo->Url()), nullptr, false));
+        TOrvane& c = *FClientes.back();
+        c.Opcoes().ambiente["TMPDIR"] = execucao.Caminho().string();
+        c.Opcoes().remover.push_back("XDG_RUNTIME_DIR");
+        c.Comecar();
+        return c;
+    };
+    auto arquivo = [&]() -> fs::path {
+        std::error_code erro;
+        for (const auto& e : fs::directory_iterator(pasta, erro)) {
+            if (e.path().filename().string().rfind("orvane-visual-opengl-", 0) == 0) {
+                return e.path();
+            }
+        }
+        return {};
+    };
+    auto lembrado = [&]() -> unsigned long {
+        const fs::path a = arquivo();
+        std::ifstream f(a);
+        unsigned long v = 0;
+        return a.empty() || !(f >> std::hex >> v) ? 0 : v;
+    };
+    // The page's header, at the top of the window: the page is on the screen.
+    auto paginaDesenhada = [](nX::TJanela janela) {
+        return EsperarAte([&] { return nX::Cor(janela, 30, 8) == 0x0b5cadul; });
+    };
+    auto fechar = [](TOrvane& c, nX::TJanela janela) {
+        nX::Fechar(janela);
+        EXPECT_EQ(c.EsperarFim(), 0);
+    };
+
+    // Nothing remembered: the window is made for OpenGL, and its visual is remembered.
+    unsigned long doOpenGL = 0;
+    {
+        TOrvane& c = lancar();
+        const nX::TJanela janela = EsperarChatCarregado(c);
+        ASSERT_NE(janela, 0u);
+        doOpenGL = nX::Visual(janela);
+        ASSERT_TRUE(EsperarAte([&] { return lembrado() != 0; })) << "nothing was remembered";
+        EXPECT_EQ(lembrado(), doOpenGL);
+        EXPECT_TRUE(paginaDesenhada(janela));
+        fechar(c, janela);
+    }
+    // Remembered: the window has that visual from its first moment, and shows the page
+    // without being made again.
+    {
+        TOrvane& c = lancar();
+        const auto primeira = nX::EsperarJanela(TituloChat(), c.Processo().Pid());
+        ASSERT_TRUE(primeira);
+        EXPECT_EQ(nX::Visual(*primeira), doOpenGL);
+        const nX::TJanela janela = EsperarChatCarregado(c);
+        EXPECT_EQ(janela, *primeira);
+        EXPECT_TRUE(paginaDesenhada(janela));
+        fechar(c, janela);
+    }
+    // A remembered visual OpenGL does not take (the screen's default one, when that is
+    // another): this launch goes on with it (Mesa draws there), the next one gets OpenGL's.
+    Display* tela = XOpenDisplay(nullptr);
+    ASSERT_NE(tela, nullptr);
+    const unsigned long outro = XVisualIDFromVisual(DefaultVisual(tela, DefaultScreen(tela)));
+    XCloseDisplay(tela);
+    if (outro == doOpenGL) {
+        GTEST_SKIP() << "OpenGL takes the screen's default visual here";
+    }
+    { std::ofstream(arquivo(), std::ios::trunc) << std::hex << outro << "\n"; }
+    ASSERT_EQ(lembrado(), outro);
+    TOrvane& c = lancar();
+    const nX::TJanela janela = EsperarChatCarregado(c);
+    ASSERT_NE(janela, 0u);
+    EXPECT_EQ(nX::Visual(janela), outro);
+    EXPECT_TRUE(paginaDesenhada(janela));
+    EXPECT_EQ(lembrado(), doOpenGL);
+    fechar(c, janela);
 }
 
 } // namespace

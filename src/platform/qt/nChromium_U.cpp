@@ -2,6 +2,7 @@
 
 #include "platform/nPlatform_U.h"
 #include "platform/qt/nChromiumMotor_U.h"
+#include "platform/qt/nVisualOpenGL_U.h"
 
 #include <QBackingStore>
 #include <QCoreApplication>
@@ -85,14 +86,14 @@ void CriarContextoCompartilhado() {
     qInstallMessageHandler(anterior);
 }
 
-// Switches the window's composition to OpenGL, on its native window made for OpenGL from the
-// start, so that the engine's view arriving next finds the window as it needs it. Made here,
-// after the first picture, the OpenGL set-up is not paid before the window is seen.
+// Switches the window's composition to OpenGL, on the native window it was seen with, so that
+// the engine's view arriving next finds the window as it needs it. Made here, after the first
+// picture, the OpenGL set-up is not paid before the window is seen.
 void ComporComOpenGL(QWidget* janela) {
     QWindow* nativa = janela->windowHandle();
     QBackingStore* store = janela->backingStore();
-    if (nativa == nullptr || nativa->surfaceType() != QSurface::OpenGLSurface || store == nullptr ||
-        store->handle() == nullptr || store->handle()->rhi() != nullptr) {
+    if (nativa == nullptr || store == nullptr || store->handle() == nullptr ||
+        store->handle()->rhi() != nullptr || !nVisualOpenGL::ProntaParaOpenGL(nativa)) {
         return;
     }
     store->handle()->setRhiConfig(
@@ -317,11 +318,13 @@ TChromiumWindow::TChromiumWindow(QWidget* owner) : QWidget(owner), d(std::make_u
     // The engine's view draws through OpenGL, and Qt composes a window holding such a child
     // through OpenGL too. A window made for plain painting is switched over when the view
     // arrives by destroying its native window and making a new one: it vanishes and comes
-    // back. So the owning window is made for OpenGL from the start, while it still paints
-    // plainly (its first picture needs no OpenGL); its composition switches to OpenGL just
-    // before the view arrives (ComporComOpenGL), on the same native window.
+    // back. So the owning window's native window is made to serve OpenGL from the start
+    // (nVisualOpenGL_U.h), while it still paints plainly (its first picture needs no OpenGL);
+    // its composition switches to OpenGL just before the view arrives (ComporComOpenGL), on
+    // the same native window.
     QWidget* janela = window();
-    if (janela != this && !janela->testAttribute(Qt::WA_WState_Created)) {
+    if (janela != this && !janela->testAttribute(Qt::WA_WState_Created) &&
+        nVisualOpenGL::NascerParaOpenGL()) {
         janela->setAttribute(Qt::WA_NativeWindow);
         if (QWindow* nativa = janela->windowHandle()) {
             nativa->setSurfaceType(QSurface::OpenGLSurface);

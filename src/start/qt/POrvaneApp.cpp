@@ -2,6 +2,7 @@
 // beside the executable, and hands over to the request dispatcher.
 #include "platform/nPlatform_U.h"
 #include "platform/qt/nChromium_U.h"
+#include "platform/qt/nVisualOpenGL_U.h"
 #include "start/qt/nEngineStart_U.h"
 #include "start/qt/nRequestHandlers_U.h"
 #include "support/qt/nCopiaCaixas_U.h"
@@ -11,12 +12,23 @@
 #include <QApplication>
 
 #include <exception>
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv) {
     nPlatform::RegistrarArgv(argc, argv);
     // Qt WebEngine's OpenGL context, shared with the widgets, is made when the engine module
-    // loads (after the first window has been painted), not with the application object.
-    QApplication app(argc, argv);
+    // loads (after the first window has been painted), not with the application object. What
+    // the toolkit needs to make windows that OpenGL can draw later without setting it up now
+    // comes with its arguments.
+    std::vector<std::string> extras = nVisualOpenGL::ArgumentosDoToolkit();
+    std::vector<char*> argumentos(argv, argv + argc);
+    for (std::string& a : extras) {
+        argumentos.push_back(a.data());
+    }
+    int contagem = static_cast<int>(argumentos.size());
+    argumentos.push_back(nullptr);
+    QApplication app(contagem, argumentos.data());
     Q_INIT_RESOURCE(orvane);
     TnOrvaneUtils::CarregarTraducaoQt();
     TnOrvaneUtils::HabilitarCopiaDasCaixas();

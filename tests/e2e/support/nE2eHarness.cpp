@@ -625,6 +625,27 @@ bool Visivel(TJanela janela) {
            atributos.map_state == IsViewable;
 }
 
+unsigned long Visual(TJanela janela) {
+    XWindowAttributes atributos{};
+    if (XGetWindowAttributes(Tela(), janela, &atributos) == 0) {
+        return 0;
+    }
+    return XVisualIDFromVisual(atributos.visual);
+}
+
+std::optional<unsigned long> Cor(TJanela janela, int x, int y) {
+    if (!Visivel(janela)) {
+        return std::nullopt;
+    }
+    XImage* img = XGetImage(Tela(), janela, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (img == nullptr) {
+        return std::nullopt;
+    }
+    const unsigned long cor = XGetPixel(img, 0, 0) & 0xFFFFFF;
+    XDestroyImage(img);
+    return cor;
+}
+
 bool Existe(TJanela janela) {
     for (const auto& j : Janelas()) {
         if (j.id == janela) {

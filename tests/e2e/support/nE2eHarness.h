@@ -143,6 +143,8 @@ public:
     TOrvane(std::vector<std::string> parametros, const TPreparo& preparar, bool iniciar);
     ~TOrvane();
     void Comecar();
+    // The start's options (program, environment...), to change before Comecar().
+    TProcesso::TOpcoes& Opcoes() { return FOpcoes; }
     TProcesso& Processo() { return *FProcesso; }
     const std::filesystem::path& PastaPrograma() const { return FPasta.Caminho(); }
     // The addresses the client handed to the default browser, in order.
@@ -210,6 +212,10 @@ std::optional<TInfo> EsperarOutraJanela(int pid, TJanela exceto,
 bool Existe(TJanela janela);
 // Whether the window is mapped and all its ancestors are (it can be seen).
 bool Visivel(TJanela janela);
+// The visual the window was made with (0 when it is gone).
+unsigned long Visual(TJanela janela);
+// The colour (0xRRGGBB) of the window's content at a point of it; nullopt when not viewable.
+std::optional<unsigned long> Cor(TJanela janela, int x, int y);
 // The outer frame (decorations included) and the client area, in root coordinates.
 TGeometria GeometriaExterna(TJanela janela);
 TGeometria GeometriaCliente(TJanela janela);
