@@ -12,8 +12,8 @@
 // so the first painted picture is also compared with the window's content 50 ms later, and a
 // launch where they differ is reported. Each program is then ended with its process tree.
 // The launches of a run share a run-time folder of their own, as the launches of a user on a
-// display do; the first launch of each program, the only one on a display where nothing was
-// left by an earlier one, is reported apart.
+// display do. The first launch of the run (the chat window's) is the only one on a display
+// where no earlier launch has left anything; the unmeasured launches are reported apart.
 //   bench_firstpaint [launches per side]   (on an X display)
 #include "../common/nBenchUtil_U.h"
 #include "support/nE2eHarness.h"
@@ -208,7 +208,7 @@ TProcesso::TOpcoes Base(const fs::path& pasta, std::vector<std::string> argument
 } // namespace
 
 int main(int argc, char** argv) {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
     if (Tela() == nullptr) {
         std::fprintf(stderr, "no X display\n");
         return 1;
@@ -267,8 +267,8 @@ int main(int argc, char** argv) {
                 return 1;
             }
             if (i < 0) {
-                std::printf("first launch on the display, %-40s painted %4.0f ms (not counted)\n",
-                            lado.nome, m.pintadaMs);
+                std::printf("unmeasured first launch, %-40s painted %4.0f ms\n", lado.nome,
+                            m.pintadaMs);
                 std::fflush(stdout);
                 continue;
             }

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Usage: run.sh BUILD_DIR [launches per side, default 9]   (needs a display: scripts/bench
+# Usage: run.sh BUILD_DIR [launches per side, default 15]   (needs a display: scripts/bench
 # provides one)
 set -euo pipefail
-"$1/bench/firstpaint/bench_firstpaint" "${2:-9}"
+"$1/bench/firstpaint/bench_firstpaint" "${2:-15}"
