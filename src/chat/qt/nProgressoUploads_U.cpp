@@ -19,26 +19,30 @@ const char* const KEstilo = "QProgressBar { border: none; background: rgba(0, 0,
 } // namespace
 
 TnProgressoUploads::TnProgressoUploads(QWidget* _AJanela) : QObject(_AJanela), FJanela(_AJanela) {
-    const struct {
-        const char* nome;
-        QString descricao;
-    } tipos[] = {
-        {"FProgressoArquivo", QStringLiteral("Enviando arquivo")},
-        {"FProgressoScreenshot", QStringLiteral("Enviando captura de tela")},
-    };
-    for (std::size_t i = 0; i < FBarras.size(); ++i) {
-        auto* barra = new QProgressBar(_AJanela);
-        barra->setObjectName(QString::fromLatin1(tipos[i].nome));
-        barra->setAccessibleName(tipos[i].descricao);
-        barra->setToolTip(tipos[i].descricao);
-        barra->setTextVisible(false);
-        barra->setStyleSheet(QString::fromLatin1(KEstilo));
-        barra->setRange(0, KEscala);
-        barra->setFocusPolicy(Qt::NoFocus);
-        barra->hide();
-        FBarras[i].barra = barra;
-    }
     _AJanela->installEventFilter(this);
+}
+
+QProgressBar* TnProgressoUploads::Barra(TnTipo _ATipo) const {
+    // Made when first needed: the bars and their style sheet cost milliseconds that the
+    // window's first paint should not wait for.
+    TnBarra& b = FBarras[_ATipo];
+    if (b.barra != nullptr) {
+        return b.barra;
+    }
+    const QString descricao = _ATipo == KArquivo ? QStringLiteral("Enviando arquivo")
+                                                 : QStringLiteral("Enviando captura de tela");
+    auto* barra = new QProgressBar(FJanela);
+    barra->setObjectName(
+        QString::fromLatin1(_ATipo == KArquivo ? "FProgressoArquivo" : "FProgressoScreenshot"));
+    barra->setAccessibleName(descricao);
+    barra->setToolTip(descricao);
+    barra->setTextVisible(false);
+    barra->setStyleSheet(QString::fromLatin1(KEstilo));
+    barra->setRange(0, KEscala);
+    barra->setFocusPolicy(Qt::NoFocus);
+    barra->hide();
+    b.barra = barra;
+    return barra;
 }
 
 TnProgressoUploads::~TnProgressoUploads() {
@@ -50,6 +54,7 @@ TnProgressoUploads::~TnProgressoUploads() {
 }
 
 void TnProgressoUploads::Iniciar(TnTipo _ATipo) {
+    Barra(_ATipo);
     TnBarra& b = FBarras[_ATipo];
     b.ativa = true;
     b.feito = 0;

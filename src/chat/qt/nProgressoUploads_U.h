@@ -29,8 +29,8 @@ public:
     // The upload of this kind has ended: its bar goes.
     void Encerrar(TnTipo _ATipo);
 
-    // The bar of a kind (hidden while no upload of that kind runs).
-    QProgressBar* Barra(TnTipo _ATipo) const { return FBarras[_ATipo].barra; }
+    // The bar of a kind (hidden while no upload of that kind runs), made when first asked for.
+    QProgressBar* Barra(TnTipo _ATipo) const;
 
     static constexpr int KAlturaBarra = 4;
 
@@ -48,6 +48,6 @@ private:
     void AtualizarBotaoTarefa();
 
     QWidget* FJanela;
-    std::array<TnBarra, 2> FBarras;
+    mutable std::array<TnBarra, 2> FBarras;
     bool FBotaoComProgresso = false;
 };
