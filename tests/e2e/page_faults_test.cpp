@@ -1,7 +1,7 @@
 // Pages that misbehave (busy loops, synchronous requests that never return, unload handlers,
-// heap exhaustion, a renderer that dies or hangs, answers that leave no page) and closes that
-// must stay closed: the client neither dies nor hangs with them, and its process ends once its
-// window has gone.
+// heap exhaustion, a renderer that dies, hangs or is slow to start, answers that leave no page) and
+// closes that must stay closed: the client neither dies nor hangs with them, and its process ends
+// once its window has gone.
 #include "support/nE2eHarness.h"
 
 #include <signal.h>
@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace nE2e {
 namespace {
@@ -172,6 +173,27 @@ TEST_F(FalhasDaPagina, APageProcessThatEndsReloadsTheChatOnceThenOffersTheDefaul
             EXPECT_TRUE(aberto.empty());
         }
     }
+}
+
+// On a busy machine the page's renderer is slow to start, and the chat address is given to a
+// browser still on its way to its waiting page; the window must still hear of the chat's load.
+TEST_F(FalhasDaPagina, ARendererSlowToStartStillBringsTheChat) {
+    TOrvane& cliente = Iniciar(ParametrosChat(FDemo->Url(), kProduto));
+    const pid_t grupo = cliente.Processo().Pid();
+    std::vector<pid_t> parados;
+    ASSERT_TRUE(EsperarAte([&] { return !ProcessosDoGrupo(grupo, "--type=renderer").empty(); },
+                           kEspera, 1ms))
+        << "no renderer process";
+    for (pid_t r : ProcessosDoGrupo(grupo, "--type=renderer")) {
+        kill(r, SIGSTOP);
+        parados.push_back(r);
+    }
+    // Long enough for the window to give its browser the chat address meanwhile.
+    std::this_thread::sleep_for(2s);
+    for (pid_t r : parados) {
+        kill(r, SIGCONT);
+    }
+    EXPECT_NE(EsperarChatCarregado(cliente), 0u);
 }
 
 TEST_F(FalhasDaPagina, ALostPageDuringACallComesBackWhenTheUserStays) {

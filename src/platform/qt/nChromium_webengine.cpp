@@ -183,7 +183,7 @@ public:
     void Recarregar(const QString& url) override {
         if (FPage && FEventos) {
             ReiniciarVigia();
-            FPage->load(QUrl(url));
+            Navegar(QUrl(url));
         }
     }
     QUrl Url() const override { return FPage ? FPage->url() : QUrl(); }
@@ -207,6 +207,8 @@ public:
     }
 
 private:
+    void Navegar(const QUrl& endereco);
+    void NavegarAdiado();
     void EmitirFimCarga(int httpStatusCode);
     void VigiarRenderer();
     void ReiniciarVigia() {
@@ -234,6 +236,8 @@ private:
     bool FEncerradoPorNos = false;
     // Load starts so far, to tell an aborted load from one a newer navigation replaced.
     quint64 FInicios = 0;
+    // The address given while the waiting address was still loading; empty when none.
+    QUrl FAdiado;
 };
 
 } // namespace
@@ -318,7 +322,20 @@ void TnBrowserWebEngine::Carregar(const QString& url, nMotor::TnEventos* eventos
             // A navigation answers in the renderer that will show its document; a watch sent
             // to the one it may replace says nothing.
             ReiniciarVigia();
-            // What is left of the waiting address is none of the owner's business.
+            // What is left of the waiting address is none of the owner's business; while the
+            // owner's address waits (Navegar), any load is the waiting address's, whose end
+            // lets the owner's go.
+            if (!FAdiado.isEmpty()) {
+                if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus) {
+                    std::weak_ptr<bool> vivo = FVivo;
+                    QTimer::singleShot(0, FPage, [this, vivo] {
+                        if (!vivo.expired()) {
+                            NavegarAdiado();
+                        }
+                    });
+                }
+                return;
+            }
             if (info.url() == kEnderecoEspera && endereco != kEnderecoEspera) {
                 return;
             }
@@ -384,6 +401,39 @@ void TnBrowserWebEngine::Carregar(const QString& url, nMotor::TnEventos* eventos
     FVigia->setInterval(1000);
     QObject::connect(FVigia, &QTimer::timeout, FPage, [this] { VigiarRenderer(); });
     FVigia->start();
+    Navegar(endereco);
+}
+
+void TnBrowserWebEngine::Navegar(const QUrl& endereco) {
+    // The waiting address may still be loading: its renderer is slow to start on a busy
+    // machine. The engine reports one load at a time, so a navigation started inside that
+    // load may go unreported, its start and its end both (the page would show while its
+    // owner waits for it for ever). The address waits for that load's end instead, or, as
+    // for a renderer that stops answering, KSegundosSemResposta seconds at most.
+    if (FPage->isLoading() && FPage->requestedUrl() == kEnderecoEspera &&
+        endereco != kEnderecoEspera) {
+        const bool esperando = !FAdiado.isEmpty();
+        FAdiado = endereco;
+        if (!esperando) {
+            std::weak_ptr<bool> vivo = FVivo;
+            QTimer::singleShot(TChromiumWindow::KSegundosSemResposta * 1000, FPage, [this, vivo] {
+                if (!vivo.expired()) {
+                    NavegarAdiado();
+                }
+            });
+        }
+        return;
+    }
+    FAdiado.clear();
+    FPage->load(endereco);
+}
+
+void TnBrowserWebEngine::NavegarAdiado() {
+    if (FPage == nullptr || FAdiado.isEmpty()) {
+        return;
+    }
+    const QUrl endereco = FAdiado;
+    FAdiado.clear();
     FPage->load(endereco);
 }
 

@@ -927,6 +927,17 @@ void TE2eTeste::TearDown() {
         }
         nX::Capturar(pasta / nome);
         std::cerr << "screenshot: " << (pasta / nome).string() << "\n";
+        // The screenshot stays on the machine that ran the test; the windows as the window
+        // manager sees them go with the output.
+        std::cerr << "--- windows ---\n";
+        for (const auto& j : nX::Janelas()) {
+            const auto g = nX::GeometriaCliente(j.id);
+            std::cerr << std::hex << "0x" << j.id << std::dec << " pid " << j.pid << " \""
+                      << j.titulo << "\" " << g.largura << "x" << g.altura << "+" << g.x << "+"
+                      << g.y << (nX::Visivel(j.id) ? " visible" : " hidden")
+                      << (nX::PodeMaximizar(j.id) ? " maximisable" : "") << " visual 0x" << std::hex
+                      << nX::Visual(j.id) << std::dec << "\n";
+        }
         for (auto& c : FClientes) {
             std::cerr << "--- client log ---\n" << c->Log() << "\n";
         }
