@@ -208,7 +208,8 @@ public:
 
 private:
     void Navegar(const QUrl& endereco);
-    void NavegarAdiado();
+    // Loads the address held by Navegar after `ms`, if it is still held and the browser open.
+    void NavegarAdiado(int ms);
     void EmitirFimCarga(int httpStatusCode);
     void VigiarRenderer();
     void ReiniciarVigia() {
@@ -327,12 +328,7 @@ void TnBrowserWebEngine::Carregar(const QString& url, nMotor::TnEventos* eventos
             // lets the owner's go.
             if (!FAdiado.isEmpty()) {
                 if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus) {
-                    std::weak_ptr<bool> vivo = FVivo;
-                    QTimer::singleShot(0, FPage, [this, vivo] {
-                        if (!vivo.expired()) {
-                            NavegarAdiado();
-                        }
-                    });
+                    NavegarAdiado(0);
                 }
                 return;
             }
@@ -415,12 +411,7 @@ void TnBrowserWebEngine::Navegar(const QUrl& endereco) {
         const bool esperando = !FAdiado.isEmpty();
         FAdiado = endereco;
         if (!esperando) {
-            std::weak_ptr<bool> vivo = FVivo;
-            QTimer::singleShot(TChromiumWindow::KSegundosSemResposta * 1000, FPage, [this, vivo] {
-                if (!vivo.expired()) {
-                    NavegarAdiado();
-                }
-            });
+            NavegarAdiado(TChromiumWindow::KSegundosSemResposta * 1000);
         }
         return;
     }
@@ -428,13 +419,16 @@ void TnBrowserWebEngine::Navegar(const QUrl& endereco) {
     FPage->load(endereco);
 }
 
-void TnBrowserWebEngine::NavegarAdiado() {
-    if (FPage == nullptr || FAdiado.isEmpty()) {
-        return;
-    }
-    const QUrl endereco = FAdiado;
-    FAdiado.clear();
-    FPage->load(endereco);
+void TnBrowserWebEngine::NavegarAdiado(int ms) {
+    std::weak_ptr<bool> vivo = FVivo;
+    QTimer::singleShot(ms, FPage, [this, vivo] {
+        if (vivo.expired() || FPage == nullptr || FAdiado.isEmpty()) {
+            return;
+        }
+        const QUrl endereco = FAdiado;
+        FAdiado.clear();
+        FPage->load(endereco);
+    });
 }
 
 void TnBrowserWebEngine::ReportarMensagem(const QString& funcao, const QString& texto,
