@@ -1,5 +1,10 @@
 #include "nDemoPaginas_U.h"
 
+#include "nDemoRecursos_U.h"
+
+#include <map>
+#include <string_view>
+
 namespace nDemoPaginas {
 
 namespace {
@@ -60,6 +65,7 @@ std::string ValorCampo(const TDadosPagina& dados, const std::string& nome) {
     return "";
 }
 
+// The request pages' style (the chat page has its own, in pagina/chat.css).
 const char* const kEstilo = R"CSS(
 * { box-sizing: border-box; }
 html, body { margin: 0; height: 100%; }
@@ -78,36 +84,45 @@ table.campos th { text-align: left; font-weight: 500; color: #52606d; padding: 2
 table.campos td { padding: 2px 0; word-break: break-all; }
 .conversa { background: #fff; border: 1px solid #d9dee5; border-radius: 6px; padding: 6px 8px;
             min-height: 90px; margin-bottom: 8px; }
-.msg { margin: 3px 0; padding: 4px 8px; border-radius: 10px; background: #e8f0fb;
-       max-width: 95%; word-wrap: break-word; }
-.msg.sistema { background: #f0f2f5; color: #52606d; font-size: 12px; }
-.msg code { font-size: 11px; }
-.grade { display: flex; flex-wrap: wrap; gap: 4px; }
 button { font: inherit; font-size: 12px; border: 1px solid #0b5cad; background: #fff;
          color: #0b5cad; border-radius: 4px; padding: 3px 8px; cursor: pointer; }
 button.primario { background: #0b5cad; color: #fff; }
-button:disabled { opacity: .45; cursor: default; }
 input[type=text] { font: inherit; font-size: 12px; border: 1px solid #c3cad3; border-radius: 4px;
                    padding: 3px 6px; }
-footer { display: flex; gap: 4px; padding: 6px 12px; background: #fff;
-         border-top: 1px solid #d9dee5; }
-footer input { flex: 1; }
 .linha { display: flex; gap: 4px; align-items: center; margin: 4px 0; }
 .linha input { flex: 1; }
 .aviso { color: #b42318; }
-iframe { width: 100%; height: 60px; border: 1px dashed #c3cad3; }
-ol.registro { margin: 0 8px 8px 28px; padding: 0; font: 11px/1.3 "DejaVu Sans Mono", monospace;
-              color: #3e4c59; word-break: break-all; max-height: 140px; overflow-y: auto; }
 )CSS";
 
-// The style and what the chat and request pages show of the access: product, user and fields.
-void PreencherAcesso(std::string& html, const TDadosPagina& dados) {
-    Substituir(html, "{{ESTILO}}", kEstilo);
-    Substituir(html, "{{PRODUTO}}",
-               nDemoTexto::EscaparHtml(ValorCampo(dados, "NomeProdutoEVersao")));
-    Substituir(html, "{{USUARIO}}", nDemoTexto::EscaparHtml(ValorCampo(dados, "NomeUsuario")));
-    Substituir(html, "{{CAMPOS}}", TabelaCampos(dados));
-    Substituir(html, "{{CAMPOS_JSON}}", ParaScript(CamposJson(dados)));
+// Fills the {{NAME}} marks of a page in one pass: a value put in is never searched again, so
+// that text from the token cannot bring in a mark of its own.
+std::string Preencher(std::string_view modelo, const std::map<std::string, std::string>& valores) {
+    std::string html;
+    size_t pos = 0;
+    for (;;) {
+        const size_t inicio = modelo.find("{{", pos);
+        const size_t fim = inicio == std::string_view::npos ? inicio : modelo.find("}}", inicio);
+        if (fim == std::string_view::npos) {
+            html.append(modelo.substr(pos));
+            return html;
+        }
+        html.append(modelo.substr(pos, inicio - pos));
+        const auto valor = valores.find(std::string(modelo.substr(inicio + 2, fim - inicio - 2)));
+        if (valor != valores.end()) {
+            html += valor->second;
+        } else {
+            html.append(modelo.substr(inicio, fim + 2 - inicio));
+        }
+        pos = fim + 2;
+    }
+}
+
+// What the chat and request pages show of the access: product, user and fields.
+std::map<std::string, std::string> ValoresAcesso(const TDadosPagina& dados) {
+    return {{"PRODUTO", nDemoTexto::EscaparHtml(ValorCampo(dados, "NomeProdutoEVersao"))},
+            {"USUARIO", nDemoTexto::EscaparHtml(ValorCampo(dados, "NomeUsuario"))},
+            {"CAMPOS", TabelaCampos(dados)},
+            {"CAMPOS_JSON", ParaScript(CamposJson(dados))}};
 }
 
 } // namespace
@@ -264,6 +279,10 @@ function adicionarLink(acao) {
 function retanguloNaPagina(seletor) {
   const el = document.querySelector(seletor);
   if (!el) return [];
+  // A folded section is opened first: what is measured is about to be used.
+  for (let p = el.parentElement; p; p = p.parentElement) {
+    if (p.tagName === 'DETAILS') p.open = true;
+  }
   el.scrollIntoView({ block: 'nearest' });
   const r = el.getBoundingClientRect(), k = window.devicePixelRatio || 1;
   return [Math.round(r.left * k), Math.round(r.top * k), Math.round(r.width * k),
@@ -313,7 +332,9 @@ async function consultarComandos() {
     try {
       const r = await fetch('/demo/next-command', { cache: 'no-store' });
       if (r.status === 200) {
-        executarAcao(await r.json());
+        const acao = await r.json();
+        if (typeof aoReceberAcao === 'function') aoReceberAcao(acao);
+        executarAcao(acao);
         continue;
       }
     } catch (e) { /* service gone or busy: try again */ }
@@ -325,173 +346,18 @@ async function consultarComandos() {
 }
 
 std::string PaginaChat(const TDadosPagina& dados) {
-    std::string html = R"PAGE(<!DOCTYPE html>
-<html lang="pt-BR"><head><meta charset="utf-8">
-<meta name="viewport" content="width=device-width, initial-scale=1">
-<title>Atendimento Orvane</title>
-<style>{{ESTILO}}</style>
-<script src="/demo/comum.js"></script>
-</head><body>
-<header><h1>Atendimento Orvane</h1><p>{{PRODUTO}} · {{USUARIO}}</p></header>
-<main>
-  <div class="conversa" id="conversa">
-    <div class="msg sistema">Olá! Em instantes um atendente vai falar com você.</div>
-  </div>
-  <details id="remoto"><summary>Acesso remoto</summary><div>
-    <div class="linha"><input type="text" id="enderecoAtendente" value="127.0.0.1"
-      aria-label="Endereço do atendente"></div>
-    <div class="grade" id="ferramentas"><span class="msg sistema">Nenhuma ferramenta oferecida ainda.</span></div>
-  </div></details>
-  <details><summary>Comandos do atendimento</summary><div class="grade">
-    <button class="screenshot-button" data-cmd="PrintScreenClient">Enviar captura de tela</button>
-    <span class="linha"><input type="text" id="extensoes" value="pdf;png;jpg;txt" aria-label="Extensões">
-      <button class="fileinput-button" id="enviarArquivo">Enviar arquivo</button></span>
-    <button data-cmd="OnOpenCall">Abrir chamado</button>
-    <button data-cmd="OnReceiveMessage">Nova mensagem</button>
-    <button data-cmd="QueryClose|Deseja encerrar o atendimento?|closeChat()">Perguntar e encerrar</button>
-    <button data-cmd="CloseChatWindowWithQuery|Deseja encerrar o atendimento?">Encerrar conversa</button>
-    <button data-cmd="CloseChatWindow">Fechar janela</button>
-    <button data-cmd="CloseChatWindow|Atendimento|Obrigado pelo contato!|x">Fechar com aviso</button>
-    <button id="conectarRemoto">Conectar atendente</button>
-    <button data-cmd="CloseVNCConnection">Encerrar acesso remoto</button>
-    <button data-cmd="Refresh">Atualizar</button>
-    <button data-cmd="RedirectToBrowserAndClose">Abrir no navegador</button>
-  </div></details>
-  <details><summary>Dados do acesso</summary>{{CAMPOS}}</details>
-  <details><summary>Registro de chamadas (<span id="totalRegistro">0</span>)</summary>
-    <ol class="registro" id="registro"></ol></details>
-  <div id="frames">{{FRAMES}}</div>
-</main>
-<footer><input type="text" id="textoLivre" placeholder="Comando para external.Notificar"
-  aria-label="Comando"><button class="primario" id="enviarTexto">Enviar</button></footer>
-<script>
-const CAMPOS = {{CAMPOS_JSON}};
-const ROTEIRO = {{ROTEIRO}};
-const INTERVALO_ROTEIRO = {{INTERVALO}};
-
-// Every recorded call, in a compact list of its own; the conversation keeps the messages.
-function mostrarNoLog(fn, args) {
-  if (fn === '__loaded') return;
-  const li = document.createElement('li');
-  li.textContent = fn + '(' + args.map(function (a) { return JSON.stringify(a); }).join(', ') + ')';
-  document.getElementById('registro').appendChild(li);
-  document.getElementById('totalRegistro').textContent = String(
-    document.getElementById('registro').children.length);
-}
-function acrescentar(el) {
-  const c = document.getElementById('conversa');
-  c.appendChild(el);
-  el.scrollIntoView({ block: 'nearest' });
-}
-function mensagem(texto) {
-  const div = document.createElement('div');
-  div.className = 'msg';
-  div.textContent = texto;
-  acrescentar(div);
-  return div;
-}
-function habilitar(seletor, sim) {
-  document.querySelectorAll(seletor).forEach(function (el) { el.disabled = !sim; });
-}
-
-// The functions the client calls.
-function buildRemoteButton(tools) {
-  registrar('buildRemoteButton', arguments);
-  const grade = document.getElementById('ferramentas');
-  grade.textContent = '';
-  (tools || []).forEach(function (t) {
-    const b = document.createElement('button');
-    b.textContent = t.name;
-    b.dataset.ferramenta = t.id;
-    b.addEventListener('click', function () {
-      notificar('ConnectRemoteAttendantListening|' +
-        document.getElementById('enderecoAtendente').value + '|' + t.id);
-    });
-    grade.appendChild(b);
-  });
-  document.getElementById('remoto').open = true;
-}
-function notifySendPrintScreen() {
-  registrar('notifySendPrintScreen', arguments);
-  habilitar('.screenshot-button', false);
-  mensagem('Enviando captura de tela…');
-}
-function notifySendFile() {
-  registrar('notifySendFile', arguments);
-  habilitar('.fileinput-button', false);
-  mensagem('Enviando arquivo…');
-}
-function enabledButton(selector) {
-  registrar('enabledButton', arguments);
-  habilitar(selector, true);
-}
-function processfailSendFile() {
-  registrar('processfailSendFile', arguments);
-  mensagem('O arquivo escolhido não pode ser enviado (tamanho ou tipo não permitido).');
-}
-function uploadFile(name, url) {
-  registrar('uploadFile', arguments);
-  const div = mensagem('Arquivo enviado: ');
-  const a = document.createElement('a');
-  a.href = url;
-  a.textContent = name;
-  a.target = '_blank';
-  div.appendChild(a);
-}
-function closeChat() {
-  registrar('closeChat', arguments);
-  mensagem('Atendimento encerrado. Obrigado!');
-}
-function notifyEvent(text, flag) {
-  registrar('notifyEvent', arguments);
-  mensagem(text);
-}
-function sendInteractionToAttendant(text) {
-  registrar('sendInteractionToAttendant', arguments);
-  mensagem('Para o atendente: ' + text);
-}
-
-document.querySelectorAll('button[data-cmd]').forEach(function (b) {
-  b.addEventListener('click', function () {
-    if (b.classList.contains('screenshot-button')) habilitar('.screenshot-button', false);
-    notificar(b.dataset.cmd);
-  });
-});
-document.getElementById('enviarArquivo').addEventListener('click', function () {
-  notificar('FileUploadClient|' + document.getElementById('extensoes').value);
-});
-document.getElementById('conectarRemoto').addEventListener('click', function () {
-  notificar('ConnectRemoteAttendantListening|' + document.getElementById('enderecoAtendente').value);
-});
-function enviarTextoLivre() {
-  const campo = document.getElementById('textoLivre');
-  notificar(campo.value);
-  campo.value = '';
-}
-document.getElementById('enviarTexto').addEventListener('click', enviarTextoLivre);
-document.getElementById('textoLivre').addEventListener('keydown', function (e) {
-  if (e.key === 'Enter') enviarTextoLivre();
-});
-
-window.addEventListener('load', function () {
-  registrar('__loaded', [location.href, CAMPOS]);
-  ROTEIRO.forEach(function (cmd, i) {
-    setTimeout(function () { notificar(cmd); }, INTERVALO_ROTEIRO * (i + 1));
-  });
-  consultarComandos();
-});
-</script>
-</body></html>
-)PAGE";
-    PreencherAcesso(html, dados);
-    Substituir(html, "{{ROTEIRO}}", ParaScript(ListaJson(dados.roteiro)));
-    Substituir(html, "{{INTERVALO}}", std::to_string(dados.intervaloRoteiroMs));
+    auto valores = ValoresAcesso(dados);
+    valores["ESTILO"] = nDemoRecursos::kChatCss;
+    valores["SCRIPT"] = nDemoRecursos::kChatJs;
+    valores["TOKEN_VALIDO"] = dados.tokenValido ? "true" : "false";
+    valores["ROTEIRO"] = ParaScript(ListaJson(dados.roteiro));
+    valores["INTERVALO"] = std::to_string(dados.intervaloRoteiroMs);
     // In the markup itself, so that the frame loads (or fails) before the page's load ends.
-    Substituir(html, "{{FRAMES}}",
-               dados.urlFrame.empty()
-                   ? std::string()
-                   : "<iframe src=\"" + nDemoTexto::EscaparHtml(dados.urlFrame) + "\"></iframe>");
-    return html;
+    valores["FRAMES"] =
+        dados.urlFrame.empty()
+            ? std::string()
+            : "<iframe src=\"" + nDemoTexto::EscaparHtml(dados.urlFrame) + "\"></iframe>";
+    return Preencher(nDemoRecursos::kChatHtml, valores);
 }
 
 std::string PaginaServico(bool novo, const TDadosPagina& dados) {
@@ -530,10 +396,11 @@ if (form) form.addEventListener('submit', function (e) {
   <tr><td>1017</td><td>Backup do banco de dados</td><td>Concluído</td></tr>
   <tr><td>0998</td><td>Cadastro de usuários</td><td>Concluído</td></tr>
 </table></div>)HTML";
-    Substituir(html, "{{CORPO}}", novo ? corpoNovo : corpoListar);
-    Substituir(html, "{{TITULO}}", novo ? "Solicitação de Serviços" : "Consultar Serviços");
-    PreencherAcesso(html, dados);
-    return html;
+    auto valores = ValoresAcesso(dados);
+    valores["ESTILO"] = kEstilo;
+    valores["CORPO"] = novo ? corpoNovo : corpoListar;
+    valores["TITULO"] = novo ? "Solicitação de Serviços" : "Consultar Serviços";
+    return Preencher(html, valores);
 }
 
 std::string PaginaEstrangeira() {

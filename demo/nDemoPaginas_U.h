@@ -1,5 +1,6 @@
-// The pages of the demo service: the chat page with every function the client calls, the two
-// request pages, the pages of the foreign origin, and the script they share.
+// The pages of the demo service: the chat page (a small support chat with a scripted attendant,
+// every function the client calls and the developer's tools; its files are in pagina/), the
+// two request pages, the pages of the foreign origin, and the script they share.
 #pragma once
 
 #include "nDemoTexto_U.h"

@@ -9,7 +9,7 @@ orvane_packages_demo=(
     qt6-base-dev qt6-base-private-dev qt6-webengine-dev qt6-webchannel-dev libqt6webenginecore6-bin qt6-qpa-plugins qt6-translations-l10n
     libgl-dev libcurl4-openssl-dev libssl-dev libcpp-httplib-dev nlohmann-json3-dev libx11-dev
     xdg-utils
-    xvfb x11-utils openbox xdotool imagemagick curl
+    xvfb x11-utils openbox xdotool imagemagick curl jq
 )
 
 # The test tiers and the benchmarks: GoogleTest and Google Benchmark, the window and
