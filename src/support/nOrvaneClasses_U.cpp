@@ -236,43 +236,57 @@ void LogarAcoesOrvane(const std::string& _AMsg) {
     if (!nPlatform::ArquivoExiste(nPlatform::PegarPastaPrograma() + "logar_orvane")) {
         return;
     }
-    const std::string linha = CarimboDeTempo() + " - " + _AMsg;
+    const std::string linha = CarimboDeTempo() + " - " + MascararSegredos(_AMsg);
     GravarArquivo(linha, nPlatform::JuntarCaminho(PegarDirTemp(), "orvaneLog.txt"), true);
 }
 
-std::string MascararToken(const std::string& _AUrl) {
-    const std::size_t interrogacao = _AUrl.find('?');
-    if (interrogacao == std::string::npos) {
-        return _AUrl;
+std::string MascararSegredos(const std::string& _ATexto) {
+    std::string r = _ATexto;
+    // The password of every address's user information: the authority runs from "//" to the
+    // path, query or fragment, and the user information to its last "@".
+    std::size_t p = 0;
+    while ((p = r.find("://", p)) != std::string::npos) {
+        const std::size_t inicio = p + 3;
+        std::size_t fim = std::min(r.find_first_of("/?#\\", inicio), r.size());
+        const std::size_t arroba = fim > inicio ? r.rfind('@', fim - 1) : std::string::npos;
+        if (arroba != std::string::npos && arroba >= inicio) {
+            const std::size_t doisPontos = r.find(':', inicio);
+            if (doisPontos != std::string::npos && doisPontos + 1 < arroba) {
+                r.replace(doisPontos + 1, arroba - doisPontos - 1, "***");
+                fim = fim - (arroba - doisPontos - 1) + 3;
+            }
+        }
+        p = fim;
     }
-    const std::size_t fimConsulta = std::min(_AUrl.find('#', interrogacao), _AUrl.size());
-    std::string resultado = _AUrl.substr(0, interrogacao + 1);
-    std::size_t p = interrogacao + 1;
-    while (p <= fimConsulta) {
-        std::size_t fim = _AUrl.find('&', p);
-        if (fim == std::string::npos || fim > fimConsulta) {
-            fim = fimConsulta;
-        }
-        const std::string_view par(_AUrl.data() + p, fim - p);
-        const std::size_t igual = par.find('=');
-        if (igual != std::string_view::npos && igual + 1 < par.size() &&
-            IguaisSemCaixaAscii(par.substr(0, igual), "token")) {
-            resultado.append(par.substr(0, igual + 1));
-            resultado += "***";
-        } else {
-            resultado.append(par);
-        }
-        if (fim < fimConsulta) {
-            resultado += '&';
-        }
-        p = fim + 1;
+    // The token's value. A ready-made token goes into the address exactly as given, so any
+    // "&", "#" or blank after "token=" may be part of it: the value runs to the end, less the
+    // flag the client itself puts last.
+    const std::size_t consulta = r.find('?');
+    if (consulta == std::string::npos) {
+        return r;
     }
-    resultado.append(_AUrl, fimConsulta, std::string::npos);
-    return resultado;
+    const std::string minusculas = MinusculasAscii(r);
+    for (std::size_t t = minusculas.find("token=", consulta); t != std::string::npos;
+         t = minusculas.find("token=", t + 1)) {
+        if (r[t - 1] != '?' && r[t - 1] != '&') {
+            continue;
+        }
+        const std::size_t valor = t + 6;
+        std::size_t fim = r.size();
+        const std::string_view flag = "&isTalmiro=true";
+        if (fim - valor >= flag.size() && std::string_view(r).substr(fim - flag.size()) == flag) {
+            fim -= flag.size();
+        }
+        if (fim > valor) {
+            r.replace(valor, fim - valor, "***");
+        }
+        break;
+    }
+    return r;
 }
 
 void AbrirUrlNoBrowser(const std::string& _AUrl) {
-    LogarAcoesOrvane("AbrirUrlNoBrowser " + MascararToken(_AUrl));
+    LogarAcoesOrvane("AbrirUrlNoBrowser " + _AUrl);
     nPlatform::AbrirNoNavegadorPadrao(_AUrl);
 }
 

@@ -9,14 +9,18 @@
 namespace TnOrvaneUtils {
 
 // Appends a time-stamped line to the action log while the switch file "logar_orvane" exists
-// in the program folder. A log that cannot be written raises the file error.
+// in the program folder, its secrets masked (MascararSegredos). A log that cannot be written
+// raises the file error.
 void LogarAcoesOrvane(const std::string& _AMsg);
 
-// The address as the log shows it: the value of every "token" query parameter replaced by
-// "***", since the token identifies the customer and the user.
-std::string MascararToken(const std::string& _AUrl);
+// A text as the log shows it: the password of every address's user information and the
+// access token replaced by "***", since they let anyone act as the customer and the user.
+// The token is the value of the first "token" query parameter up to the end of the text
+// (a ready-made token is put into the address as given, "&", "#" and blanks included), less
+// a final "&isTalmiro=true".
+std::string MascararSegredos(const std::string& _ATexto);
 
-// Logs the action (token masked), then hands the address to the default browser. When the
+// Logs the action (secrets masked), then hands the address to the default browser. When the
 // log fails the address is not opened and the error passes on.
 void AbrirUrlNoBrowser(const std::string& _AUrl);
 

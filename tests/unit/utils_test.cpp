@@ -68,28 +68,46 @@ TEST(StrToStrArray, PartesComVaziasBrancosEAspas) {
     }
 }
 
-TEST(MascararToken, SoOValorDoTokenSome) {
+TEST(MascararSegredos, OTokenInteiroEASenhaDoEnderecoSomem) {
     struct Case {
-        std::string url, mascarada;
+        std::string texto, mascarado;
     };
     const Case casos[] = {
         {"http://h/api/atendimentocliente?token=QUJD+/x==",
          "http://h/api/atendimentocliente?token=***"},
         {"http://h/api/atendimentocliente?token=QUJD&isTalmiro=true",
          "http://h/api/atendimentocliente?token=***&isTalmiro=true"},
+        // A ready-made token is put into the address as given: whatever follows "token=" may
+        // be part of it, "&", "#" and blanks included.
+        {"http://h/api/atendimentocliente?token=abc&c=d#frag e f",
+         "http://h/api/atendimentocliente?token=***"},
+        {"http://h/api/atendimentocliente?token=abc&c=d#frag e f&isTalmiro=true",
+         "http://h/api/atendimentocliente?token=***&isTalmiro=true"},
         {"http://h/api/servicos/novo?a=1&token=QUJD#frag",
-         "http://h/api/servicos/novo?a=1&token=***#frag"},
-        {"http://h/?TOKEN=x&token=y", "http://h/?TOKEN=***&token=***"},
+         "http://h/api/servicos/novo?a=1&token=***"},
+        {"http://h/?TOKEN=x&token=y", "http://h/?TOKEN=***"},
+        {"http://h/?a&&token=z&", "http://h/?a&&token=***"},
         {"http://h/?mytoken=x&tokens=y", "http://h/?mytoken=x&tokens=y"},
         {"http://h/?token=", "http://h/?token="},
         {"http://h/token=abc", "http://h/token=abc"}, // not in the query
         {"http://h/?", "http://h/?"},
         {"", ""},
-        {"http://h/?a&&token=z&", "http://h/?a&&token=***&"},
+        // The password of the user information, up to the host's "@".
+        {"http://user:S3cret@host/api/atendimentocliente?token=T",
+         "http://user:***@host/api/atendimentocliente?token=***"},
+        {"HTTPS://u:p:q@h:8080/x", "HTTPS://u:***@h:8080/x"},
+        {"http://u:pa@ss@h/", "http://u:***@h/"},
+        {"http://:p@h", "http://:***@h"},
+        {"http://user@host/", "http://user@host/"},
+        {"http://u:@h/", "http://u:@h/"},
+        {"http://h/a@b:c", "http://h/a@b:c"}, // an "@" of the path
+        {"http://h/?x=u:p@h", "http://h/?x=u:p@h"},
+        {"AbrirUrlNoBrowser http://u:p@h/ e https://v:q@i/",
+         "AbrirUrlNoBrowser http://u:***@h/ e https://v:***@i/"},
     };
     for (const Case& c : casos) {
-        SCOPED_TRACE(c.url);
-        EXPECT_EQ(MascararToken(c.url), c.mascarada);
+        SCOPED_TRACE(c.texto);
+        EXPECT_EQ(MascararSegredos(c.texto), c.mascarado);
     }
 }
 
@@ -166,22 +184,43 @@ TEST_F(LogDeAcoes, SemPastaTempOErroDeArquivoPassaENadaEhAberto) {
 }
 
 #ifndef _WIN32
-TEST_F(LogDeAcoes, AbrirUrlRegistraSemOTokenEAbreOEnderecoInteiro) {
+TEST_F(LogDeAcoes, AbrirUrlRegistraSemOTokenNemASenhaEAbreOEnderecoInteiro) {
     fs::create_directories(FPasta / "temp");
     LigarLog();
-    const std::string url = "http://h/api/atendimentocliente?token=Sm9z6XxB+/==&isTalmiro=true";
-    AbrirUrlNoBrowser(url);
-    for (int i = 0; i < 200 && !fs::exists(FRegistro); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    struct Case {
+        std::string url, registrado;
+    };
+    const Case casos[] = {
+        {"http://h/api/atendimentocliente?token=Sm9z6XxB+/==&isTalmiro=true",
+         "http://h/api/atendimentocliente?token=***&isTalmiro=true"},
+        {"http://h/api/atendimentocliente?token=Sm9z&c=d#frag e f",
+         "http://h/api/atendimentocliente?token=***"},
+        {"http://user:S3cret@h/api/atendimentocliente?token=Sm9z",
+         "http://user:***@h/api/atendimentocliente?token=***"},
+    };
+    for (const Case& c : casos) {
+        SCOPED_TRACE(c.url);
+        fs::remove(FRegistro);
+        fs::remove(FLog);
+        AbrirUrlNoBrowser(c.url);
+        for (int i = 0; i < 200 && !fs::exists(FRegistro); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(Ler(FRegistro), c.url + "\n");
+        const std::string log = Ler(FLog);
+        EXPECT_EQ(log.substr(std::min<std::size_t>(log.size(), 22)),
+                  "AbrirUrlNoBrowser " + c.registrado + "\r\n");
+        EXPECT_TRUE(
+            std::regex_search(log, std::regex("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d - ")))
+            << log;
+        EXPECT_EQ(log.find("Sm9z"), std::string::npos);
+        EXPECT_EQ(log.find("S3cret"), std::string::npos);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(Ler(FRegistro), url + "\n");
-    const std::string log = Ler(FLog);
-    EXPECT_TRUE(std::regex_match(
-        log, std::regex("\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d - AbrirUrlNoBrowser "
-                        "http://h/api/atendimentocliente\\?token=\\*\\*\\*&isTalmiro=true\r\n")))
-        << log;
-    EXPECT_EQ(log.find("Sm9z"), std::string::npos);
+    // Every line of the log, not only the browser's.
+    fs::remove(FLog);
+    LogarAcoesOrvane("Outra coisa http://u:S3cret@h/?token=Sm9z&x");
+    EXPECT_EQ(Ler(FLog).substr(22), "Outra coisa http://u:***@h/?token=***\r\n");
 }
 #endif
 
