@@ -82,8 +82,11 @@ int64_t TamanhoArquivo(const std::string& caminho);
 std::string ExecutarComandoConsole(const std::string& commandLine, const std::string& work);
 
 // Hands an address to the default browser (ShellExecute "open"; xdg-open with the address as
-// one argument, no shell). The result is not examined.
+// one argument, no shell). When the system refuses to start it (no handler, an address over
+// the limit of one program argument, ...) raises std::runtime_error: KFalhaAbrirNavegador
+// followed by the system's reason. What the browser does afterwards is not examined.
 void AbrirNoNavegadorPadrao(const std::string& url);
+inline constexpr const char* KFalhaAbrirNavegador = "Não foi possível abrir o navegador padrão: ";
 
 // Starts a program by the shell, minimized when asked (ShellExecute "open" with
 // SW_MINIMIZE). The result is not examined.

@@ -20,11 +20,13 @@
 #include <mutex>
 #include <signal.h>
 #include <spawn.h>
+#include <stdexcept>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -90,8 +92,9 @@ std::vector<char*> ArgvDe(const std::vector<std::string>& args) {
     return argv;
 }
 
-// Spawns argv[0] (a path) with the other fds closed; the pid, or -1.
-pid_t Disparar(const std::vector<std::string>& args, bool procurarNoPath) {
+// Spawns argv[0] (a path) with the other fds closed; the pid, or -1 with posix_spawn's error
+// number in `erro` when given.
+pid_t Disparar(const std::vector<std::string>& args, bool procurarNoPath, int* erro = nullptr) {
     std::vector<char*> argv = ArgvDe(args);
     posix_spawn_file_actions_t acoes;
     posix_spawn_file_actions_init(&acoes);
@@ -101,6 +104,9 @@ pid_t Disparar(const std::vector<std::string>& args, bool procurarNoPath) {
                       ? posix_spawnp(&pid, argv[0], &acoes, nullptr, argv.data(), environ)
                       : posix_spawn(&pid, argv[0], &acoes, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&acoes);
+    if (erro != nullptr) {
+        *erro = r;
+    }
     return r == 0 ? pid : -1;
 }
 
@@ -386,7 +392,14 @@ std::string ExecutarComandoConsole(const std::string& commandLine, const std::st
 }
 
 void AbrirNoNavegadorPadrao(const std::string& url) {
-    ColherEmSegundoPlano(Disparar({"xdg-open", url}, true));
+    int erro = 0;
+    const pid_t pid = Disparar({"xdg-open", url}, true, &erro);
+    if (pid < 0) {
+        // E.g. an address over the system's limit for one argument (E2BIG), or no xdg-open.
+        throw std::runtime_error(std::string(KFalhaAbrirNavegador) +
+                                 std::generic_category().message(erro));
+    }
+    ColherEmSegundoPlano(pid);
 }
 
 void IniciarPrograma(const std::string& caminhoExe, bool /*minimizado*/) {

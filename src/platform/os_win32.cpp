@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <stdexcept>
 
 namespace nPlatform {
 
@@ -47,6 +48,22 @@ std::string DeUtf16(std::wstring_view wide, UINT codePage = CP_UTF8) {
     WideCharToMultiByte(codePage, flags, wide.data(), static_cast<int>(wide.size()), bytes.data(),
                         n, defaultChar, nullptr);
     return bytes;
+}
+
+// The system's text for an error code, in the user's language; the code itself when the
+// system has none.
+std::string MensagemDoSistema(DWORD codigo) {
+    wchar_t* texto = nullptr;
+    const DWORD n = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, codigo, 0, reinterpret_cast<wchar_t*>(&texto), 0, nullptr);
+    std::wstring mensagem = n > 0 && texto != nullptr ? std::wstring(texto, n) : std::wstring();
+    LocalFree(texto);
+    while (!mensagem.empty() && (mensagem.back() == L'\r' || mensagem.back() == L'\n' ||
+                                 mensagem.back() == L' ' || mensagem.back() == L'.')) {
+        mensagem.pop_back();
+    }
+    return mensagem.empty() ? "erro " + std::to_string(codigo) : DeUtf16(mensagem);
 }
 
 DWORD Atributos(const std::string& caminho) {
@@ -220,7 +237,18 @@ std::string ExecutarComandoConsole(const std::string& commandLine, const std::st
 }
 
 void AbrirNoNavegadorPadrao(const std::string& url) {
-    ShellExecuteW(nullptr, L"open", ParaUtf16(url).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    const std::wstring endereco = ParaUtf16(url);
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof info;
+    // The failure is reported to the caller, who shows it in the client's own box.
+    info.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
+    info.lpVerb = L"open";
+    info.lpFile = endereco.c_str();
+    info.nShow = SW_SHOWNORMAL;
+    if (!ShellExecuteExW(&info)) {
+        throw std::runtime_error(std::string(KFalhaAbrirNavegador) +
+                                 MensagemDoSistema(GetLastError()));
+    }
 }
 
 void IniciarPrograma(const std::string& caminhoExe, bool minimizado) {

@@ -287,7 +287,13 @@ std::string MascararSegredos(const std::string& _ATexto) {
 
 void AbrirUrlNoBrowser(const std::string& _AUrl) {
     LogarAcoesOrvane("AbrirUrlNoBrowser " + _AUrl);
-    nPlatform::AbrirNoNavegadorPadrao(_AUrl);
+    try {
+        nPlatform::AbrirNoNavegadorPadrao(_AUrl);
+    } catch (const std::runtime_error& erro) {
+        // The line above says only that it was tried.
+        LogarAcoesOrvane(std::string("AbrirUrlNoBrowser falhou: ") + erro.what());
+        throw;
+    }
 }
 
 void GravarArquivo(const std::string& _AConteudo, const std::string& _APath, bool _AAppend) {

@@ -21,7 +21,8 @@ void LogarAcoesOrvane(const std::string& _AMsg);
 std::string MascararSegredos(const std::string& _ATexto);
 
 // Logs the action (secrets masked), then hands the address to the default browser. When the
-// log fails the address is not opened and the error passes on.
+// log fails the address is not opened and the error passes on; when the browser cannot be
+// started, that is logged too and the system's error passes on.
 void AbrirUrlNoBrowser(const std::string& _AUrl);
 
 // Writes a text file, always rewriting it whole. With _AAppend and an existing file, the file

@@ -346,6 +346,47 @@ TEST_F(Inicio, AbrirBrowserHandsTheAddressToTheDefaultBrowser) {
     EXPECT_TRUE(FDemo->ChamadasDe("__loaded").empty()) << "no window loaded a page";
 }
 
+// An address over the system's limit for one program argument (a user name of 120,000
+// characters in the token): the default browser cannot be started, and the user is told so.
+TEST_F(Inicio, ADefaultBrowserThatCannotBeStartedEndsInTheErrorBox) {
+    struct Caso {
+        const char* nome;
+        std::vector<std::string> parametros;
+        bool oferta;        // the default browser is offered first (and accepted)
+        const char* titulo; // of the error box
+        int codigo;
+    };
+    const std::vector<std::string> longo = {"-NomeUsuario", std::string(120000, 'J')};
+    const Caso casos[] = {
+        {"abrir_browser",
+         Mais(Mais(Sem(ParametrosChat(FDemo->Url()), "-NomeUsuario"), {"-abrir_browser", "true"}),
+              longo),
+         false, "Application Error", 1},
+        {"the offer after a failed load",
+         Mais(Sem(ParametrosChat(UrlFechada()), "-NomeUsuario"), longo), true, "Talmiro Orvane", 0},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        auto& cliente = Iniciar(caso.parametros);
+        const int pid = cliente.Processo().Pid();
+        if (caso.oferta) {
+            auto oferta = nX::EsperarOutraJanela(pid, TituloChat());
+            ASSERT_TRUE(oferta) << "no offer of the default browser";
+            ASSERT_TRUE(nX::Responder(oferta->id, "Return"));
+        }
+        auto erro = nX::EsperarOutraJanela(pid, TituloChat());
+        ASSERT_TRUE(erro) << "no error box";
+        EXPECT_EQ(erro->titulo, caso.titulo);
+        const std::string texto = nX::TextoDaCaixa(erro->id);
+        EXPECT_NE(texto.find("Não foi possível abrir o navegador padrão: Argument list too long"),
+                  std::string::npos)
+            << texto;
+        ASSERT_TRUE(nX::Responder(erro->id, "Return"));
+        EXPECT_EQ(cliente.EsperarFim(), caso.codigo);
+        EXPECT_TRUE(cliente.EsperarNavegador(1, 2s).empty());
+    }
+}
+
 TEST_F(Inicio, AbrirBrowserInCapitalsIsNotHonoured) {
     auto& cliente = Iniciar(Mais(ParametrosChat(FDemo->Url()), {"-abrir_browser", "TRUE"}));
     auto janela = nX::EsperarJanela(TituloChat(), cliente.Processo().Pid());

@@ -222,6 +222,29 @@ TEST_F(LogDeAcoes, AbrirUrlRegistraSemOTokenNemASenhaEAbreOEnderecoInteiro) {
     LogarAcoesOrvane("Outra coisa http://u:S3cret@h/?token=Sm9z&x");
     EXPECT_EQ(Ler(FLog).substr(22), "Outra coisa http://u:***@h/?token=***\r\n");
 }
+
+TEST_F(LogDeAcoes, UmNavegadorQueNaoPodeAbrirEhRegistradoEOErroDoSistemaPassa) {
+    fs::create_directories(FPasta / "temp");
+    LigarLog();
+    // Over the system's limit for one program argument (128 KiB on Linux): a built token of a
+    // user name of 120,000 characters.
+    const std::string url = "http://h/api/atendimentocliente?token=" + std::string(160000, 'Q');
+    try {
+        AbrirUrlNoBrowser(url);
+        ADD_FAILURE() << "the opening was reported as done";
+    } catch (const std::runtime_error& erro) {
+        EXPECT_EQ(std::string(erro.what()),
+                  std::string(nPlatform::KFalhaAbrirNavegador) + "Argument list too long");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(fs::exists(FRegistro));
+    EXPECT_TRUE(std::regex_match(
+        Ler(FLog), std::regex("[^\r\n]* - AbrirUrlNoBrowser http://h/api/atendimentocliente"
+                              "\\?token=\\*\\*\\*\r\n"
+                              "[^\r\n]* - AbrirUrlNoBrowser falhou: [^\r\n]*Argument list too "
+                              "long\r\n")))
+        << Ler(FLog);
+}
 #endif
 
 class PastasDoPrograma : public ::testing::Test {

@@ -357,11 +357,16 @@ void TnFrmChatOrvaneClient::wbWebBrowser1NavigateError(QObject*, const QString&,
     if (!FFecharNoNavigateError)
         return;
     if (nJanelaEngine::PerguntarAbrirNoNavegador(KTextoErroConexao)) {
-        AbrirUrlNoBrowser(true);
-    } else {
-        close();
-        RecuperarPaginaPerdida();
+        try {
+            AbrirUrlNoBrowser(true);
+            return;
+        } catch (const std::exception& erro) {
+            MostrarErro(erro.what());
+        }
+        // Not opened: the offer still ends the window, the ordinary way.
     }
+    close();
+    RecuperarPaginaPerdida();
 }
 
 void TnFrmChatOrvaneClient::closeEvent(QCloseEvent* e) {

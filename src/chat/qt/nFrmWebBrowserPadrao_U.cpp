@@ -189,7 +189,7 @@ void TnFrmWebBrowserPadrao::DoLoadError(QEvent*) {
             TnOrvaneUtils::AbrirUrlNoBrowser(
                 TnOrvaneUtils::RemoverFlagEhTalmiro(FUrl.toStdString()));
         } catch (const std::exception& erro) {
-            // The action log could not be written; the address stays unopened.
+            // The action log could not be written, or the browser could not be started.
             TnOrvaneUtils::MensagemErro(TnOrvaneUtils::TituloAplicacao(),
                                         QString::fromStdString(erro.what()));
         }

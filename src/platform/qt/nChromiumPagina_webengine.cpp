@@ -1,5 +1,6 @@
 #include "platform/qt/nChromiumPagina_U.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDialog>
@@ -25,14 +26,33 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include <exception>
+
 namespace nChromiumPagina {
 
 namespace {
 void (*gAbrirNoNavegador)(const std::string& url) = nullptr;
 
 void AbrirNoNavegador(const std::string& url) {
-    if (gAbrirNoNavegador != nullptr) {
+    if (gAbrirNoNavegador == nullptr) {
+        return;
+    }
+    try {
         gAbrirNoNavegador(url);
+    } catch (const std::exception& erro) {
+        // The user clicked for it: a browser that cannot be started is said, not left silent.
+        // Later, outside the engine's call that asked for the opening.
+        QPointer<QWidget> janela = QApplication::activeWindow();
+        const QString texto = QString::fromStdString(erro.what());
+        QMetaObject::invokeMethod(
+            qApp,
+            [janela, texto] {
+                QMessageBox caixa(QMessageBox::Critical, janela ? janela->windowTitle() : QString(),
+                                  texto, QMessageBox::Ok, janela);
+                caixa.setTextFormat(Qt::PlainText);
+                caixa.exec();
+            },
+            Qt::QueuedConnection);
     }
 }
 } // namespace
