@@ -3,6 +3,7 @@
 #include "support/nHttpPost_U.h"
 
 #include "platform/nPlatform_U.h"
+#include "support/nLimites_U.h"
 #include "support/nThreadHttpPost_U.h"
 
 #include <curl/curl.h>
@@ -327,6 +328,11 @@ std::string SendPostData(const std::string& _AUrl, const std::string& _APath) {
         gCurl.easy_setopt(h, CURLOPT_PROXYAUTH, CURLAUTH_NEGOTIATE | CURLAUTH_NTLM);
     }
     gCurl.easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    // A service that goes silent (a dead link, a proxy that hangs) ends the upload with
+    // libcurl's message; a large file on a slow link is never cut short while bytes move.
+    gCurl.easy_setopt(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(SegundosConexaoUpload()));
+    gCurl.easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    gCurl.easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(SegundosUploadParado()));
     gCurl.easy_setopt(h, CURLOPT_MIMEPOST, corpo.get());
     gCurl.easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
     gCurl.easy_setopt(h, CURLOPT_NOSIGNAL, 1L);

@@ -405,5 +405,43 @@ TEST_F(Anexos, ServiceErrorShowsTheBoxAndOnlyReenablesTheButton) {
     EXPECT_TRUE(FDemo->Uploads().empty());
 }
 
+// A service that takes the upload and then goes silent (a dead link, a proxy that hangs):
+// once no byte has moved for the bound (shortened here through the environment) the upload
+// ends as any failed one, and the next screenshot can go.
+class AnexosServicoMudo : public Anexos {
+protected:
+    void SetUp() override {
+        setenv("ORVANE_LIMITE_UPLOAD_PARADO_S", "2", 1);
+        Anexos::SetUp();
+    }
+    void TearDown() override {
+        Anexos::TearDown();
+        unsetenv("ORVANE_LIMITE_UPLOAD_PARADO_S");
+    }
+};
+
+TEST_F(AnexosServicoMudo, AnUploadThatIsNeverAnsweredShowsTheBoxAndReenablesTheButton) {
+    FProxy->Segurar(true);
+    const size_t antes = ContarChamadas();
+    Enviar("PrintScreenClient");
+    ASSERT_TRUE(FProxy->EsperarRetido()) << "the upload did not reach the service";
+    const auto caixa = nX::EsperarJanela("Erro", FPid);
+    ASSERT_TRUE(caixa) << "no error box";
+    const std::string texto = nX::TextoDaCaixa(*caixa);
+    EXPECT_NE(texto.find("Ocorreu um erro ao enviar a imagem: Timeout was reached: Operation too "
+                         "slow"),
+              std::string::npos)
+        << texto;
+    ASSERT_TRUE(nX::Responder(*caixa, "Return")) << "the box stayed open";
+    Sentinela();
+    EXPECT_EQ(ChamadasDepois(antes),
+              (std::vector<std::string>{"notifySendPrintScreen()",
+                                        R"(enabledButton(".screenshot-button"))", "closeChat()"}));
+
+    FProxy->Segurar(false);
+    Enviar("PrintScreenClient");
+    EXPECT_TRUE(FDemo->EsperarChamada("uploadFile")) << "the next screenshot did not go";
+}
+
 } // namespace
 } // namespace nE2e

@@ -506,6 +506,76 @@ TEST_F(Upload, OwnerDestroyedWhileTheServiceNeverAnswersAbandonsTheTransfer) {
     EXPECT_FALSE(completou);
 }
 
+// A service that goes silent: it never reads the request, or reads it and never answers, or
+// never even takes the connection. The upload ends with libcurl's message once no byte has
+// moved for the bound of the environment's setting (shortened here), as any other failure.
+TEST_F(Upload, AServiceThatGoesSilentEndsTheUploadWithTheClientsMessage) {
+    enum class TPeer { NaoLe, NaoResponde, NaoAceita };
+    struct Case {
+        const char* nome;
+        TPeer peer;
+        const char* ajuste;
+        const char* detalhe; // in the message, after libcurl's own text
+    };
+    const Case casos[] = {
+        {"never reads", TPeer::NaoLe, "ORVANE_LIMITE_UPLOAD_PARADO_S", "too slow"},
+        {"never answers", TPeer::NaoResponde, "ORVANE_LIMITE_UPLOAD_PARADO_S", "too slow"},
+        {"never takes the connection", TPeer::NaoAceita, "ORVANE_LIMITE_CONEXAO_UPLOAD_S", ""},
+    };
+    // More than the loopback's socket buffers hold, so that a peer that does not read stops
+    // the body half-way.
+    const std::string path = dir.File("grande.bin", BytesBinarios(24 * 1024 * 1024));
+    for (const Case& c : casos) {
+        SCOPED_TRACE(c.nome);
+        RawListener l;
+        int fila1 = -1;
+        std::atomic<bool> fim{false};
+        std::thread peer;
+        if (c.peer == TPeer::NaoAceita) {
+            // A full accept queue: the kernel drops the next connection's SYNs, as a dead
+            // link does.
+            ::listen(l.fd, 0);
+            fila1 = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            a.sin_port = htons(static_cast<uint16_t>(l.port));
+            ASSERT_EQ(::connect(fila1, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        } else {
+            peer = std::thread([&l, &fim, &c] {
+                const int s = l.Accept(30000);
+                if (s < 0) {
+                    return;
+                }
+                if (c.peer == TPeer::NaoResponde) {
+                    LerPedido(s);
+                }
+                // Neither reads nor answers any more, until the client lets go.
+                while (!fim) {
+                    pollfd p{s, POLLRDHUP, 0};
+                    if (::poll(&p, 1, 100) > 0) {
+                        break;
+                    }
+                }
+                ::close(s);
+            });
+        }
+        setenv(c.ajuste, "2", 1);
+        const auto [retorno, erro] = PostarNoWorker(l.Url(), path);
+        unsetenv(c.ajuste);
+        fim = true;
+        if (peer.joinable()) {
+            peer.join();
+        }
+        if (fila1 >= 0) {
+            ::close(fila1);
+        }
+        EXPECT_EQ(retorno, "");
+        EXPECT_EQ(erro.rfind("Timeout was reached", 0), 0u) << erro;
+        EXPECT_NE(erro.find(c.detalhe), std::string::npos) << erro;
+    }
+}
+
 // The bytes of the request body reach the owner as progress on its own thread: one report
 // waits in the queue at a time however long the queue is not run, reports come at most every
 // KIntervaloProgressoMs, the figures only grow up to the body's length, and none comes after

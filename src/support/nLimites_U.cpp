@@ -1,0 +1,34 @@
+#include "support/nLimites_U.h"
+
+#include "support/nTexto_U.h"
+
+#include <cstdlib>
+
+namespace TnOrvaneUtils {
+
+namespace {
+
+int SegundosDoAmbiente(const char* _ANome, int _APadrao) {
+    const char* valor = std::getenv(_ANome);
+    if (valor == nullptr) {
+        return _APadrao;
+    }
+    const std::optional<int> segundos = ParaInteiro(valor);
+    return segundos && *segundos >= 1 && *segundos <= 86400 ? *segundos : _APadrao;
+}
+
+} // namespace
+
+int SegundosLimiteCarga() {
+    return SegundosDoAmbiente("ORVANE_LIMITE_CARGA_S", KSegundosLimiteCarga);
+}
+
+int SegundosConexaoUpload() {
+    return SegundosDoAmbiente("ORVANE_LIMITE_CONEXAO_UPLOAD_S", KSegundosConexaoUpload);
+}
+
+int SegundosUploadParado() {
+    return SegundosDoAmbiente("ORVANE_LIMITE_UPLOAD_PARADO_S", KSegundosUploadParado);
+}
+
+} // namespace TnOrvaneUtils
