@@ -13,6 +13,13 @@ using nlohmann::json;
 
 namespace {
 
+// A file name given in UTF-8, as a path (through char8_t: also right where the native
+// encoding is not UTF-8).
+std::filesystem::path CaminhoUtf8(const std::string& nome) {
+    return std::filesystem::path(
+        std::u8string(reinterpret_cast<const char8_t*>(nome.data()), nome.size()));
+}
+
 std::string PrimeirosBytesHex(const std::string& dados, size_t quantos) {
     static const char* digitos = "0123456789abcdef";
     std::string hex;
@@ -387,7 +394,7 @@ void TnDemoServico::ResponderUpload(const httplib::Request& req, httplib::Respon
     }
     const auto parte = req.get_file_value("File1");
     const std::string nome = nDemoTexto::NomeArquivoSeguro(parte.filename);
-    const auto destino = FConfig.pastaUploads / std::filesystem::u8path(nome);
+    const auto destino = FConfig.pastaUploads / CaminhoUtf8(nome);
     {
         std::ofstream arquivo(destino, std::ios::binary | std::ios::trunc);
         arquivo.write(parte.content.data(), static_cast<std::streamsize>(parte.content.size()));
@@ -420,7 +427,7 @@ void TnDemoServico::ResponderUpload(const httplib::Request& req, httplib::Respon
 void TnDemoServico::ResponderArquivo(const httplib::Request& req, httplib::Response& res) {
     const std::string pedido = req.matches[1];
     const std::string nome = nDemoTexto::NomeArquivoSeguro(pedido);
-    const auto caminho = FConfig.pastaUploads / std::filesystem::u8path(nome);
+    const auto caminho = FConfig.pastaUploads / CaminhoUtf8(nome);
     std::ifstream arquivo(caminho, std::ios::binary);
     if (nome != pedido || !arquivo) {
         res.status = 404;

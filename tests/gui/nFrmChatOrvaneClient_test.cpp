@@ -265,8 +265,10 @@ TEST_F(ChatWindow, CommandsRunOnlyFromTheServicesOwnMainFrame) {
 
 TEST_F(ChatWindow, ClosingDeletesTheScreenshotsFolder) {
     namespace fs = std::filesystem;
-    const fs::path pasta =
-        fs::u8path(nPlatform::PegarPastaPrograma()) / "temp" / "orvane_screenshots";
+    const std::string programa = nPlatform::PegarPastaPrograma();
+    const fs::path pasta = fs::path(std::u8string(reinterpret_cast<const char8_t*>(programa.data()),
+                                                  programa.size())) /
+                           "temp" / "orvane_screenshots";
     for (bool existia : {true, false}) {
         SCOPED_TRACE(existia ? "folder with a file" : "no folder");
         fs::remove_all(pasta);

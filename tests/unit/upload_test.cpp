@@ -442,7 +442,11 @@ TEST_F(Upload, TransportFailuresCarryTheClientsMessage) {
     const auto [retorno, erro] =
         PostarNoWorker("http://127.0.0.1:" + std::to_string(porta) + "/arquivo/upload", path);
     EXPECT_EQ(retorno, "");
-    EXPECT_NE(erro.find("Couldn't connect to server"), std::string::npos) << erro;
+    // libcurl's own message for the refused connection, whatever its release words it: it
+    // names the peer it could not reach.
+    EXPECT_FALSE(erro.empty());
+    EXPECT_NE(erro.find("127.0.0.1"), std::string::npos) << erro;
+    EXPECT_NE(erro.find(std::to_string(porta)), std::string::npos) << erro;
 }
 
 TEST_F(Upload, HttpsServerWithSelfSignedCertificateFailsVerification) {

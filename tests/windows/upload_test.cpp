@@ -420,7 +420,11 @@ TEST_F(UploadWindows, BypassListAndLoopbackGoDirect) {
          {"http://servico.orvane.test:8080/arquivo/upload", "http://servico:8080/arquivo/upload"}) {
         SCOPED_TRACE(url);
         EXPECT_EQ(nPlatform::ProxyParaUrl(url), "");
-        EXPECT_NE(Erro(url, caminho).find("Could not resolve host"), std::string::npos);
+        // libcurl's own look-up failure, whatever its release words it: it names the host.
+        const std::string u = url;
+        const std::string host = u.substr(7, u.find(':', 7) - 7);
+        const std::string erro = Erro(url, caminho);
+        EXPECT_NE(erro.find(host), std::string::npos) << erro;
     }
     EXPECT_EQ(SendPostData(servico.Url("/arquivo/upload"), caminho), "direto");
     EXPECT_EQ(

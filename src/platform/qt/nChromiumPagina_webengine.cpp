@@ -22,6 +22,9 @@
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#include <QWebEnginePermission>
+#endif
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -132,10 +135,7 @@ public:
                         AbrirNoNavegador(url.toString(QUrl::FullyEncoded).toStdString());
                     }
                 });
-        connect(this, &QWebEnginePage::featurePermissionRequested, this,
-                [this](const QUrl& origem, QWebEnginePage::Feature recurso) {
-                    setFeaturePermission(origem, recurso, QWebEnginePage::PermissionDeniedByUser);
-                });
+        RecusarPermissoes();
     }
 
 protected:
@@ -193,6 +193,22 @@ protected:
     }
 
 private:
+    // Every permission a page asks for is refused without asking the user, and nothing is
+    // remembered of it: the next request is refused the same way.
+    void RecusarPermissoes() {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        profile()->setPersistentPermissionsPolicy(
+            QWebEngineProfile::PersistentPermissionsPolicy::AskEveryTime);
+        connect(this, &QWebEnginePage::permissionRequested, this,
+                [](QWebEnginePermission permissao) { permissao.deny(); });
+#else
+        connect(this, &QWebEnginePage::featurePermissionRequested, this,
+                [this](const QUrl& origem, QWebEnginePage::Feature recurso) {
+                    setFeaturePermission(origem, recurso, QWebEnginePage::PermissionDeniedByUser);
+                });
+#endif
+    }
+
     QPointer<QWebEngineView> FVisao;
 };
 

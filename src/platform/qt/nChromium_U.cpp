@@ -2,9 +2,9 @@
 
 #include "platform/nPlatform_U.h"
 #include "platform/qt/nChromiumMotor_U.h"
+#include "platform/qt/nComposicaoOpenGL_U.h"
 #include "platform/qt/nVisualOpenGL_U.h"
 
-#include <QBackingStore>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -19,7 +19,6 @@
 #include <QUuid>
 #include <QVBoxLayout>
 #include <QWindow>
-#include <qpa/qplatformbackingstore.h>
 
 // Part of Qt's ABI, declared in no public header; Qt WebEngine declares it the same way.
 QT_BEGIN_NAMESPACE
@@ -90,14 +89,11 @@ void CriarContextoCompartilhado() {
 // the engine's view arriving next finds the window as it needs it. Made here, after the first
 // picture, the OpenGL set-up is not paid before the window is seen.
 void ComporComOpenGL(QWidget* janela) {
-    QWindow* nativa = janela->windowHandle();
-    QBackingStore* store = janela->backingStore();
-    if (nativa == nullptr || store == nullptr || store->handle() == nullptr ||
-        store->handle()->rhi() != nullptr || !nVisualOpenGL::ProntaParaOpenGL(nativa)) {
+    if (!nComposicaoOpenGL::AindaSemOpenGL(janela) ||
+        !nVisualOpenGL::ProntaParaOpenGL(janela->windowHandle())) {
         return;
     }
-    store->handle()->setRhiConfig(
-        QPlatformBackingStoreRhiConfig(QPlatformBackingStoreRhiConfig::OpenGL));
+    nComposicaoOpenGL::ComporComOpenGL(janela);
 }
 
 void MostrarFalhaMotor(const QString& detalhe) {
