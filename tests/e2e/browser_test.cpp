@@ -211,6 +211,11 @@ TEST_F(Navegador, ADownloadIsSavedWhereTheUserSaysWithItsProgressAndEnd) {
         EXPECT_TRUE(Contem(durante, "Baixando \u201crelatorio.pdf\u201d")) << durante;
         EXPECT_TRUE(Contem(durante, "146,5 kB de 293,0 kB")) << durante;
         EXPECT_TRUE(Contem(durante, "Cancelar")) << durante;
+        // A screen reader hears the bar as the download and how far it is.
+        auto barra = nX::ObjetoAcessivel(*progresso, "progress bar",
+                                         "Baixando \u201crelatorio.pdf\u201d\u2026");
+        ASSERT_TRUE(barra) << "the download's bar has no name";
+        EXPECT_EQ(barra->porcento, "50");
     }
     const auto arquivo = downloads / "relatorio.pdf";
     ASSERT_TRUE(EsperarAte([&] {
@@ -225,6 +230,10 @@ TEST_F(Navegador, ADownloadIsSavedWhereTheUserSaysWithItsProgressAndEnd) {
         EXPECT_TRUE(Contem(fim, "Download concluído: \u201crelatorio.pdf\u201d")) << fim;
         EXPECT_TRUE(Contem(fim, "Salvo em " + downloads.string())) << fim;
         EXPECT_TRUE(Contem(fim, "Fechar")) << fim;
+        auto barra = nX::ObjetoAcessivel(*progresso, "progress bar",
+                                         "Download concluído: \u201crelatorio.pdf\u201d");
+        ASSERT_TRUE(barra) << "the bar does not say that the download has ended";
+        EXPECT_EQ(barra->porcento, "100");
     }
     ASSERT_TRUE(nX::Responder(*progresso, "Return"));
     ChatContinua();

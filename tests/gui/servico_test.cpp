@@ -154,6 +154,8 @@ TEST(ServicoBrowser, BehindTheOfferThePageShowsNoErrorPageNorTheAddress) {
         &info);
     ASSERT_TRUE(EsperarAte([&] { return info.visto && !janela.isVisible(); }));
     ASSERT_TRUE(lido);
+    EXPECT_TRUE(texto.contains(QStringLiteral("Não foi possível carregar a página.")))
+        << texto.toStdString();
     for (const char* parte : {"U0VHUkVETw", "127.0.0.1", "ERR_", "token"}) {
         EXPECT_FALSE(texto.contains(QString::fromLatin1(parte)))
             << parte << " in: " << texto.toStdString();

@@ -37,6 +37,10 @@ const QString KTextoErroConexao = QStringLiteral(
 const QString KBuildRemoteButton = QStringLiteral(
     R"(buildRemoteButton( [{ id: "real", name: "VNC" }, { id: "anydesk", name: "Any Desk" }]))");
 const QString KHintImg1 = QStringLiteral("Abrir o atendimento no navegador padrão");
+// What a screen reader says of the loading picture.
+const QString KDescricaoCarregando = QStringLiteral("Entrando no atendimento\u2026 Aguarde.");
+// The client's page in place of a chat page that failed to load in chat mode.
+const QString KTextoFalhaCarga = QStringLiteral("Não foi possível carregar o atendimento.");
 // The states in which the window manager, not the window, sets the size.
 constexpr Qt::WindowStates KEsticada = Qt::WindowMaximized | Qt::WindowFullScreen;
 
@@ -123,6 +127,7 @@ TnFrmChatOrvaneClient::TnFrmChatOrvaneClient(QWidget* parent)
     img2->setPixmap(QPixmap(QStringLiteral(":/orvane/loading.png")));
     img2->setScaledContents(true);
     img2->setMinimumSize(1, 1);
+    img2->setAccessibleName(KDescricaoCarregando);
     auto* layoutTs2 = new QVBoxLayout(ts2);
     layoutTs2->setContentsMargins(0, 0, 0, 0);
     layoutTs2->addWidget(img2);
@@ -161,6 +166,12 @@ void TnFrmChatOrvaneClient::Iniciar() {
             &TnFrmChatOrvaneClient::OnLoadError);
     connect(FChromiumWindow, &TChromiumWindow::OnRenderProcessTerminated, this,
             &TnFrmChatOrvaneClient::OnRenderProcessTerminated);
+    connect(FChromiumWindow, &TChromiumWindow::OnTentarNovamente, this,
+            &TnFrmChatOrvaneClient::TentarNovamente);
+    // In chat mode a failed load shows no box: the page of the client's own, to try again.
+    FChromiumWindow->SetPaginaDeErro(KTextoFalhaCarga);
+    // The chat's own sounds (a new message) play while the user works elsewhere.
+    FChromiumWindow->SetSomSemGesto();
     const QString url = MontarUrl(true);
     FChromiumWindow->SetDefaultUrl(url);
 
@@ -193,6 +204,15 @@ void TnFrmChatOrvaneClient::SetarModoChat() {
     pgc1->setCurrentWidget(ts1);
     TrocarBotaoMaximizar(true);
     FFecharNoNavigateError = false;
+    nJanelaEngine::DarTecladoAPagina(this, FChromiumWindow);
+}
+
+void TnFrmChatOrvaneClient::TentarNovamente() {
+    // The chat address anew, as at the start: the token is built again.
+    if (FChromiumWindow == nullptr || FFechamentoAceito)
+        return;
+    FChromiumWindow->SetDefaultUrl(MontarUrl(true));
+    FChromiumWindow->Reload();
 }
 
 void TnFrmChatOrvaneClient::TrocarBotaoMaximizar(bool _APresente) {
@@ -264,6 +284,13 @@ bool TnFrmChatOrvaneClient::event(QEvent* e) {
     case EventoFimRenderer:
         DoFimRenderer(e);
         return true;
+    case QEvent::WindowActivate: {
+        // Back from a box, or from another application: the keyboard goes to the page again.
+        const bool tratado = QWidget::event(e);
+        if (pgc1->currentWidget() == ts1)
+            nJanelaEngine::DarTecladoAPagina(this, FChromiumWindow);
+        return tratado;
+    }
     default:
         return QWidget::event(e);
     }

@@ -111,6 +111,8 @@ private:
     void DoLoadError(QEvent* message);
     void DoFimRenderer(QEvent* message);
     void RecuperarPaginaPerdida();
+    // The user asked the client's page for a failed load to try again.
+    void TentarNovamente();
     void wbWebBrowser1NavigateComplete2(QObject* Sender, const QString& pDisp, const QString& URL);
     void wbWebBrowser1NavigateError(QObject* Sender, const QString& pDisp, const QString& URL,
                                     const QString& Frame, int StatusCode, bool& Cancel);

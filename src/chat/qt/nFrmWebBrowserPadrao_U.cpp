@@ -43,8 +43,8 @@ void TnFrmWebBrowserPadrao::FormCreate() {
     layout->setContentsMargins(0, 0, 0, 0);
     FChromiumWindow = new TChromiumWindow(this);
     // The browser shows from the start, behind the default-browser offer too: a failed load
-    // leaves a blank page rather than the engine's error page with the whole address.
-    FChromiumWindow->SetPaginaDeErro(false);
+    // leaves the client's own page rather than the engine's error page with the whole address.
+    FChromiumWindow->SetPaginaDeErro(QStringLiteral("Não foi possível carregar a página."));
     layout->addWidget(FChromiumWindow);
 
     // The waiting page as the browser draws it (bold text on white, the page's default margin
@@ -52,6 +52,7 @@ void TnFrmWebBrowserPadrao::FormCreate() {
     // engine starts only once the window has been seen.
     FEspera = new QLabel(QStringLiteral("<b>Aguarde...</b>"), this);
     FEspera->setObjectName(QStringLiteral("nLabelAguarde"));
+    FEspera->setAccessibleName(QStringLiteral("Aguarde..."));
     FEspera->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     FEspera->setMargin(8);
     FEspera->setAutoFillBackground(true);
@@ -66,6 +67,11 @@ void TnFrmWebBrowserPadrao::FormCreate() {
     FEspera->setGeometry(rect());
     FEspera->raise();
     connect(FChromiumWindow, &TChromiumWindow::OnLoadEnd, FEspera, &QWidget::hide);
+    connect(FChromiumWindow, &TChromiumWindow::OnTentarNovamente, this, [this] {
+        if (!FFechada) {
+            FChromiumWindow->Reload();
+        }
+    });
 }
 
 void TnFrmWebBrowserPadrao::resizeEvent(QResizeEvent* e) {
@@ -115,6 +121,7 @@ void TnFrmWebBrowserPadrao::OnLoadEnd(int) {
     if (FChromiumWindow->MainFrameUrl().scheme() != QStringLiteral("data")) {
         FPaginaCarregada = true;
     }
+    nJanelaEngine::DarTecladoAPagina(this, FChromiumWindow);
 }
 
 void TnFrmWebBrowserPadrao::OnLoadError(int errorCode, const QString&, const QString&) {
@@ -137,6 +144,12 @@ void TnFrmWebBrowserPadrao::OnRenderProcessTerminated(const QString& motivo) {
 }
 
 bool TnFrmWebBrowserPadrao::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate) {
+        // Back from a box, or from another application: the keyboard goes to the page again.
+        const bool tratado = QWidget::event(e);
+        nJanelaEngine::DarTecladoAPagina(this, FChromiumWindow);
+        return tratado;
+    }
     if (e->type() == EventoLoadError) {
         DoLoadError(e);
         return true;

@@ -3,6 +3,7 @@
 #include "platform/qt/nChromium_U.h"
 #include "support/qt/nDialogs_U.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QTimer>
 #include <QWidget>
@@ -27,6 +28,22 @@ void TentarCriarBrowser(QTimer* _ATimer, TChromiumWindow* _AChrome) {
     if (_AChrome == nullptr || (!_AChrome->CreateBrowser() && !_AChrome->Initialized())) {
         _ATimer->start();
     }
+}
+
+void DarTecladoAPagina(QWidget* _AJanela, TChromiumWindow* _AChrome) {
+    if (_AChrome == nullptr || !_AJanela->isActiveWindow() ||
+        QApplication::activeModalWidget() != nullptr) {
+        return;
+    }
+    QWidget* visao = _AChrome->View();
+    if (visao == nullptr || !visao->isVisible()) {
+        return;
+    }
+    QWidget* foco = QApplication::focusWidget();
+    if (foco == visao || visao->isAncestorOf(foco)) {
+        return;
+    }
+    visao->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 } // namespace nJanelaEngine

@@ -1,5 +1,6 @@
 // What the two engine windows (the chat window and the service browser window) share: their
-// font, the private event of a load error, and the timer step that creates the browser.
+// font, the private event of a load error, the timer step that creates the browser, and the
+// keyboard's way into the page.
 #pragma once
 
 #include <QEvent>
@@ -26,5 +27,11 @@ void AplicarFonte(QWidget* _AJanela);
 // loop runs, so the timer is started again until a browser exists (or while the browser area
 // is not made yet).
 void TentarCriarBrowser(QTimer* _ATimer, TChromiumWindow* _AChrome);
+
+// Gives the keyboard to the page of `_AChrome`, so that what the user types reaches the page
+// (its focused field, document.hasFocus()) without a click into it first. Only while
+// `_AJanela` is the active window and none of the client's boxes is open: the keyboard of
+// another application, or of a box, is never taken.
+void DarTecladoAPagina(QWidget* _AJanela, TChromiumWindow* _AChrome);
 
 } // namespace nJanelaEngine

@@ -10,8 +10,9 @@
 
 namespace {
 
-// Per mille: enough steps for any window width.
-constexpr int KEscala = 1000;
+// Percent: the bar's value is what a screen reader reads out as it is (UI Automation on
+// Windows gives the raw value), and a step of 1 % is fine for a bar along a window's edge.
+constexpr int KEscala = 100;
 
 const char* const KEstilo = "QProgressBar { border: none; background: rgba(0, 0, 0, 40); }"
                             "QProgressBar::chunk { background: #2f7fd8; }";

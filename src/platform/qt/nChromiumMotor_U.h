@@ -39,6 +39,8 @@ public:
     virtual void Mensagem(const TnProcessMessage& message) = 0;
     // The page's renderer process ended; `motivo` names the cause for the action log.
     virtual void FimRenderer(const QString& motivo) = 0;
+    // The user pressed "Tentar novamente" on the client's page for a failed load.
+    virtual void TentarNovamente() = 0;
 
 protected:
     ~TnEventos() = default;
@@ -59,8 +61,13 @@ public:
     // has ended.
     virtual void Recarregar(const QString& url) = 0;
     virtual QUrl Url() const = 0;
-    // Whether a failed load shows the engine's own error page (else a blank page).
-    virtual void MostrarPaginaDeErro(bool mostrar) = 0;
+    // What a failed load of the main frame leaves: the client's own page with `texto` and a
+    // "Tentar novamente" button (TnEventos::TentarNovamente), or a blank page when `texto` is
+    // empty; never the engine's own error page.
+    virtual void DefinirPaginaDeErro(const QString& texto) = 0;
+    // Lets the page's sound play without the user's click first; a video with sound still
+    // needs the click, as everywhere else.
+    virtual void PermitirSomSemGesto() = 0;
 };
 
 class TnMotor {

@@ -1,13 +1,16 @@
 // What the embedded browser does for the user around a page, inside the engine layer: links
 // that ask for a new window go to the default browser, downloads are saved where the user
 // chooses, the context menu holds only the editing items, the page's own dialogs (alert,
-// confirm, prompt, the leave-page question) are Portuguese boxes titled as their window, and
-// every permission a page asks for is refused. Part of the engine module, used by
+// confirm, prompt, the leave-page question) are Portuguese boxes titled as their window,
+// every permission a page asks for is refused, and a failed load shows a page of the client's
+// own instead of the engine's. Part of the engine module, used by
 // nChromium_webengine.cpp only.
 #pragma once
 
+#include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <string>
 
 class QWebEnginePage;
@@ -28,6 +31,15 @@ void TratarDownloads(QWebEngineProfile* profile);
 // Where the addresses for the default browser go: the program's own opener, which the module
 // cannot reach by itself (nChromiumMotor_U.h). Set before the first view is made.
 void DefinirNavegadorPadrao(void (*abrir)(const std::string& url));
+
+// Puts the client's own page for a failed load in place of the engine's error page (which is
+// in English and names the failed address in full, a token included): `texto` and a "Tentar
+// novamente" button, nothing of the address. The engine's own error page is never shown.
+void MostrarPaginaDeErro(QWebEnginePage* page, const QString& texto);
+// Whether `url` is the address of the page MostrarPaginaDeErro last put in `page`.
+bool EhPaginaDeErro(const QWebEnginePage* page, const QUrl& url);
+// What the page's "Tentar novamente" button does; run later, outside the engine's callback.
+void AoTentarNovamente(QWebEnginePage* page, std::function<void()> acao);
 
 // Whether an address a page asks to open in a new window goes to the default browser:
 // http, https and mailto only.

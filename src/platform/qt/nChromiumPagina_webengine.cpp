@@ -17,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineContextMenuRequest>
 #include <QWebEngineDownloadRequest>
@@ -81,6 +82,33 @@ QString TextoSairDaPaginaDoEngine() {
 const QString KTextoSairDaPagina =
     QStringLiteral("Deseja sair desta página?\nAs alterações feitas podem não ser salvas.");
 
+// Where the button of the client's error page sends its form: a scheme the engine does not
+// load, which it hands over here only from the user's own act, and which is recognised only
+// while that page is shown. A plain form needs no script in the page.
+const QString KEsquemaTentar = QStringLiteral("orvane");
+const QString KCaminhoTentar = QStringLiteral("tentar-novamente");
+
+QUrl EnderecoPaginaDeErro(const QString& texto) {
+    const QString html =
+        QStringLiteral(
+            "<!DOCTYPE html><html lang=\"pt-BR\"><head><meta charset=\"utf-8\">"
+            "<title>%1</title><style>"
+            "html,body{height:100%;margin:0}"
+            "body{display:flex;align-items:center;justify-content:center;background:#fff;"
+            "color:#1f2933;font:14px/1.4 \"Segoe UI\",\"DejaVu Sans\",Arial,sans-serif}"
+            "main{text-align:center;padding:16px}p{margin:0 0 14px}"
+            "button{font:inherit;padding:6px 16px;border:1px solid #0b5cad;border-radius:4px;"
+            "background:#0b5cad;color:#fff;cursor:pointer}"
+            "button:focus{outline:2px solid #f0b429;outline-offset:2px}"
+            "</style></head><body><main role=\"alert\"><p>%1</p>"
+            "<form action=\"orvane:tentar-novamente\" method=\"get\">"
+            "<button type=\"submit\" autofocus>Tentar novamente</button></form>"
+            "</main></body></html>")
+            .arg(texto.toHtmlEscaped());
+    return QUrl(QStringLiteral("data:text/html;charset=utf-8,") +
+                QString::fromLatin1(QUrl::toPercentEncoding(html)));
+}
+
 // The top-level window that shows `visao`, for the parent and title of its boxes.
 QWidget* JanelaDe(QWidget* visao) {
     return visao ? visao->window() : nullptr;
@@ -138,6 +166,13 @@ public:
         RecusarPermissoes();
     }
 
+    void MostrarErro(const QString& texto) {
+        FUrlErro = EnderecoPaginaDeErro(texto);
+        load(FUrlErro);
+    }
+    bool EhErro(const QUrl& endereco) const { return !FUrlErro.isEmpty() && endereco == FUrlErro; }
+    void DefinirTentar(std::function<void()> acao) { FTentar = std::move(acao); }
+
 protected:
     QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
 
@@ -146,6 +181,13 @@ protected:
     // handler of that scheme. Only mail addresses go out, by the default-browser path; the
     // rest is refused. What the engine loads itself navigates as ever.
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
+        if (url.scheme() == KEsquemaTentar && url.path() == KCaminhoTentar) {
+            // Only the button of the page the client put there asks for a new try.
+            if (isMainFrame && EhErro(this->url()) && FTentar) {
+                QTimer::singleShot(0, this, FTentar);
+            }
+            return false;
+        }
         const QString esquema = url.scheme().toLower();
         if (esquema == QLatin1String("mailto")) {
             if (AbrirForaPermitido(url)) {
@@ -210,6 +252,9 @@ private:
     }
 
     QPointer<QWebEngineView> FVisao;
+    // The client's error page last shown, and what its button does.
+    QUrl FUrlErro;
+    std::function<void()> FTentar;
 };
 
 // The view: a context menu of editing items only.
@@ -373,8 +418,8 @@ private:
         case QWebEngineDownloadRequest::DownloadInProgress:
             FTexto->setText(QStringLiteral("Baixando \u201c%1\u201d\u2026").arg(FNome));
             if (total > 0) {
-                FBarra->setRange(0, 1000);
-                FBarra->setValue(static_cast<int>(recebidos * 1000 / total));
+                FBarra->setRange(0, 100);
+                FBarra->setValue(static_cast<int>(recebidos * 100 / total));
                 FDetalhe->setText(
                     QStringLiteral("%1 de %2").arg(Tamanho(recebidos), Tamanho(total)));
             } else {
@@ -384,28 +429,31 @@ private:
             }
             break;
         case QWebEngineDownloadRequest::DownloadCompleted:
-            FBarra->setRange(0, 1000);
-            FBarra->setValue(1000);
+            FBarra->setRange(0, 100);
+            FBarra->setValue(100);
             FTexto->setText(QStringLiteral("Download concluído: \u201c%1\u201d").arg(FNome));
             FDetalhe->setText(QStringLiteral("Salvo em %1")
                                   .arg(QDir::toNativeSeparators(FDownload->downloadDirectory())));
             Terminar();
             break;
         case QWebEngineDownloadRequest::DownloadCancelled:
-            FBarra->setRange(0, 1000);
+            FBarra->setRange(0, 100);
             FBarra->setValue(0);
             FTexto->setText(QStringLiteral("Download cancelado: \u201c%1\u201d").arg(FNome));
             FDetalhe->setText(QStringLiteral("Nenhum arquivo foi gravado."));
             Terminar();
             break;
         case QWebEngineDownloadRequest::DownloadInterrupted:
-            FBarra->setRange(0, 1000);
+            FBarra->setRange(0, 100);
             FBarra->setValue(0);
             FTexto->setText(QStringLiteral("Não foi possível baixar \u201c%1\u201d.").arg(FNome));
             FDetalhe->setText(MotivoFalha(FDownload->interruptReason()));
             Terminar();
             break;
         }
+        // A screen reader hears the bar by what the window says: the download and its state.
+        FBarra->setAccessibleName(FTexto->text());
+        setAccessibleDescription(FTexto->text() + u' ' + FDetalhe->text());
     }
 
     void Terminar() {
@@ -462,6 +510,23 @@ void OferecerDownload(QWebEngineDownloadRequest* download) {
 }
 
 } // namespace
+
+void MostrarPaginaDeErro(QWebEnginePage* page, const QString& texto) {
+    if (auto* pagina = dynamic_cast<TnPaginaOrvane*>(page)) {
+        pagina->MostrarErro(texto);
+    }
+}
+
+bool EhPaginaDeErro(const QWebEnginePage* page, const QUrl& url) {
+    const auto* pagina = dynamic_cast<const TnPaginaOrvane*>(page);
+    return pagina != nullptr && pagina->EhErro(url);
+}
+
+void AoTentarNovamente(QWebEnginePage* page, std::function<void()> acao) {
+    if (auto* pagina = dynamic_cast<TnPaginaOrvane*>(page)) {
+        pagina->DefinirTentar(std::move(acao));
+    }
+}
 
 bool AbrirForaPermitido(const QUrl& url) {
     if (!url.isValid()) {

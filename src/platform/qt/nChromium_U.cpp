@@ -35,6 +35,9 @@ namespace {
 // Chromium's own network traffic (component updates, safe-browsing lists, metrics) has nowhere
 // to go on the machines this runs on and only delays start-up; pages are unaffected.
 const char* const kFlagsSemRedeDeFundo = "--disable-background-networking";
+// The engine's own texts (form validation, pickers) and the pages' navigator.language are in
+// the language of the machine unless told otherwise; the users read Brazilian Portuguese.
+const char* const kFlagIdioma = "--lang=pt-BR";
 
 QString PastaComBarra(const QString& pasta) {
     if (pasta.isEmpty() || pasta.endsWith(u'/') || pasta.endsWith(QDir::separator())) {
@@ -47,6 +50,12 @@ void AcrescentarFlags(QStringList novas) {
     QByteArray atuais = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     QStringList flags = QString::fromLocal8Bit(atuais).split(u' ', Qt::SkipEmptyParts);
     for (const QString& f : novas) {
+        // A switch with a value replaces the value the environment gave it.
+        const qsizetype igual = f.indexOf(u'=');
+        if (igual > 0) {
+            const QString nome = f.left(igual + 1);
+            flags.removeIf([&](const QString& atual) { return atual.startsWith(nome); });
+        }
         if (!flags.contains(f)) {
             flags << f;
         }
@@ -217,11 +226,17 @@ bool TCefApplication::StartMainProcess() {
     qputenv("QTWEBENGINEPROCESS_PATH", QFile::encodeName(arquivos.processo));
     qputenv("QTWEBENGINE_RESOURCES_PATH", QFile::encodeName(arquivos.recursos));
     qputenv("QTWEBENGINE_LOCALES_PATH", QFile::encodeName(arquivos.locales));
+    // On Linux the engine keeps its pages out of the desktop's accessibility tree unless told
+    // otherwise: a screen reader would hear the window and nothing of the chat. The tree is
+    // only built while an assistive technology listens.
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY")) {
+        qputenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", "1");
+    }
 
     // Chromium's own process model: pages run in sandboxed renderer processes of the engine,
     // so a page that crashes, runs out of memory or hangs takes only its renderer with it.
     // Chromium cannot sandbox a renderer of the root user on Linux.
-    QStringList flags{QString::fromLatin1(kFlagsSemRedeDeFundo)};
+    QStringList flags{QString::fromLatin1(kFlagsSemRedeDeFundo), QString::fromLatin1(kFlagIdioma)};
     if (nPlatform::UsuarioEhSuperusuario()) {
         flags << QStringLiteral("--no-sandbox");
     }
@@ -294,10 +309,19 @@ struct TChromiumWindow::Impl final : nMotor::TnEventos {
     void FimRenderer(const QString& motivo) override {
         emit FJanela->OnRenderProcessTerminated(motivo);
     }
+    void TentarNovamente() override { emit FJanela->OnTentarNovamente(); }
+    // The settings a browser gets when it is made.
+    void Ajustar(nMotor::TnBrowser& b) const {
+        b.DefinirPaginaDeErro(textoErro);
+        if (somSemGesto) {
+            b.PermitirSomSemGesto();
+        }
+    }
 
     TChromiumWindow* FJanela;
     QString defaultUrl;
-    bool paginaDeErro = true;
+    QString textoErro;
+    bool somSemGesto = false;
     QVBoxLayout* layout = nullptr;
     // Made ahead by Preparar, taken over by CreateBrowser.
     std::unique_ptr<nMotor::TnBrowser> reserva;
@@ -336,11 +360,20 @@ void TChromiumWindow::SetDefaultUrl(const QString& url) {
     d->defaultUrl = url;
 }
 
-void TChromiumWindow::SetPaginaDeErro(bool mostrar) {
-    d->paginaDeErro = mostrar;
+void TChromiumWindow::SetPaginaDeErro(const QString& texto) {
+    d->textoErro = texto;
     for (auto* b : {&d->browser, &d->reserva}) {
         if (*b) {
-            (*b)->MostrarPaginaDeErro(mostrar);
+            (*b)->DefinirPaginaDeErro(texto);
+        }
+    }
+}
+
+void TChromiumWindow::SetSomSemGesto() {
+    d->somSemGesto = true;
+    for (auto* b : {&d->browser, &d->reserva}) {
+        if (*b) {
+            (*b)->PermitirSomSemGesto();
         }
     }
 }
@@ -357,7 +390,7 @@ void TChromiumWindow::Preparar() {
         motor->Aquecer();
         ComporComOpenGL(window());
         d->reserva = motor->CriarBrowser(this);
-        d->reserva->MostrarPaginaDeErro(d->paginaDeErro);
+        d->Ajustar(*d->reserva);
         d->layout->addWidget(d->reserva->View());
     }
 }

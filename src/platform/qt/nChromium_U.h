@@ -123,10 +123,16 @@ public:
     ~TChromiumWindow() override;
 
     void SetDefaultUrl(const QString& url); // loaded when the browser is created
-    // Whether a failed load shows the engine's own error page, in English and naming the
-    // failed address in full (a token included); without it the area keeps a blank page.
-    // On unless turned off; applies to a browser that exists and to one created later.
-    void SetPaginaDeErro(bool mostrar);
+    // What a failed load of the main frame leaves in the area. Never the engine's own error
+    // page, which is in English and names the failed address in full (a token included): a
+    // page of the client's own with `texto` and a "Tentar novamente" button
+    // (OnTentarNovamente), or a blank page while `texto` is empty (the default). Applies to a
+    // browser that exists and to one created later.
+    void SetPaginaDeErro(const QString& texto);
+    // Lets the page's sound play without the user's click first (a video with sound still
+    // needs it). Off unless turned on; applies to a browser that exists and to one created
+    // later.
+    void SetSomSemGesto();
     QString DefaultUrl() const;
 
     // Readies a browser ahead of CreateBrowser (engine, view, the page's renderer process)
@@ -170,6 +176,8 @@ signals:
     // stays, showing nothing, until Reload or CloseBrowser; `motivo` names the cause for the
     // action log.
     void OnRenderProcessTerminated(const QString& motivo);
+    // The user pressed "Tentar novamente" on the client's page for a failed load.
+    void OnTentarNovamente();
 
 public:
     // How long a loaded page's renderer may leave a trivial script unanswered, while no

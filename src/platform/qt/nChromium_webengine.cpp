@@ -187,11 +187,8 @@ public:
         }
     }
     QUrl Url() const override { return FPage ? FPage->url() : QUrl(); }
-    void MostrarPaginaDeErro(bool mostrar) override {
-        if (FPage) {
-            FPage->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, mostrar);
-        }
-    }
+    void DefinirPaginaDeErro(const QString& texto) override { FTextoErro = texto; }
+    void PermitirSomSemGesto() override;
 
     // Reports, only while loading for its owner.
     void ReportarMensagem(const QString& funcao, const QString& texto, const QUrl& remetente);
@@ -216,6 +213,8 @@ private:
         FSondaPendente = false;
         FSegundosSemResposta = 0;
     }
+    // The client's page in place of a failed load, unless a newer load has started since.
+    void MostrarPaginaDeErroAdiada();
 
     const nMotor::TnAjustes& FAjustes;
     QPointer<QWebEngineView> FView;
@@ -239,6 +238,9 @@ private:
     quint64 FInicios = 0;
     // The address given while the waiting address was still loading; empty when none.
     QUrl FAdiado;
+    // The text of the client's page for a failed load; empty: a blank page.
+    QString FTextoErro;
+    bool FSomSemGesto = false;
 };
 
 } // namespace
@@ -278,6 +280,28 @@ TnBrowserWebEngine::TnBrowserWebEngine(QWebEngineProfile* profile, const nMotor:
     view->hide();
     FView = view;
     FPage = page;
+
+    // The engine's error page is in English and names the failed address in full, a token
+    // included. It stays in place for what it tells (the private half below reads a failed
+    // frame's error from it) but is never seen nor read out: a failed main frame gets the
+    // client's own page (MostrarPaginaDeErro), a failed sub-frame stays empty.
+    QWebEngineScript semPaginaDeErro;
+    semPaginaDeErro.setName(QStringLiteral("orvane-sem-pagina-de-erro"));
+    semPaginaDeErro.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    semPaginaDeErro.setWorldId(QWebEngineScript::ApplicationWorld);
+    semPaginaDeErro.setRunsOnSubFrames(true);
+    semPaginaDeErro.setSourceCode(QStringLiteral(
+        "(function () {\n"
+        "  if (String(document.URL).indexOf('chrome-error:') !== 0) return;\n"
+        "  var ocultar = function () {\n"
+        "    if (document.documentElement)\n"
+        "      document.documentElement.style.setProperty('visibility', 'hidden', 'important');\n"
+        "  };\n"
+        "  new MutationObserver(ocultar).observe(document, { childList: true });\n"
+        "  document.addEventListener('DOMContentLoaded', ocultar);\n"
+        "  ocultar();\n"
+        "})();\n"));
+    page->scripts().insert(semPaginaDeErro);
 
     const auto& exts = ajustes.extensoes;
     if (!exts.isEmpty()) {
@@ -335,6 +359,14 @@ void TnBrowserWebEngine::Carregar(const QString& url, nMotor::TnEventos* eventos
             if (info.url() == kEnderecoEspera && endereco != kEnderecoEspera) {
                 return;
             }
+            // The client's page for a failed load is shown in its place, not loaded for the
+            // owner.
+            if (nChromiumPagina::EhPaginaDeErro(FPage, info.url())) {
+                if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus) {
+                    FDocumentoCarregado = true;
+                }
+                return;
+            }
             switch (info.status()) {
             case QWebEngineLoadingInfo::LoadSucceededStatus:
                 FDocumentoCarregado = true;
@@ -349,6 +381,7 @@ void TnBrowserWebEngine::Carregar(const QString& url, nMotor::TnEventos* eventos
                     EmitirFimCarga(info.errorCode());
                 } else {
                     ReportarErro(info.errorCode(), info.errorString(), info.url().toString());
+                    MostrarPaginaDeErroAdiada();
                 }
                 break;
             case QWebEngineLoadingInfo::LoadStoppedStatus: {
@@ -393,6 +426,11 @@ void TnBrowserWebEngine::Carregar(const QString& url, nMotor::TnEventos* eventos
                              FEventos->FimRenderer(motivo);
                          }
                      });
+    nChromiumPagina::AoTentarNovamente(FPage, [this] {
+        if (FEventos) {
+            FEventos->TentarNovamente();
+        }
+    });
     FVigia = new QTimer(FPage);
     FVigia->setInterval(1000);
     QObject::connect(FVigia, &QTimer::timeout, FPage, [this] { VigiarRenderer(); });
@@ -417,6 +455,54 @@ void TnBrowserWebEngine::Navegar(const QUrl& endereco) {
     }
     FAdiado.clear();
     FPage->load(endereco);
+}
+
+void TnBrowserWebEngine::MostrarPaginaDeErroAdiada() {
+    if (FTextoErro.isEmpty()) {
+        return;
+    }
+    // Later, outside the engine's report of the failure; a load the owner started in answer
+    // to it wins.
+    const quint64 inicios = FInicios;
+    std::weak_ptr<bool> vivo = FVivo;
+    QTimer::singleShot(0, FPage, [this, vivo, inicios] {
+        if (!vivo.expired() && FPage && FEventos && FInicios == inicios && !FPage->isLoading()) {
+            nChromiumPagina::MostrarPaginaDeErro(FPage, FTextoErro);
+        }
+    });
+}
+
+void TnBrowserWebEngine::PermitirSomSemGesto() {
+    if (!FPage || FSomSemGesto) {
+        return;
+    }
+    FSomSemGesto = true;
+    // The engine has one rule for all media. Sound may now start by itself (a new message's
+    // chime while the user works elsewhere); a video with sound keeps the engine's rule: it
+    // starts only from the user's click, each video once, and a muted one always may. The
+    // guard lives in a world of its own, so the page cannot take it away.
+    FPage->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+    QWebEngineScript guarda;
+    guarda.setName(QStringLiteral("orvane-video-gesto"));
+    guarda.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    guarda.setWorldId(QWebEngineScript::ApplicationWorld);
+    guarda.setRunsOnSubFrames(true);
+    guarda.setSourceCode(QStringLiteral(
+        "(function () {\n"
+        "  var liberados = new WeakSet();\n"
+        "  function vigiar(e) {\n"
+        "    var v = e.target;\n"
+        "    if (!v || v.tagName !== 'VIDEO' || v.paused || liberados.has(v)) return;\n"
+        "    if (navigator.userActivation && navigator.userActivation.isActive) {\n"
+        "      liberados.add(v);\n"
+        "      return;\n"
+        "    }\n"
+        "    if (!v.muted) v.pause();\n"
+        "  }\n"
+        "  document.addEventListener('play', vigiar, true);\n"
+        "  document.addEventListener('volumechange', vigiar, true);\n"
+        "})();\n"));
+    FPage->scripts().insert(guarda);
 }
 
 void TnBrowserWebEngine::NavegarAdiado(int ms) {
@@ -555,6 +641,9 @@ private:
             // Never freed: pages may outlive every window until the process ends, and a
             // profile must outlive its pages.
             FProfile = new QWebEngineProfile(QStringLiteral("orvane"));
+            // The users read Brazilian Portuguese whatever the machine's language; the
+            // engine's own texts follow the language given at its start (TCefApplication).
+            FProfile->setHttpAcceptLanguage(QStringLiteral("pt-BR,pt;q=0.9"));
             if (!FAjustes.userDataPath.isEmpty()) {
                 FProfile->setPersistentStoragePath(FAjustes.userDataPath);
             }

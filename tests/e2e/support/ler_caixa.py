@@ -7,6 +7,10 @@
 # Prints "pronto" once it listens, then the items of the next popup menu the program shows,
 # one "name<TAB>enabled (1/0)<TAB>x<TAB>y<TAB>width<TAB>height" line each (screen pixels,
 # separators left out); ends with code 1 when no menu came within SECONDS.
+#   ler_caixa.py --arvore PID TITLE
+# Prints every object of that window that a screen reader would speak of, visible or not,
+# one "role<TAB>name<TAB>percent<TAB>description<TAB>showing (1/0)<TAB>focused (1/0)" line each;
+# percent is what a value (a progress bar) says in hundredths of its range, else empty.
 # Needs the session's accessibility bus (AT-SPI) and a program that publishes its widgets
 # there (Qt: QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1).
 import sys
@@ -33,6 +37,39 @@ def percorrer(no, saida, profundidade=0):
         filho = no.get_child_at_index(i)
         if filho:
             percorrer(filho, saida, profundidade + 1)
+
+
+def porcento(no):
+    try:
+        if "Value" not in no.get_interfaces():
+            return ""
+        minimo = Atspi.Value.get_minimum_value(no)
+        maximo = Atspi.Value.get_maximum_value(no)
+        atual = Atspi.Value.get_current_value(no)
+    except Exception as e:
+        return "erro " + str(e)
+    if maximo <= minimo:
+        return ""
+    return str(round((atual - minimo) * 100 / (maximo - minimo)))
+
+
+def arvore(no, saida, profundidade=0):
+    if profundidade > 40:
+        return
+    try:
+        papel, nome, descricao = no.get_role_name(), no.get_name(), no.get_description()
+        estados = no.get_state_set()
+    except Exception:
+        return
+    if nome or descricao or papel in ("progress bar", "image", "push button", "entry"):
+        linha = [papel, nome or "", porcento(no), descricao or "",
+                 "1" if estados.contains(Atspi.StateType.SHOWING) else "0",
+                 "1" if estados.contains(Atspi.StateType.FOCUSED) else "0"]
+        saida.append("\t".join(c.replace("\n", "\\n").replace("\t", " ") for c in linha))
+    for i in range(no.get_child_count()):
+        filho = no.get_child_at_index(i)
+        if filho:
+            arvore(filho, saida, profundidade + 1)
 
 
 def itens_do_menu(menu):
@@ -81,6 +118,9 @@ def main():
         # Only wakes the accessibility bus up, so that programs started later find it.
         Atspi.get_desktop(0).get_child_count()
         return 0
+    completa = len(sys.argv) == 4 and sys.argv[1] == "--arvore"
+    if completa:
+        del sys.argv[1]
     pid, titulo = int(sys.argv[1]), sys.argv[2]
     area = Atspi.get_desktop(0)
     for i in range(area.get_child_count()):
@@ -95,7 +135,7 @@ def main():
         caixas = [j for j in janelas if j.get_role_name() in PAPEIS_CAIXA]
         if caixas or janelas:
             saida = []
-            percorrer((caixas or janelas)[0], saida)
+            (arvore if completa else percorrer)((caixas or janelas)[0], saida)
             print("\n".join(saida))
             return 0
     return 1

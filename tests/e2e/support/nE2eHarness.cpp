@@ -853,6 +853,48 @@ std::string TextoDaCaixa(TJanela janela) {
     return texto;
 }
 
+std::vector<TObjetoAcessivel> ArvoreAcessivel(TJanela janela) {
+    std::vector<TObjetoAcessivel> objetos;
+    int pid = -1;
+    std::string titulo;
+    for (const auto& j : Janelas()) {
+        if (j.id == janela) {
+            pid = j.pid;
+            titulo = j.titulo;
+        }
+    }
+    if (pid < 0 || !gAcessibilidade) {
+        return objetos;
+    }
+    auto saida = Ler({"--arvore", std::to_string(pid), titulo});
+    if (!saida) {
+        return objetos;
+    }
+    std::istringstream linhas(*saida);
+    for (std::string l; std::getline(linhas, l);) {
+        std::vector<std::string> campos;
+        std::istringstream partes(l);
+        for (std::string c; std::getline(partes, c, '\t');) {
+            campos.push_back(c);
+        }
+        if (campos.size() == 6) {
+            objetos.push_back(
+                {campos[0], campos[1], campos[2], campos[3], campos[4] == "1", campos[5] == "1"});
+        }
+    }
+    return objetos;
+}
+
+std::optional<TObjetoAcessivel> ObjetoAcessivel(TJanela janela, const std::string& papel,
+                                                const std::string& nome) {
+    for (auto& o : ArvoreAcessivel(janela)) {
+        if (o.papel == papel && o.nome == nome) {
+            return o;
+        }
+    }
+    return std::nullopt;
+}
+
 void Capturar(const std::filesystem::path& arquivo) {
     Executar({"import", "-window", "root", arquivo.string()});
 }

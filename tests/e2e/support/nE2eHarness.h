@@ -242,6 +242,21 @@ bool AcessibilidadeAtiva();
 // The texts of a window (a message box: its text, then its buttons, one per line), read from
 // the accessibility tree; empty when it cannot be read.
 std::string TextoDaCaixa(TJanela janela);
+// One object of a window's accessibility tree, as a screen reader meets it.
+struct TObjetoAcessivel {
+    std::string papel;     // "image", "progress bar", "push button", "label"...
+    std::string nome;      // its accessible name
+    std::string porcento;  // what its value says in hundredths of its range; empty: no value
+    std::string descricao; // its accessible description
+    bool visivel = false;  // showing on the screen
+    bool focado = false;   // has the keyboard
+};
+// Every named object of the window (also the hidden ones), the page's content included; empty
+// when the tree cannot be read.
+std::vector<TObjetoAcessivel> ArvoreAcessivel(TJanela janela);
+// The first object of that tree with this role and name, or nullopt.
+std::optional<TObjetoAcessivel> ObjetoAcessivel(TJanela janela, const std::string& papel,
+                                                const std::string& nome);
 // A PNG of the whole screen.
 void Capturar(const std::filesystem::path& arquivo);
 // Moves the pointer to a point of the screen and clicks there (1 left, 3 right button).
