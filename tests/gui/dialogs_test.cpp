@@ -1,6 +1,6 @@
 // The message box with caller-chosen captions, and finding and placing windows.
-#include "support/qt/nDialogs_U.h"
 #include "support/nQtTeste_U.h"
+#include "support/qt/nDialogs_U.h"
 
 #include <gtest/gtest.h>
 
@@ -204,4 +204,67 @@ TEST(AchouProcessoJaExistente, TituloVazioNuncaProcuraEOutroEhTrazidoParaFrente)
     EXPECT_FALSE(AchouProcessoJaExistente("Orvane - Atendimento - Outro"));
     EXPECT_TRUE(AchouProcessoJaExistente("Orvane - Atendimento - Teste Janela"));
     EXPECT_TRUE(EsperarAte([&] { return janela.windowHandle()->isExposed(); }, 5000));
+}
+
+// Text from the page or the service reaches every box as plain text, never as markup (a link
+// in it would hand its address to the desktop, an image would load a local file), and a text
+// longer than a person reads is cut, so that the box comes at once.
+TEST(Caixas, TextoDeForaApareceComoTextoSimplesECortado) {
+    App();
+    struct Caixa {
+        const char* nome;
+        std::function<void(const QString&)> mostrar;
+    };
+    const std::vector<Caixa> caixas{
+        {"MyMessageDlg",
+         [](const QString& t) { MyMessageDlg(t, mtInformation, {mbOK}, {"OK"}, "Título"); }},
+        {"MensagemSimNao", [](const QString& t) { MensagemSimNao(t, mtWarning); }},
+        {"ShowMessage", [](const QString& t) { ShowMessage(t); }},
+        {"MensagemAvisoOk", [](const QString& t) { MensagemAvisoOk(t); }},
+        {"MensagemErro", [](const QString& t) { MensagemErro("Erro", t); }},
+    };
+    const QString marcacao = QStringLiteral(
+        R"(<a href="file:///etc/passwd">L</a> <b>negrito</b> <img src="file:///x">)");
+    const QString longo = QString(1999, u'a') + QStringLiteral("b\U0001F600") + QString(5000, u'c');
+    struct Texto {
+        const char* nome;
+        QString texto;
+        QString mostrado;
+    };
+    const std::vector<Texto> textos{
+        {"markup", marcacao, marcacao},
+        {"curto", QStringLiteral("Ocorreu um erro: 404"), QStringLiteral("Ocorreu um erro: 404")},
+        {"exatamente no limite", QString(2000, u'x'), QString(2000, u'x')},
+        // Cut at 2,000 characters; a character beyond the UTF-16 unit at the limit is not split.
+        {"longo", longo, QString(1999, u'a') + QStringLiteral("b\u2026")},
+        {"10 MB", QString(10 * 1024 * 1024, u'z'), QString(2000, u'z') + QStringLiteral("\u2026")},
+    };
+    for (const auto& caixa : caixas) {
+        for (const auto& t : textos) {
+            SCOPED_TRACE(std::string(caixa.nome) + ", " + t.nome);
+            TnDialogoInfo info;
+            QRect geometria;
+            ResponderProximoDialogo(
+                [&geometria](QWidget* w) -> QAbstractButton* {
+                    // The box as the window manager has framed it.
+                    EsperarAte([w] { return w->windowHandle() && w->windowHandle()->isExposed(); },
+                               5000);
+                    Processar(100);
+                    geometria = w->frameGeometry();
+                    QMetaObject::invokeMethod(
+                        w, [w] { static_cast<QDialog*>(w)->done(0); }, Qt::QueuedConnection);
+                    return nullptr;
+                },
+                &info);
+            caixa.mostrar(t.texto);
+            ASSERT_TRUE(info.visto);
+            const QSize tela = QGuiApplication::primaryScreen()->size();
+            EXPECT_TRUE(geometria.width() <= tela.width() && geometria.height() <= tela.height())
+                << "the box is larger than the screen: " << geometria.width() << "x"
+                << geometria.height();
+            EXPECT_TRUE(info.textoLido == t.mostrado)
+                << info.textoLido.left(80).toStdString() << "... (" << info.textoLido.size()
+                << " characters)";
+        }
+    }
 }

@@ -234,6 +234,38 @@ TEST_F(ChatWindow, APageCommandWaitsUntilTheOpenBoxIsAnswered) {
     EXPECT_TRUE(EsperarAte([&] { return FJanela->FecharNoNavigateError(); }, 5000));
 }
 
+// The page's question reaches its box as plain text: a link in it would hand its address to
+// the desktop's handler of its scheme. A text longer than a person reads is cut.
+TEST_F(ChatWindow, ThePagesQuestionsArePlainTextCutToAReadableLength) {
+    TnServidorTeste servico;
+    servico.Pagina("/api/atendimentocliente", KPaginaChat);
+    Abrir(servico.Raiz());
+    ASSERT_TRUE(EsperarChat());
+    const QString marcacao = QStringLiteral(R"(<a href="foo://bar">L</a> <b>x</b>)");
+    struct Case {
+        QString comando;
+        QString lido;
+    };
+    const Case casos[] = {
+        {QStringLiteral("QueryClose|") + marcacao + QStringLiteral("|closeChat()"), marcacao},
+        {QStringLiteral("CloseChatWindowWithQuery|") + marcacao, marcacao},
+        {QStringLiteral("QueryClose|") + QString(300000, u'q') + QStringLiteral("|closeChat()"),
+         QString(2000, u'q') + QStringLiteral("\u2026")},
+    };
+    for (const Case& c : casos) {
+        SCOPED_TRACE(c.comando.left(40).toStdString());
+        TnDialogoInfo caixa;
+        ResponderProximoDialogo(
+            [](QWidget* w) { return qobject_cast<QMessageBox*>(w)->button(QMessageBox::No); },
+            &caixa);
+        ComandoDaPagina(c.comando);
+        ASSERT_TRUE(EsperarAte([&] { return caixa.visto; }));
+        EXPECT_TRUE(caixa.textoLido == c.lido) << caixa.textoLido.left(80).toStdString();
+        Processar(200);
+        EXPECT_EQ(TituloPagina(), QStringLiteral("chat")) << "No ran the page's script";
+    }
+}
+
 TEST_F(ChatWindow, CommandsRunOnlyFromTheServicesOwnMainFrame) {
     struct Case {
         const char* nome;

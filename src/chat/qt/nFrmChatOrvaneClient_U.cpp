@@ -44,10 +44,13 @@ const QString KTextoFalhaCarga = QStringLiteral("Não foi possível carregar o a
 // The states in which the window manager, not the window, sets the size.
 constexpr Qt::WindowStates KEsticada = Qt::WindowMaximized | Qt::WindowFullScreen;
 
-// The standard question boxes (warning or confirmation kind, Yes and No, Yes the default).
+// The standard question boxes (warning or confirmation kind, Yes and No, Yes the default). The
+// text may be the page's: plain text, cut to a readable length.
 bool PerguntarSimNao(QWidget* _AOwner, QMessageBox::Icon _AIcone, const QString& _ATitulo,
                      const QString& _ATexto) {
-    QMessageBox box(_AIcone, _ATitulo, _ATexto, QMessageBox::Yes | QMessageBox::No, _AOwner);
+    QMessageBox box(_AIcone, _ATitulo, TnOrvaneUtils::TextoDeCaixa(_ATexto),
+                    QMessageBox::Yes | QMessageBox::No, _AOwner);
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;

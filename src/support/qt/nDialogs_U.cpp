@@ -108,7 +108,7 @@ public:
     TnMessageDlg(const QString& msg, TMsgDlgType tipo, const TMsgDlgButtons& botoes,
                  const QStringList& captions, const QString& titulo)
         : QDialog(QApplication::activeWindow()) {
-        setWindowTitle(TituloLiteral(titulo));
+        setWindowTitle(TituloLiteral(TextoDeCaixa(titulo)));
         setModal(true);
         setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
@@ -123,11 +123,21 @@ public:
             icone->setAlignment(Qt::AlignTop);
             corpo->addWidget(icone);
         }
-        auto* texto = new QLabel(msg, this);
+        auto* texto = new QLabel(TextoDeCaixa(msg), this);
         // Same name as QMessageBox's label, so whatever reads a box's text finds it.
         texto->setObjectName(QStringLiteral("qt_msgbox_label"));
         texto->setTextFormat(Qt::PlainText);
         texto->setWordWrap(false);
+        // A line wider than half the screen wraps there, so the box and its buttons stay on
+        // the screen.
+        if (QScreen* tela = QGuiApplication::primaryScreen()) {
+            const int largura = tela->availableGeometry().width() / 2;
+            if (texto->sizeHint().width() > largura) {
+                texto->setWordWrap(true);
+                texto->setFixedWidth(largura);
+                texto->setMinimumHeight(texto->heightForWidth(largura));
+            }
+        }
         corpo->addWidget(texto, 1);
 
         auto* linha = new QHBoxLayout;
@@ -216,11 +226,24 @@ private:
 };
 
 void CaixaOk(QMessageBox::Icon icone, const QString& titulo, const QString& texto) {
-    QMessageBox caixa(icone, titulo, texto, QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox caixa(icone, titulo, TextoDeCaixa(texto), QMessageBox::Ok,
+                      QApplication::activeWindow());
+    caixa.setTextFormat(Qt::PlainText);
     caixa.exec();
 }
 
 } // namespace
+
+QString TextoDeCaixa(const QString& _ATexto) {
+    if (_ATexto.size() <= KMaxTextoCaixa) {
+        return _ATexto;
+    }
+    qsizetype corte = KMaxTextoCaixa;
+    if (_ATexto.at(corte - 1).isHighSurrogate()) {
+        --corte;
+    }
+    return _ATexto.left(corte) + QChar(0x2026);
+}
 
 QString TituloAplicacao() {
     return QStringLiteral("Talmiro Orvane");
@@ -296,8 +319,9 @@ int MensagemSimNao(const QString& texto, TMsgDlgType tipo) {
     case mtCustom:
         break;
     }
-    QMessageBox caixa(icone, titulo, texto, QMessageBox::Yes | QMessageBox::No,
+    QMessageBox caixa(icone, titulo, TextoDeCaixa(texto), QMessageBox::Yes | QMessageBox::No,
                       QApplication::activeWindow());
+    caixa.setTextFormat(Qt::PlainText);
     return caixa.exec() == QMessageBox::Yes ? mrYes : mrNo;
 }
 

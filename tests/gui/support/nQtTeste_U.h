@@ -7,6 +7,7 @@
 
 #include <httplib.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -90,6 +91,10 @@ inline TCefApplication& Engine() {
 struct TnDialogoInfo {
     QString titulo;
     QString texto;
+    // The text as the user gets it: what the accessibility tree says the box shows (markup, if
+    // the box took its text for markup, rendered).
+    QString textoLido;
+    QRect geometria;    // the box's frame, on the screen
     QStringList botoes; // left to right
     bool visto = false;
 };
@@ -111,6 +116,9 @@ inline void ResponderProximoDialogo(std::function<QAbstractButton*(QWidget*)> re
             // QMessageBox and our own boxes name their text label alike.
             if (auto* rotulo = w->findChild<QLabel*>("qt_msgbox_label")) {
                 info->texto = rotulo->text();
+                if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(rotulo)) {
+                    info->textoLido = a->text(QAccessible::Name);
+                }
             }
             auto botoes = w->findChildren<QPushButton*>();
             std::sort(botoes.begin(), botoes.end(), [w](QPushButton* a, QPushButton* b) {
