@@ -76,13 +76,31 @@ void Notificar(TnPageCommandHost& _AHost, const std::string& Tipo) {
 }
 
 void TnFilaComandos::Receber(std::string _ATexto) {
-    if (!FEncerrada)
-        FFila.push_back(std::move(_ATexto));
+    if (FEncerrada)
+        return;
+    if (FTransbordou || FFila.size() >= KMaxComandos || _ATexto.size() > KMaxBytes - FBytes) {
+        if (!FTransbordou) {
+            FTransbordou = true;
+            if (FLogar) {
+                try {
+                    FLogar("Comandos da página descartados: fila cheia (mais de " +
+                           std::to_string(KMaxComandos) + " comandos ou " +
+                           std::to_string(KMaxBytes >> 20) + " MiB à espera)");
+                } catch (const std::exception&) {
+                    // The log is a diagnostic aid; the commands stay dropped either way.
+                }
+            }
+        }
+        return;
+    }
+    FBytes += _ATexto.size();
+    FFila.push_back(std::move(_ATexto));
 }
 
 void TnFilaComandos::Encerrar() {
     FEncerrada = true;
     FFila.clear();
+    FBytes = 0;
 }
 
 void TnFilaComandos::Drenar() {
@@ -96,8 +114,11 @@ void TnFilaComandos::Drenar() {
     while (!FEncerrada && !FFila.empty() && !FHost.ModalAberto()) {
         std::string texto = std::move(FFila.front());
         FFila.pop_front();
+        FBytes -= texto.size();
         Notificar(FHost, texto);
     }
+    if (FFila.empty())
+        FTransbordou = false;
 }
 
 std::optional<TnOrigem> PegarOrigem(std::string_view _AUrl) {

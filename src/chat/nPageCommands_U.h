@@ -4,9 +4,11 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace nPageCommands {
@@ -48,10 +50,21 @@ void Notificar(TnPageCommandHost& _AHost, const std::string& Tipo);
 // Keeps the page's command texts in arrival order and runs them one at a time. The window
 // calls Receber when a text arrives and Drenar from its own event loop; commands never run
 // inside the event loop of another command's box or of any other modal box of the window.
+// What waits is bounded (KMaxComandos texts, KMaxBytes bytes): a page may keep sending while
+// the user reads a box for minutes.
 class TnFilaComandos {
 public:
-    explicit TnFilaComandos(TnPageCommandHost& _AHost) : FHost(_AHost) {}
+    static constexpr std::size_t KMaxComandos = 1000;
+    static constexpr std::size_t KMaxBytes = 16u << 20;
 
+    // `_ALogar` gets one line for the action log each time the queue overflows.
+    explicit TnFilaComandos(TnPageCommandHost& _AHost,
+                            std::function<void(const std::string&)> _ALogar = {})
+        : FHost(_AHost), FLogar(std::move(_ALogar)) {}
+
+    // Queues a text. One that would go over the bound is dropped, and so is every later one
+    // until the queue has run empty: the page's commands run as a whole prefix of what it
+    // sent, never with holes in it.
     void Receber(std::string _ATexto);
     // Runs the waiting texts in order until the queue is empty or a modal box is open. Does
     // nothing when called from within a running command (e.g. from the event loop of its
@@ -67,7 +80,10 @@ public:
 
 private:
     TnPageCommandHost& FHost;
+    std::function<void(const std::string&)> FLogar;
     std::deque<std::string> FFila;
+    std::size_t FBytes = 0;
+    bool FTransbordou = false;
     bool FExecutando = false;
     bool FEncerrada = false;
 };

@@ -164,6 +164,59 @@ TEST(PageCommands, CommandsWaitWhileAnyBoxIsOpenAndKeepTheirOrder) {
     EXPECT_TRUE(fila.Vazia());
 }
 
+// What waits behind an open box is bounded in commands and in bytes: a page that keeps
+// sending while the user reads a question cannot grow the client without end. What goes over
+// is dropped with one log line per overflow; what was queued keeps its order and runs.
+TEST(PageCommands, TheQueueBehindABoxIsBoundedInCommandsAndBytes) {
+    struct Case {
+        const char* nome;
+        std::vector<std::string> textos; // arrive while a box is open
+        std::size_t guardados;           // how many of them, the first ones, wait and run
+    };
+    const std::string umMiB(1024 * 1024, 'x');
+    std::vector<std::string> muitos;
+    for (int i = 0; i < 1500; ++i)
+        muitos.push_back("QueryClose|" + std::to_string(i));
+    std::vector<std::string> grandes(20, "QueryClose|" + umMiB);
+    std::vector<std::string> depoisDoGrande = {"QueryClose|" + std::string(17 << 20, 'y'),
+                                               "QueryClose|pequeno"};
+    const Case casos[] = {
+        {"1,500 small commands", muitos, TnFilaComandos::KMaxComandos},
+        // 16 MiB: fifteen commands of 1 MiB and their names fit, the sixteenth does not.
+        {"twenty commands of 1 MiB", grandes, 15},
+        {"one command over the bound, then a small one", depoisDoGrande, 0},
+    };
+    for (const Case& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TnHostGravador host;
+        std::vector<std::string> log;
+        TnFilaComandos fila(host, [&](const std::string& l) { log.push_back(l); });
+        host.Modal = true;
+        for (const std::string& t : c.textos)
+            fila.Receber(t);
+        EXPECT_EQ(fila.Pendentes(), c.guardados);
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0], "Comandos da página descartados: fila cheia (mais de 1000 comandos "
+                          "ou 16 MiB à espera)");
+
+        host.Modal = false;
+        fila.Drenar();
+        ASSERT_EQ(host.Chamadas.size(), c.guardados);
+        for (std::size_t i = 0; i < c.guardados; ++i)
+            EXPECT_EQ(host.Chamadas[i].Campos.at(1), c.textos[i].substr(11)) << i;
+
+        // Once the queue has room again, commands are taken, and a new overflow is logged
+        // again.
+        fila.Receber("Refresh");
+        fila.Drenar();
+        EXPECT_EQ(host.Chamadas.back().Handler, "RefreshChat");
+        host.Modal = true;
+        for (const std::string& t : c.textos)
+            fila.Receber(t);
+        EXPECT_EQ(log.size(), 2u);
+    }
+}
+
 TEST(PageCommands, AnEndedQueueRunsNothingMoreEvenFromTheCommandThatEndedIt) {
     TnHostGravador host;
     TnFilaComandos fila(host);

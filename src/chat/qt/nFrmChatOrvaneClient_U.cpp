@@ -70,6 +70,8 @@ void TnOrvaneUtils::ExecCommandJS(TChromiumWindow* _AChrome, const QString& _AJS
 
 TnFrmChatOrvaneClient::TnFrmChatOrvaneClient(QWidget* parent)
     : QWidget(parent, Qt::Window),
+      FComandos(*this,
+                [](const std::string& _ALinha) { TnOrvaneUtils::LogarAcoesOrvane(_ALinha); }),
       FRegraRemetente(
           [this](const std::string& _ATexto) {
               FComandos.Receber(_ATexto);

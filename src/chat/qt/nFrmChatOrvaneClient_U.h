@@ -155,7 +155,7 @@ private:
     bool FPaginaPerdida = false;
     // The one automatic reload after a lost page has been spent.
     bool FRecarregouAposFalha = false;
-    nPageCommands::TnFilaComandos FComandos{*this};
+    nPageCommands::TnFilaComandos FComandos;
     // Judges every page message before the queue sees it, and where answers may go.
     nPageCommands::TnRegraRemetente FRegraRemetente;
     QObject* FModalObservado = nullptr;
