@@ -11,8 +11,10 @@ bool AssumirTituloOuTrazerJanela(const std::string& _ANomeWindow,
     if (_ANomeWindow.empty()) {
         return false;
     }
+    // Holding the title, this launch knows that no other launch of the client shows it: a
+    // window of that title belongs to another program, and must not keep the chat from opening.
     if (nPlatform::AssumirTitulo(_ANomeWindow)) {
-        return nPlatform::RestaurarEAtivarJanela(_ANomeWindow);
+        return false;
     }
     const auto prazo = std::chrono::steady_clock::now() + _AEspera;
     for (;;) {
@@ -23,7 +25,7 @@ bool AssumirTituloOuTrazerJanela(const std::string& _ANomeWindow,
             return true;
         }
         if (nPlatform::AssumirTitulo(_ANomeWindow)) {
-            return nPlatform::RestaurarEAtivarJanela(_ANomeWindow);
+            return false;
         }
         if (std::chrono::steady_clock::now() >= prazo) {
             return false;

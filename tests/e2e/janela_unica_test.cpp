@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include <X11/Xlib.h>
+
 namespace nE2e {
 namespace {
 
@@ -20,6 +22,33 @@ std::vector<nX::TInfo> JanelasTituladas(const std::string& titulo) {
     }
     return r;
 }
+
+// A window of another program, titled as asked, shown on the display while it lives.
+class TJanelaDeOutroPrograma {
+public:
+    explicit TJanelaDeOutroPrograma(const std::string& titulo) : FDisplay(XOpenDisplay(nullptr)) {
+        if (FDisplay == nullptr) {
+            return;
+        }
+        FJanela =
+            XCreateSimpleWindow(FDisplay, DefaultRootWindow(FDisplay), 100, 100, 300, 200, 0, 0, 0);
+        XStoreName(FDisplay, FJanela, titulo.c_str());
+        XMapWindow(FDisplay, FJanela);
+        XSync(FDisplay, False);
+    }
+    ~TJanelaDeOutroPrograma() {
+        if (FDisplay != nullptr) {
+            XCloseDisplay(FDisplay);
+        }
+    }
+    TJanelaDeOutroPrograma(const TJanelaDeOutroPrograma&) = delete;
+    TJanelaDeOutroPrograma& operator=(const TJanelaDeOutroPrograma&) = delete;
+    bool Existe() const { return FDisplay != nullptr; }
+
+private:
+    Display* FDisplay;
+    Window FJanela = 0;
+};
 
 class JanelaUnica : public TE2eTeste {
 protected:
@@ -109,6 +138,18 @@ TEST_F(JanelaUnica, AKilledLaunchLeavesTheTitleFree) {
     ASSERT_TRUE(dono);
     ASSERT_NE(EsperarChatCarregado(*dono), 0u);
     ASSERT_NO_FATAL_FAILURE(Fechar(dono, TituloChat()));
+}
+
+TEST_F(JanelaUnica, AnotherProgramsWindowWithTheChatsTitleDoesNotStopTheChat) {
+    TJanelaDeOutroPrograma outro(TituloChat());
+    ASSERT_TRUE(outro.Existe());
+    ASSERT_TRUE(EsperarAte([] { return !JanelasTituladas(TituloChat()).empty(); }));
+    // The launch asks the service for its chat and shows it in a window of its own.
+    const nX::TJanela janela = IniciarChatCarregado();
+    ASSERT_NE(janela, 0u);
+    EXPECT_TRUE(Cliente().Processo().Vivo());
+    EXPECT_EQ(JanelasTituladas(TituloChat()).size(), 2u) << "the other program's window went";
+    ASSERT_NO_FATAL_FAILURE(Fechar(&Cliente(), TituloChat()));
 }
 
 } // namespace

@@ -190,7 +190,9 @@ TEST(MoveFormToTopOfRightmostMonitor, CantoInferiorDireitoDoPrimeiroMonitor) {
     EXPECT_EQ(janela.frameGeometry().bottom(), 1080 - 50 - 1);
 }
 
-TEST(AchouProcessoJaExistente, TituloVazioNuncaProcuraEOutroEhTrazidoParaFrente) {
+// The launch holds the title from its first look on: a window of that title is then not the
+// client's (here the test's own, as another program's would be), and stays as it is.
+TEST(AchouProcessoJaExistente, TituloVazioNuncaProcuraEJanelaDeOutroProgramaFicaComoEsta) {
     App();
     QWidget janela;
     janela.setWindowTitle("Orvane - Atendimento - Teste Janela");
@@ -202,8 +204,9 @@ TEST(AchouProcessoJaExistente, TituloVazioNuncaProcuraEOutroEhTrazidoParaFrente)
     ASSERT_TRUE(EsperarAte([&] { return !janela.windowHandle()->isExposed(); }, 5000));
     EXPECT_FALSE(AchouProcessoJaExistente(""));
     EXPECT_FALSE(AchouProcessoJaExistente("Orvane - Atendimento - Outro"));
-    EXPECT_TRUE(AchouProcessoJaExistente("Orvane - Atendimento - Teste Janela"));
-    EXPECT_TRUE(EsperarAte([&] { return janela.windowHandle()->isExposed(); }, 5000));
+    EXPECT_FALSE(AchouProcessoJaExistente("Orvane - Atendimento - Teste Janela"));
+    Processar(500);
+    EXPECT_FALSE(janela.windowHandle()->isExposed()) << "brought forward";
 }
 
 // Text from the page or the service reaches every box as plain text, never as markup (a link

@@ -336,14 +336,14 @@ TEST_F(TituloComJanelas, DonoSemJanelaNoPrazoDeixaSeguir) {
     EXPECT_FALSE(nPlatform::AssumirTitulo(titulo)) << "the holder still has it";
 }
 
-TEST_F(TituloComJanelas, SemDonoComoAntes) {
-    // A window of the title without a holder (a launch that gave up waiting) is found as
-    // before, and the launch takes the title; no window and no holder: the launch opens its
-    // own and holds the title; an empty title is never looked for.
-    const std::string titulo = TituloUnico("Orvane - Atendimento - Sem dono");
+TEST_F(TituloComJanelas, SemDonoAJanelaDoTituloNaoEhDoCliente) {
+    // Holding the title, this launch knows that no other launch shows it: a window of the
+    // title is another program's, left alone, and the launch opens its own. No window and no
+    // holder: the same. An empty title is never looked for.
+    const std::string titulo = TituloUnico("Orvane - Atendimento - Outro programa");
     const Window janela = CriarJanela(titulo);
-    EXPECT_TRUE(TnOrvaneUtils::AssumirTituloOuTrazerJanela(titulo));
-    EXPECT_TRUE(Visivel(janela));
+    EXPECT_FALSE(TnOrvaneUtils::AssumirTituloOuTrazerJanela(titulo));
+    EXPECT_FALSE(Visivel(janela)) << "another program's window was brought forward";
     EXPECT_FALSE(OutroAssumiria(titulo));
 
     const std::string novo = TituloUnico("Orvane - Atendimento - Novo");

@@ -108,11 +108,11 @@ QString EscolherArquivo(const QString& titulo, const QString& filtro,
 // Returns the button pressed (mrYes or mrNo).
 int PromptIEVersaoInferior(const QString& texto);
 
-// True when a top-level window titled exactly `_ANomeWindow` exists on the desktop, which is
-// then restored and brought to the front. The launch claims the title first, and while an
-// earlier launch that is still making its window holds it, waits a bounded time for that
-// window (AssumirTituloOuTrazerJanela); the claim is kept until the process ends. An empty
-// title is never looked for.
+// True when another launch of the client shows a window titled exactly `_ANomeWindow`, which
+// is then restored and brought to the front (AssumirTituloOuTrazerJanela: the launch claims
+// the title first; while an earlier launch holds it, it waits a bounded time for that
+// launch's window). The claim is kept until the process ends. An empty title is never
+// looked for.
 bool AchouProcessoJaExistente(const QString& _ANomeWindow);
 
 // Puts the form at the right edge of the first monitor of the screen list, its bottom 50
