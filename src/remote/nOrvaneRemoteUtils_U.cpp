@@ -7,8 +7,6 @@
 #include "support/nTexto_U.h"
 #include "support/nUserInterface_U.h"
 
-#include <cstdio>
-
 namespace TnOrvaneUtils {
 
 namespace {
@@ -126,49 +124,6 @@ void ConectarAtendente(const std::vector<std::string>& _ACampos,
 
 void DesconectarAtendente() {
     DesconectarVNC("real", "");
-}
-
-std::string TextoParaJavaScript(const std::string& _ATexto) {
-    std::string saida;
-    saida.reserve(_ATexto.size() + 2);
-    saida += '"';
-    for (std::size_t i = 0; i < _ATexto.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(_ATexto[i]);
-        switch (c) {
-        case '\\':
-            saida += "\\\\";
-            break;
-        case '"':
-            saida += "\\\"";
-            break;
-        case '\n':
-            saida += "\\n";
-            break;
-        case '\r':
-            saida += "\\r";
-            break;
-        case '\t':
-            saida += "\\t";
-            break;
-        default:
-            if (c < 0x20 || c == 0x7F) {
-                char esc[8];
-                std::snprintf(esc, sizeof esc, "\\u%04X", c);
-                saida += esc;
-            } else if (c == 0xE2 && i + 2 < _ATexto.size() &&
-                       static_cast<unsigned char>(_ATexto[i + 1]) == 0x80 &&
-                       (static_cast<unsigned char>(_ATexto[i + 2]) == 0xA8 ||
-                        static_cast<unsigned char>(_ATexto[i + 2]) == 0xA9)) {
-                // U+2028 and U+2029 end a line inside a script in older engines.
-                saida += static_cast<unsigned char>(_ATexto[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
-                i += 2;
-            } else {
-                saida += static_cast<char>(c);
-            }
-        }
-    }
-    saida += '"';
-    return saida;
 }
 
 std::vector<std::string> MontarScriptsNotificacao(const std::string& _ATexto) {

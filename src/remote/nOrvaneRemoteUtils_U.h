@@ -45,8 +45,6 @@ void ConectarAtendente(const std::vector<std::string>& _ACampos,
 // The page command "CloseVNCConnection": always the RealVNC disconnect.
 void DesconectarAtendente();
 
-// A JavaScript string literal (with its double quotes) holding `_ATexto` (UTF-8).
-std::string TextoParaJavaScript(const std::string& _ATexto);
 // The two scripts the chat page runs when a connector reports `_ATexto`, in order.
 std::vector<std::string> MontarScriptsNotificacao(const std::string& _ATexto);
 

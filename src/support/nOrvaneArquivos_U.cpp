@@ -57,6 +57,124 @@ std::string Utf8Saneado(const std::string& _ABytes) {
     return saida;
 }
 
+// Appends code point `c` to `_ASaida` in UTF-8.
+void AcrescentarUtf8(std::string& _ASaida, char32_t c) {
+    if (c < 0x80) {
+        _ASaida += static_cast<char>(c);
+    } else if (c < 0x800) {
+        _ASaida += static_cast<char>(0xC0 | (c >> 6));
+        _ASaida += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        _ASaida += static_cast<char>(0xE0 | (c >> 12));
+        _ASaida += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        _ASaida += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        _ASaida += static_cast<char>(0xF0 | (c >> 18));
+        _ASaida += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        _ASaida += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        _ASaida += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// The four hex digits of a \u escape at `_AEm`, or -1 when there are not four.
+int Hex4(const std::string& _ATexto, std::size_t _AEm) {
+    if (_AEm + 4 > _ATexto.size()) {
+        return -1;
+    }
+    int valor = 0;
+    for (std::size_t i = _AEm; i < _AEm + 4; ++i) {
+        const char c = _ATexto[i];
+        int d = -1;
+        if (c >= '0' && c <= '9') {
+            d = c - '0';
+        } else if (c >= 'a' && c <= 'f') {
+            d = c - 'a' + 10;
+        } else if (c >= 'A' && c <= 'F') {
+            d = c - 'A' + 10;
+        }
+        if (d < 0) {
+            return -1;
+        }
+        valor = valor * 16 + d;
+    }
+    return valor;
+}
+
+// A field of the reply as the text it stands for: the body of a JSON string, so its escapes
+// mean what they mean in JSON (\" \\ \/ \b \f \n \r \t \uXXXX, surrogate pairs joined). A
+// backslash that begins no valid escape is kept as it came, and a lone surrogate becomes
+// U+FFFD.
+std::string DecodificarEscapesJson(const std::string& _ACampo) {
+    std::string saida;
+    saida.reserve(_ACampo.size());
+    for (std::size_t i = 0; i < _ACampo.size(); ++i) {
+        const char c = _ACampo[i];
+        if (c != '\\' || i + 1 >= _ACampo.size()) {
+            saida += c;
+            continue;
+        }
+        const char e = _ACampo[i + 1];
+        const char* simples = nullptr;
+        switch (e) {
+        case '"':
+            simples = "\"";
+            break;
+        case '\\':
+            simples = "\\";
+            break;
+        case '/':
+            simples = "/";
+            break;
+        case 'b':
+            simples = "\b";
+            break;
+        case 'f':
+            simples = "\f";
+            break;
+        case 'n':
+            simples = "\n";
+            break;
+        case 'r':
+            simples = "\r";
+            break;
+        case 't':
+            simples = "\t";
+            break;
+        default:
+            break;
+        }
+        if (simples != nullptr) {
+            saida += simples;
+            ++i;
+            continue;
+        }
+        const int u = e == 'u' ? Hex4(_ACampo, i + 2) : -1;
+        if (u < 0) {
+            saida += c;
+            continue;
+        }
+        i += 5;
+        char32_t ponto = static_cast<char32_t>(u);
+        if (u >= 0xD800 && u <= 0xDBFF) {
+            const int baixo =
+                i + 2 < _ACampo.size() && _ACampo[i + 1] == '\\' && _ACampo[i + 2] == 'u'
+                    ? Hex4(_ACampo, i + 3)
+                    : -1;
+            if (baixo >= 0xDC00 && baixo <= 0xDFFF) {
+                ponto = 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) +
+                        (static_cast<char32_t>(baixo) - 0xDC00);
+                i += 6;
+            } else {
+                ponto = 0xFFFD;
+            }
+        } else if (u >= 0xDC00 && u <= 0xDFFF) {
+            ponto = 0xFFFD;
+        }
+        AcrescentarUtf8(saida, ponto);
+    }
+    return saida;
+}
+
 } // namespace
 
 int64_t GetFileSize(const std::string& _AFileName) {
@@ -113,8 +231,8 @@ TnRetornoUpload LerRetornoUpload(const std::string& _ARetorno) {
     // with non-ASCII characters reaches the page intact.
     const std::string bytes = nPlatform::ParaAnsi(_ARetorno);
     TnRetornoUpload r;
-    r.Nome = Utf8Saneado(Recortar(bytes, KNomeInicio, KNomeFim));
-    r.Url = Utf8Saneado(Recortar(bytes, KUrlInicio, KUrlFim));
+    r.Nome = DecodificarEscapesJson(Utf8Saneado(Recortar(bytes, KNomeInicio, KNomeFim)));
+    r.Url = DecodificarEscapesJson(Utf8Saneado(Recortar(bytes, KUrlInicio, KUrlFim)));
     return r;
 }
 
@@ -123,7 +241,8 @@ std::string MontarEnabledButton(const std::string& _ASelector) {
 }
 
 std::string MontarUploadFile(const TnRetornoUpload& _ARetorno) {
-    return "uploadFile(\"" + _ARetorno.Nome + "\", \"" + _ARetorno.Url + "\")";
+    return "uploadFile(" + TextoParaJavaScript(_ARetorno.Nome) + ", " +
+           TextoParaJavaScript(_ARetorno.Url) + ")";
 }
 
 } // namespace TnOrvaneUtils

@@ -43,12 +43,14 @@ struct TnRetornoUpload {
 
 // Reads the upload reply as SendPostData returned it (its bytes taken through the ANSI code
 // page): the name between "name":" and ","size", the address between "url":" and
-// ","thumbnailUrl", each turned back into the reply's bytes and read as UTF-8 (invalid
-// sequences become U+FFFD). A reply without the markers gives whatever the slices give.
+// ","thumbnailUrl", each turned back into the reply's bytes, read as UTF-8 (invalid
+// sequences become U+FFFD) and then as the body of a JSON string (its escapes decoded; a
+// backslash that begins no valid escape stays). A reply without the markers gives whatever
+// the slices give.
 TnRetornoUpload LerRetornoUpload(const std::string& _ARetorno);
 
-// The page calls of the attachment flows, exactly as the page expects them: no escaping,
-// the reply's own escapes stay as they are.
+// The page calls of the attachment flows. uploadFile gets the name and the address as
+// JavaScript string literals: whatever the reply holds reaches the page as data.
 std::string MontarEnabledButton(const std::string& _ASelector);
 std::string MontarUploadFile(const TnRetornoUpload& _ARetorno);
 

@@ -25,4 +25,10 @@ bool IguaisSemCaixaAscii(std::string_view _AA, std::string_view _AB);
 // when the text is not one or does not fit an int.
 std::optional<int> ParaInteiro(std::string_view _ATexto);
 
+// A JavaScript string literal (with its double quotes) holding `_ATexto` (UTF-8) as data:
+// backslash and double quote escaped, control characters and the two characters that end a
+// line in older engines (U+2028, U+2029) written as escapes. The one way the client puts a
+// text into a script it runs in a page.
+std::string TextoParaJavaScript(const std::string& _ATexto);
+
 } // namespace TnOrvaneUtils

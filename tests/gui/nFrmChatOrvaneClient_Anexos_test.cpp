@@ -1,6 +1,7 @@
-// Attachments of the chat window when an upload cannot even begin: an upload address without
-// a server, and a worker whose thread cannot be made. The page and the user hear of both as
-// of a failed upload, and the upload kind is free again.
+// Attachments of the chat window when an upload cannot even begin (an upload address without
+// a server, a worker whose thread cannot be made: the page and the user hear of both as of a
+// failed upload, and the upload kind is free again), and what the page gets of a reply that
+// would break out of its string.
 #include "support/nQtTeste_U.h"
 
 #include "chat/qt/nFrmChatOrvaneClient_U.h"
@@ -33,6 +34,7 @@ const std::string KPaginaChat = R"(<html><head><title>pronto</title><script>
     function notifySendPrintScreen() { registrar('notifySendPrintScreen', arguments); }
     function enabledButton(s) { registrar('enabledButton', arguments); }
     function uploadFile(n, u) { registrar('uploadFile', arguments); }
+    function INJ() { registrar('INJ', arguments); }
     </script></head><body>chat</body></html>)";
 
 // While alive, the calling thread cannot start another thread or process: it sits alone in
@@ -143,6 +145,53 @@ TEST_F(ChatAnexos, AWorkerThatCannotStartGivesTheButtonBackAndShowsTheError) {
     EXPECT_TRUE(EsperarAte(
         [&] { return TituloPagina() == depoisDaFalha + QChar(u' ') + depoisDaFalha; }, 5000))
         << TituloPagina().toStdString();
+}
+
+// The name and the address are cut out of the reply by their markers, as ever, and reach the
+// page as data: whatever a field holds never runs, a raw line break does not break the call,
+// and the JSON escapes of a well-formed reply mean what they mean in JSON.
+TEST_F(ChatAnexos, TheReplysFieldsReachThePageAsDataWhateverTheyHold) {
+    TnServidorTeste servico;
+    servico.Pagina("/api/atendimentocliente", KPaginaChat);
+    FJanela = NovaJanela({"orvane", "-Url", servico.Raiz(), "-token", "VE9LRU4="});
+    FJanela->Iniciar();
+    FJanela->Abrir();
+    ASSERT_TRUE(EsperarAte([&] {
+        return TituloPagina() == QStringLiteral("pronto") && FJanela->ChromiumWindow()->isVisible();
+    }));
+    struct Case {
+        const char* nome;
+        std::string nomeNaResposta, urlNaResposta;
+        QString nomeNaPagina, urlNaPagina; // as JSON.stringify shows them
+    };
+    const Case casos[] = {
+        {"a name that closes the string and calls a function", R"(a");INJ();//)", "x",
+         QStringLiteral(R"("a\");INJ();//")"), QStringLiteral(R"("x")")},
+        {"a raw line break", "linha1\nlinha2\r\u2028fim", "http://h/a b",
+         QStringLiteral("\"linha1\\nlinha2\\r\u2028fim\""), QStringLiteral(R"("http://h/a b")")},
+        {"JSON escapes", R"(a\"b\\c\u00e7\ud83d\ude00\/\t)", R"(http:\/\/h\/x.png)",
+         QStringLiteral(R"("a\"b\\cç😀/\t")"), QStringLiteral(R"("http://h/x.png")")},
+        {"what is no JSON escape stays as it came", R"(\q\u12\ud800x\)", R"(<\/script>)",
+         QStringLiteral(R"("\\q\\u12�x\\")"), QStringLiteral(R"("</script>")")},
+    };
+    // The page lists its calls so far, one after another.
+    QString antes;
+    for (const Case& c : casos) {
+        SCOPED_TRACE(c.nome);
+        servico.RespostaUpload(R"({"files":[{"name":")" + c.nomeNaResposta +
+                               R"(","size":1,"url":")" + c.urlNaResposta +
+                               R"(","thumbnailUrl":""}]})");
+        FJanela->PrintScreenClient();
+        const QString esperado =
+            antes + (antes.isEmpty() ? "" : " ") +
+            QStringLiteral(
+                R"(notifySendPrintScreen() enabledButton(".screenshot-button") uploadFile()") +
+            c.nomeNaPagina + QStringLiteral(", ") + c.urlNaPagina + QStringLiteral(")");
+        EXPECT_TRUE(EsperarAte([&] { return TituloPagina() == esperado; }, 10000))
+            << TituloPagina().mid(antes.size()).toStdString();
+        antes = TituloPagina();
+        EXPECT_FALSE(antes.contains(QStringLiteral(" INJ("))) << "the reply ran in the page";
+    }
 }
 
 } // namespace

@@ -66,8 +66,9 @@ TEST(LerRetornoUpload, CutsNameAndAddressOutOfTheReply) {
         std::string nome, url;
     };
     const std::vector<Case> cases = {
+        // JSON escapes mean what they mean in JSON.
         {R"({"name":"foto.png","size":123,"url":"http:\/\/h\/arquivo\/foto.png","thumbnailUrl":"t"})",
-         "foto.png", R"(http:\/\/h\/arquivo\/foto.png)"},
+         "foto.png", "http://h/arquivo/foto.png"},
         // Accented letters, including those whose UTF-8 bytes Windows-1252 leaves undefined
         // (Á is C3 81, Í is C3 8D), come back intact.
         {R"({"name":"relatório ÁÍ çã.pdf","size":1,"url":"http://h/a/relatório.pdf","thumbnailUrl":""})",
@@ -75,8 +76,11 @@ TEST(LerRetornoUpload, CutsNameAndAddressOutOfTheReply) {
         // Another field between name and size travels with the name.
         {R"({"name":"a.txt","type":"text","size":1,"url":"u","thumbnailUrl":""})",
          R"(a.txt","type":"text)", "u"},
-        // Quotes already escaped by the service stay escaped for the page.
-        {R"({"name":"x\"y.txt","size":1,"url":"u","thumbnailUrl":""})", R"(x\"y.txt)", "u"},
+        {R"({"name":"x\"y\\z\u00e7\ud83d\ude00.txt","size":1,"url":"u","thumbnailUrl":""})",
+         "x\"y\\zç😀.txt", "u"},
+        // A backslash that begins no JSON escape stays; a lone surrogate is no character.
+        {R"({"name":"\q\u12G\udc00\","size":1,"url":"a\\","thumbnailUrl":""})",
+         "\\q\\u12G\xEF\xBF\xBD\\", "a\\"},
         // No markers at all: each slice is the reply's first length(end marker) characters.
         {R"({"error":"sem arquivo, tente de novo mais tarde"})", R"({"error")",
          R"({"error":"sem ar)"},
@@ -99,10 +103,12 @@ TEST(LerRetornoUpload, NameThatIsNotUtf8BecomesReplacementCharacters) {
     EXPECT_EQ(LerRetornoUpload(nPlatform::DeAnsi(reply)).Nome, "caf\xEF\xBF\xBD.txt");
 }
 
-TEST(PageCalls, AreBuiltWithoutEscaping) {
+TEST(PageCalls, UploadFileGetsItsFieldsAsStringLiterals) {
     EXPECT_EQ(MontarEnabledButton(".screenshot-button"), R"(enabledButton(".screenshot-button"))");
-    EXPECT_EQ(MontarUploadFile({"ação.png", R"(http:\/\/h\/x.png)"}),
-              R"(uploadFile("ação.png", "http:\/\/h\/x.png"))");
+    EXPECT_EQ(MontarUploadFile({"ação.png", "http://h/x.png"}),
+              R"(uploadFile("ação.png", "http://h/x.png"))");
+    EXPECT_EQ(MontarUploadFile({"a\");INJ();//", "linha\nfim"}),
+              R"(uploadFile("a\");INJ();//", "linha\nfim"))");
 }
 
 TEST(InArrayIgnoreCase, ComparesNormalisedItems) {

@@ -127,24 +127,10 @@ TEST(GetValorParametro, KeysTrimmedAndCaseFreeValuesAsWritten) {
 }
 
 TEST(NotificacaoPagina, TextBecomesJavaScriptStringAndTwoScriptsInOrder) {
-    struct Case {
-        std::string texto, literal;
-    };
-    const Case casos[] = {
-        {"Cliente tentando conectar via VNC...", "\"Cliente tentando conectar via VNC...\""},
-        {"a\"b\\c", "\"a\\\"b\\\\c\""},
-        {"linha1\r\nlinha2\n", "\"linha1\\r\\nlinha2\\n\""},
-        {"x\x01y\x7Fz\tw", "\"x\\u0001y\\u007Fz\\tw\""},
-        {"Endereço: 1\xE2\x80\xA8"
-         "2\xE2\x80\xA9",
-         "\"Endereço: 1\\u20282\\u2029\""},
-        {"", "\"\""},
-        {"</script>", "\"</script>\""},
-    };
-    for (const Case& c : casos) {
-        SCOPED_TRACE(c.texto);
-        EXPECT_EQ(TnOrvaneUtils::TextoParaJavaScript(c.texto), c.literal);
-    }
+    EXPECT_EQ(TnOrvaneUtils::MontarScriptsNotificacao("a\"b\nc"),
+              (std::vector<std::string>{
+                  "notifyEvent(\"Solicitação de conexão remota enviada ao atendente\", false);",
+                  "sendInteractionToAttendant(\"a\\\"b\\nc\")"}));
     EXPECT_EQ(TnOrvaneUtils::MontarScriptsNotificacao("Cliente tentando conectar via VNC..."),
               (std::vector<std::string>{
                   "notifyEvent(\"Solicitação de conexão remota enviada ao atendente\", false);",

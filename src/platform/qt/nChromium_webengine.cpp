@@ -3,6 +3,7 @@
 // when the engine is first needed (see nChromiumMotor_U.h); built into the gui tests.
 #include "platform/qt/nChromiumMotor_U.h"
 #include "platform/qt/nChromiumPagina_U.h"
+#include "support/nTexto_U.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -30,19 +31,10 @@ QString LerTextoRecurso(const QString& caminho) {
     return QString::fromUtf8(f.readAll());
 }
 
+// The client's one way of putting a text into a script (support/nTexto_U, built into this
+// module too).
 QString LiteralJs(const QString& s) {
-    QString r = QStringLiteral("\"");
-    for (QChar c : s) {
-        if (c == u'"' || c == u'\\') {
-            r += u'\\';
-            r += c;
-        } else if (c.unicode() < 0x20 || c == QChar(0x2028) || c == QChar(0x2029)) {
-            r += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar(u'0'));
-        } else {
-            r += c;
-        }
-    }
-    return r + u'"';
+    return QString::fromStdString(TnOrvaneUtils::TextoParaJavaScript(s.toStdString()));
 }
 
 bool MesmaOrigem(const QUrl& a, const QUrl& b) {

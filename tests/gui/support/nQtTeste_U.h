@@ -177,6 +177,14 @@ public:
             }
             res.set_content(it->second, "text/html; charset=utf-8");
         });
+        FServidor.Post("/arquivo/upload", [this](const httplib::Request&, httplib::Response& res) {
+            std::lock_guard<std::mutex> trava(FMutex);
+            if (FRespostaUpload.empty()) {
+                res.status = 404;
+                return;
+            }
+            res.set_content(FRespostaUpload, "application/json");
+        });
         FThread = std::thread([this] { FServidor.listen_after_bind(); });
         while (!FServidor.is_running()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -194,6 +202,11 @@ public:
     void Anexo(const std::string& caminho, const std::string& conteudo) {
         std::lock_guard<std::mutex> trava(FMutex);
         FAnexos[caminho] = conteudo;
+    }
+    // Takes uploads at /arquivo/upload and answers each with `corpo` (404 until then).
+    void RespostaUpload(const std::string& corpo) {
+        std::lock_guard<std::mutex> trava(FMutex);
+        FRespostaUpload = corpo;
     }
     // Answers `caminho` with a redirect to `destino` instead of a page.
     void Redirecionar(const std::string& caminho, const std::string& destino) {
@@ -227,6 +240,7 @@ private:
     std::map<std::string, std::string> FRedirecoes;
     std::map<std::string, std::string> FAnexos;
     std::vector<std::string> FPedidos;
+    std::string FRespostaUpload;
     std::atomic<std::chrono::milliseconds> FAtraso{std::chrono::milliseconds(0)};
 };
 
