@@ -20,19 +20,21 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 
-PAPEIS = ("label", "push button", "text", "static")
-PAPEIS_CAIXA = ("dialog", "alert", "file chooser")
+# By role, not by the role's name: AT-SPI renamed some between releases ("push button" is
+# "button" in newer releases).
+PAPEIS = (Atspi.Role.LABEL, Atspi.Role.PUSH_BUTTON, Atspi.Role.TEXT, Atspi.Role.STATIC)
+PAPEIS_CAIXA = (Atspi.Role.DIALOG, Atspi.Role.ALERT, Atspi.Role.FILE_CHOOSER)
 
 
 def percorrer(no, saida, profundidade=0):
     if profundidade > 15:
         return
     try:
-        papel, nome = no.get_role_name(), no.get_name()
+        papel, nome = no.get_role(), no.get_name()
     except Exception:
         return
     if papel in PAPEIS and nome:
-        saida.append(papel + "\t" + nome.replace("\n", "\\n"))
+        saida.append(no.get_role_name() + "\t" + nome.replace("\n", "\\n"))
     for i in range(no.get_child_count()):
         filho = no.get_child_at_index(i)
         if filho:
@@ -76,7 +78,7 @@ def itens_do_menu(menu):
     linhas = []
     for i in range(menu.get_child_count()):
         item = menu.get_child_at_index(i)
-        if not item or item.get_role_name() != "menu item":
+        if not item or item.get_role() != Atspi.Role.MENU_ITEM:
             continue
         ativo = item.get_state_set().contains(Atspi.StateType.ENABLED)
         r = item.get_extents(Atspi.CoordType.SCREEN)
@@ -92,7 +94,7 @@ def esperar_menu(pid, segundos):
     def evento(e):
         try:
             fonte = e.source
-            if (e.detail1 == 1 and fonte.get_role_name() == "popup menu"
+            if (e.detail1 == 1 and fonte.get_role() == Atspi.Role.POPUP_MENU
                     and fonte.get_process_id() == pid):
                 achado.extend(itens_do_menu(fonte))
                 Atspi.event_quit()
@@ -132,7 +134,7 @@ def main():
             janela = app.get_child_at_index(j)
             if janela and janela.get_name() == titulo:
                 janelas.append(janela)
-        caixas = [j for j in janelas if j.get_role_name() in PAPEIS_CAIXA]
+        caixas = [j for j in janelas if j.get_role() in PAPEIS_CAIXA]
         if caixas or janelas:
             saida = []
             (arvore if completa else percorrer)((caixas or janelas)[0], saida)
