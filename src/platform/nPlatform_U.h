@@ -71,6 +71,27 @@ void ApagarArvore(const std::string& caminho);
 bool CaminhoAbsoluto(const std::string& caminho);
 // Size in bytes from the file's attributes (the file is not opened), 64-bit; -1 on failure.
 int64_t TamanhoArquivo(const std::string& caminho);
+// Writes `bytes` to the file, made or emptied, never through a link: a symbolic link in the
+// file's place (on Windows any reparse point) is refused, and what it points to stays as it
+// was. `privado`: the file is for this user alone (POSIX 0600, also when it was there before
+// and is ours; Windows: the rights it inherits from its folder, as every file there). False
+// on failure, with the system's reason in `motivo`.
+bool GravarBytesArquivo(const std::string& caminho, std::string_view bytes, bool privado,
+                        std::string& motivo);
+// Makes the folder (one level) when missing and checks that it is one to keep this user's
+// files in: a real folder, not a link (on Windows not a reparse point), owned by this user
+// (POSIX), and for this user alone (POSIX 0700: a folder of ours open to others is closed;
+// Windows: the rights it inherits from its parent). False, with the system's reason in
+// `motivo`, when it is not.
+bool PrepararPastaPrivada(const std::string& caminho, std::string& motivo);
+// Whether files can be made in the folder, found by making one and removing it at once (its
+// rights alone do not tell: a read-only mount, a share, a policy).
+bool PastaGravavel(const std::string& pasta);
+// This user's own folder for the client's files where the program folder cannot be written,
+// ending with the separator: on Windows %LOCALAPPDATA%\Orvane\, elsewhere
+// $XDG_DATA_HOME/orvane/ ($XDG_DATA_HOME when absolute), else ~/.local/share/orvane/. Not
+// made here; empty when the system names no such place.
+std::string PastaDadosDoUsuario();
 
 // --- processes ---
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include <locale.h>
 #include <map>
 #include <mutex>
+#include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdexcept>
@@ -289,6 +291,114 @@ void ApagarArvore(const std::string& caminho) {
 
 bool CaminhoAbsoluto(const std::string& caminho) {
     return !caminho.empty() && caminho.front() == '/';
+}
+
+bool GravarBytesArquivo(const std::string& caminho, std::string_view bytes, bool privado,
+                        std::string& motivo) {
+    // O_NOFOLLOW: a link in the file's place fails here (ELOOP), before anything is emptied.
+    const int fd = open(caminho.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
+                        privado ? 0600 : 0666);
+    if (fd < 0) {
+        motivo = std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    if (privado && fstat(fd, &st) == 0 && st.st_uid == geteuid() && (st.st_mode & 077) != 0) {
+        fchmod(fd, st.st_mode & 0700);
+    }
+    const char* p = bytes.data();
+    std::size_t resta = bytes.size();
+    while (resta > 0) {
+        const ssize_t n = write(fd, p, resta);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            motivo = std::strerror(n < 0 ? errno : EIO);
+            close(fd);
+            return false;
+        }
+        p += n;
+        resta -= static_cast<std::size_t>(n);
+    }
+    if (close(fd) != 0) {
+        motivo = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool PrepararPastaPrivada(const std::string& caminho, std::string& motivo) {
+    std::string nome = caminho;
+    while (nome.size() > 1 && nome.back() == '/') {
+        nome.pop_back();
+    }
+    // 0700 from the start: no moment in which another user could open it.
+    const bool criada = mkdir(nome.c_str(), 0700) == 0;
+    struct stat st {};
+    if (lstat(nome.c_str(), &st) != 0) {
+        motivo = std::strerror(errno);
+        return false;
+    }
+    if (S_ISLNK(st.st_mode)) {
+        motivo = std::strerror(ELOOP);
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        motivo = std::strerror(ENOTDIR);
+        return false;
+    }
+    if (st.st_uid != geteuid()) {
+        motivo = std::strerror(EPERM);
+        return false;
+    }
+    if (!criada && (st.st_mode & 077) != 0 && chmod(nome.c_str(), st.st_mode & 0700) != 0) {
+        motivo = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool PastaGravavel(const std::string& pasta) {
+    std::string base = pasta;
+    if (base.empty() || base.back() != '/') {
+        base += '/';
+    }
+    // A name of its own, made only if it is not there: never someone else's file.
+    const std::string nome =
+        base + ".orvane-gravavel-" + std::to_string(getpid()) + "-" +
+        std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+    const int fd = open(nome.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return false;
+    }
+    close(fd);
+    unlink(nome.c_str());
+    return true;
+}
+
+std::string PastaDadosDoUsuario() {
+    const char* dados = std::getenv("XDG_DATA_HOME");
+    if (dados != nullptr && dados[0] == '/') {
+        std::string pasta = dados;
+        if (pasta.back() != '/') {
+            pasta += '/';
+        }
+        return pasta + "orvane/";
+    }
+    std::string casa;
+    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
+        casa = home;
+    } else if (const passwd* pw = getpwuid(geteuid());
+               pw != nullptr && pw->pw_dir != nullptr && pw->pw_dir[0] == '/') {
+        casa = pw->pw_dir;
+    } else {
+        return {};
+    }
+    if (casa.back() != '/') {
+        casa += '/';
+    }
+    return casa + ".local/share/orvane/";
 }
 
 int64_t TamanhoArquivo(const std::string& caminho) {

@@ -9,13 +9,16 @@
 #include <windows.h>
 
 #include <shellapi.h>
+#include <shlobj.h>
 #include <winhttp.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 
 namespace nPlatform {
 
@@ -165,6 +168,101 @@ void ApagarArvore(const std::string& caminho) {
     op.pFrom = origem.c_str();
     op.fFlags = FOF_NO_UI;
     SHFileOperationW(&op);
+}
+
+namespace {
+
+bool EhPontoDeReparse(DWORD atributos) {
+    return atributos != INVALID_FILE_ATTRIBUTES && (atributos & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+} // namespace
+
+bool GravarBytesArquivo(const std::string& caminho, std::string_view bytes, bool,
+                        std::string& motivo) {
+    // Opened as itself, never as what a reparse point (symbolic link, junction) leads to, and
+    // without emptying it: only a plain file is emptied and written.
+    const std::wstring nome = ParaUtf16(caminho);
+    HANDLE h = CreateFileW(nome.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        motivo = MensagemDoSistema(GetLastError());
+        return false;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(h, &info) || EhPontoDeReparse(info.dwFileAttributes)) {
+        CloseHandle(h);
+        motivo = MensagemDoSistema(ERROR_CANT_ACCESS_FILE);
+        return false;
+    }
+    bool ok = SetEndOfFile(h) != 0;
+    const char* p = bytes.data();
+    size_t resta = bytes.size();
+    while (ok && resta > 0) {
+        const DWORD pedaco = static_cast<DWORD>(std::min<size_t>(resta, 1u << 30));
+        DWORD escritos = 0;
+        ok = WriteFile(h, p, pedaco, &escritos, nullptr) != 0 && escritos > 0;
+        p += escritos;
+        resta -= escritos;
+    }
+    if (!ok)
+        motivo = MensagemDoSistema(GetLastError());
+    CloseHandle(h);
+    return ok;
+}
+
+bool PrepararPastaPrivada(const std::string& caminho, std::string& motivo) {
+    // Made with the rights it inherits from its parent: the program folder's beside the
+    // program, the user's profile's in the user's own folder.
+    const std::wstring nome = ParaUtf16(caminho);
+    CreateDirectoryW(nome.c_str(), nullptr);
+    const DWORD a = GetFileAttributesW(nome.c_str());
+    if (a == INVALID_FILE_ATTRIBUTES) {
+        motivo = MensagemDoSistema(GetLastError());
+        return false;
+    }
+    if (EhPontoDeReparse(a)) {
+        motivo = MensagemDoSistema(ERROR_CANT_ACCESS_FILE);
+        return false;
+    }
+    if ((a & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        motivo = MensagemDoSistema(ERROR_DIRECTORY);
+        return false;
+    }
+    return true;
+}
+
+bool PastaGravavel(const std::string& pasta) {
+    std::wstring base = ParaUtf16(pasta);
+    if (base.empty() || (base.back() != L'\\' && base.back() != L'/'))
+        base += L'\\';
+    // A name of its own, made only if it is not there, and gone once closed.
+    const std::wstring nome = base + L".orvane-gravavel-" + std::to_wstring(GetCurrentProcessId()) +
+                              L"-" + std::to_wstring(GetTickCount64());
+    HANDLE h = CreateFileW(
+        nome.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(h);
+    return true;
+}
+
+std::string PastaDadosDoUsuario() {
+    wchar_t pasta[MAX_PATH] = {};
+    std::wstring local;
+    if (SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, pasta) == S_OK)
+        local = pasta;
+    if (local.empty()) {
+        const DWORD n = GetEnvironmentVariableW(L"LOCALAPPDATA", pasta, MAX_PATH);
+        if (n > 0 && n < MAX_PATH)
+            local.assign(pasta, n);
+    }
+    if (local.empty())
+        return {};
+    if (local.back() != L'\\')
+        local += L'\\';
+    return DeUtf16(local) + "Orvane\\";
 }
 
 bool CaminhoAbsoluto(const std::string& caminho) {

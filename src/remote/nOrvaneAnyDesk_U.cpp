@@ -65,7 +65,7 @@ void TnOrvaneAnyDesk::Conectar(const std::string&) {
         }
     }
     try {
-        TnOrvaneUtils::GravarArquivo(log, nPlatform::PegarPastaPrograma() + "loganydesk.txt",
+        TnOrvaneUtils::GravarArquivo(log, TnOrvaneUtils::PegarPastaDados() + "loganydesk.txt",
                                      false);
     } catch (...) {
         // The log only helps a technician afterwards; the address has already gone out.

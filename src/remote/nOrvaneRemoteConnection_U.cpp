@@ -2,10 +2,18 @@
 
 #include "platform/nPlatform_U.h"
 #include "remote/nOrvaneRemoteUtils_U.h"
+#include "support/nOrvaneClasses_U.h"
 
 std::string TnOrvaneRemoteConnection::GetPathPasta() {
     const std::string nome = GetNome();
     const std::string exe = GetExeObrigatorio();
-    const std::string cache = nPlatform::PegarPastaPrograma() + GetNomeArqCache();
-    return TnOrvaneUtils::PegarPathPasta(GetPathsPossiveis(), cache, nome, exe);
+    // A cache an administrator put beside the program counts first; what this user picks is
+    // kept where the client may write.
+    const std::string cachePrograma = nPlatform::PegarPastaPrograma() + GetNomeArqCache();
+    const std::string cacheDados = TnOrvaneUtils::PegarPastaDados() + GetNomeArqCache();
+    std::vector<std::string> lidos{cachePrograma};
+    if (cacheDados != cachePrograma) {
+        lidos.push_back(cacheDados);
+    }
+    return TnOrvaneUtils::PegarPathPasta(GetPathsPossiveis(), lidos, cacheDados, nome, exe);
 }

@@ -21,7 +21,8 @@ public:
     virtual std::string GetPathPasta();
     // Fixed folders to try, in order.
     virtual std::vector<std::string> GetPathsPossiveis() = 0;
-    // File name, without folder, of the cache beside the program that keeps the user's choice.
+    // File name, without folder, of the cache that keeps the user's choice (beside the program,
+    // or in the user's own folder where the program folder cannot be written).
     virtual std::string GetNomeArqCache() = 0;
     // The name shown in the questions to the user.
     virtual std::string GetNome() = 0;

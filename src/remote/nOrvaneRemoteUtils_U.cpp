@@ -46,13 +46,23 @@ void DesconectarVNC(const std::string& _ATipo, const std::string& _AParameters) 
 std::string PegarPathPasta(std::vector<std::string> _APathsPossiveis,
                            const std::string& _APathArqCache, const std::string& _ANome,
                            const std::string& _AExeObrigatorio) {
+    return PegarPathPasta(std::move(_APathsPossiveis), {_APathArqCache}, _APathArqCache, _ANome,
+                          _AExeObrigatorio);
+}
+
+std::string PegarPathPasta(std::vector<std::string> _APathsPossiveis,
+                           const std::vector<std::string>& _ACachesLidos,
+                           const std::string& _ACacheGravado, const std::string& _ANome,
+                           const std::string& _AExeObrigatorio) {
     // The tools' fixed folders are written for Windows ("c:\\Program Files\\..."); on another
     // system they would name folders below the current one.
     std::erase_if(_APathsPossiveis,
                   [](const std::string& pasta) { return !nPlatform::CaminhoAbsoluto(pasta); });
-    if (nPlatform::ArquivoExiste(_APathArqCache)) {
-        // The cache holds one line; its folder part also drops the line break after it.
-        _APathsPossiveis.push_back(nPlatform::PastaDoCaminho(PegarConteudoArquivo(_APathArqCache)));
+    for (const std::string& cache : _ACachesLidos) {
+        if (nPlatform::ArquivoExiste(cache)) {
+            // The cache holds one line; its folder part also drops the line break after it.
+            _APathsPossiveis.push_back(nPlatform::PastaDoCaminho(PegarConteudoArquivo(cache)));
+        }
     }
     for (const std::string& pasta : _APathsPossiveis) {
         if (!pasta.empty() && nPlatform::PastaExiste(pasta) &&
@@ -74,7 +84,7 @@ std::string PegarPathPasta(std::vector<std::string> _APathsPossiveis,
     if (pasta.empty() || !nPlatform::ArquivoExiste(pasta + _AExeObrigatorio)) {
         return {};
     }
-    GravarArquivo(pasta, _APathArqCache, false);
+    GravarArquivo(pasta, _ACacheGravado, false);
     return pasta;
 }
 

@@ -25,6 +25,13 @@ void DesconectarVNC(const std::string& _ATipo, const std::string& _AParameters);
 std::string PegarPathPasta(std::vector<std::string> _APathsPossiveis,
                            const std::string& _APathArqCache, const std::string& _ANome,
                            const std::string& _AExeObrigatorio);
+// The same with caches in more than one place: the folder of each of `_ACachesLidos` that
+// exists is tried after the candidates, in that order, and a folder the user picks is
+// written to `_ACacheGravado`.
+std::string PegarPathPasta(std::vector<std::string> _APathsPossiveis,
+                           const std::vector<std::string>& _ACachesLidos,
+                           const std::string& _ACacheGravado, const std::string& _ANome,
+                           const std::string& _AExeObrigatorio);
 
 // The value of `_AChave` in "key=value;key=value": keys compared trimmed and with ASCII
 // letters upper-cased, the first match wins, the value comes back as written. Items without

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <stdexcept>
 
@@ -177,7 +178,7 @@ TArquivoTexto LerArquivoTexto(const std::string& caminho) {
     return arquivo;
 }
 
-void EscreverArquivoTexto(const std::string& caminho, const TArquivoTexto& arquivo) {
+void EscreverArquivoTexto(const std::string& caminho, const TArquivoTexto& arquivo, bool privado) {
     std::string texto;
     for (const std::string& linha : arquivo.linhas) {
         texto += linha;
@@ -198,15 +199,9 @@ void EscreverArquivoTexto(const std::string& caminho, const TArquivoTexto& arqui
         bytes = "\xFE\xFF" + ParaUtf16(texto, true);
         break;
     }
-    errno = 0;
-    std::ofstream saida(CaminhoNativo(caminho), std::ios::binary | std::ios::trunc);
-    if (!saida) {
-        throw std::runtime_error("Cannot create file \"" + caminho + "\". " + MotivoDoErro());
-    }
-    saida.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    saida.close();
-    if (!saida) {
-        throw std::runtime_error("Cannot write file \"" + caminho + "\". " + MotivoDoErro());
+    std::string motivo;
+    if (!nPlatform::GravarBytesArquivo(caminho, bytes, privado, motivo)) {
+        throw std::runtime_error("Cannot create file \"" + caminho + "\". " + motivo);
     }
 }
 
@@ -237,7 +232,12 @@ void LogarAcoesOrvane(const std::string& _AMsg) {
         return;
     }
     const std::string linha = CarimboDeTempo() + " - " + MascararSegredos(_AMsg);
-    GravarArquivo(linha, nPlatform::JuntarCaminho(PegarDirTemp(), "orvaneLog.txt"), true);
+    try {
+        GravarArquivo(linha, nPlatform::JuntarCaminho(PegarDirTemp(), "orvaneLog.txt"), true, true);
+    } catch (const std::exception&) {
+        // The log is a technician's aid: a current folder the user cannot write (the program's
+        // own, installed for all users) must not stop what is being logged.
+    }
 }
 
 std::string MascararSegredos(const std::string& _ATexto) {
@@ -296,7 +296,8 @@ void AbrirUrlNoBrowser(const std::string& _AUrl) {
     }
 }
 
-void GravarArquivo(const std::string& _AConteudo, const std::string& _APath, bool _AAppend) {
+void GravarArquivo(const std::string& _AConteudo, const std::string& _APath, bool _AAppend,
+                   bool _APrivado) {
     TArquivoTexto arquivo;
     if (_AAppend && nPlatform::ArquivoExiste(_APath)) {
         arquivo = LerArquivoTexto(_APath);
@@ -304,7 +305,7 @@ void GravarArquivo(const std::string& _AConteudo, const std::string& _APath, boo
     } else {
         arquivo.linhas = DividirLinhas(_AConteudo);
     }
-    EscreverArquivoTexto(_APath, arquivo);
+    EscreverArquivoTexto(_APath, arquivo, _APrivado);
 }
 
 std::string PegarConteudoArquivo(const std::string& _ANomeArquivo) {
@@ -320,26 +321,63 @@ std::string PegarDirTemp() {
     return "temp";
 }
 
+std::string EscolherPastaDados(const std::string& _APastaPrograma,
+                               const std::string& _APastaUsuario) {
+    if (nPlatform::PastaGravavel(_APastaPrograma) || _APastaUsuario.empty()) {
+        return _APastaPrograma;
+    }
+    // Its parents as any program makes them; the folder itself for this user alone.
+    const char sep = nPlatform::PathSeparator();
+    for (std::size_t p = _APastaUsuario.find(sep, 1);
+         p != std::string::npos && p + 1 < _APastaUsuario.size();
+         p = _APastaUsuario.find(sep, p + 1)) {
+        const std::string pai = _APastaUsuario.substr(0, p);
+        if (!nPlatform::PastaExiste(pai)) {
+            nPlatform::CriarPasta(pai);
+        }
+    }
+    std::string motivo;
+    if (!nPlatform::PrepararPastaPrivada(_APastaUsuario, motivo)) {
+        // Nowhere better: the writes beside the program fail and say why, as they would.
+        return _APastaPrograma;
+    }
+    return _APastaUsuario;
+}
+
+std::string PegarPastaDados() {
+    // Chosen once: the screenshots removed at the window's close and the caches read at the
+    // next connect are where this run put them.
+    static const std::string pasta =
+        EscolherPastaDados(nPlatform::PegarPastaPrograma(), nPlatform::PastaDadosDoUsuario());
+    return pasta;
+}
+
 std::string PegarCriarPastaTemp() {
-    const std::string pasta = nPlatform::JuntarCaminho(nPlatform::PegarPastaPrograma(), "temp\\");
+    const std::string pasta = nPlatform::JuntarCaminho(PegarPastaDados(), "temp\\");
     if (!nPlatform::PastaExiste(pasta)) {
         nPlatform::CriarPasta(pasta);
     }
     return pasta;
 }
 
-std::string PegarCriarDiretorio(const std::string& _ADir) {
+namespace {
+
+// The chain of folders _ADir under the folder where the client writes; the deepest made by
+// `criarUltima` when given.
+std::string CriarCadeia(const std::string& _ADir,
+                        const std::function<void(const std::string&)>& criarUltima) {
     const char sep = nPlatform::PathSeparator();
-    std::string caminho = nPlatform::PegarPastaPrograma();
-    for (const std::string& parte : StrToStrArray(_ADir, '\\')) {
-        if (SoBrancos(parte)) {
-            continue;
-        }
+    std::string caminho = PegarPastaDados();
+    std::vector<std::string> partes = StrToStrArray(_ADir, '\\');
+    std::erase_if(partes, SoBrancos);
+    for (std::size_t i = 0; i < partes.size(); ++i) {
         if (caminho.empty() || caminho.back() != sep) {
             caminho += sep;
         }
-        caminho += parte;
-        if (!nPlatform::PastaExiste(caminho)) {
+        caminho += partes[i];
+        if (criarUltima && i + 1 == partes.size()) {
+            criarUltima(caminho);
+        } else if (!nPlatform::PastaExiste(caminho)) {
             nPlatform::CriarPasta(caminho);
         }
     }
@@ -347,6 +385,26 @@ std::string PegarCriarDiretorio(const std::string& _ADir) {
         caminho += sep;
     }
     return caminho;
+}
+
+} // namespace
+
+std::string PegarCriarDiretorio(const std::string& _ADir) {
+    return CriarCadeia(_ADir, nullptr);
+}
+
+std::string PegarCriarPastaPrivada(const std::string& _ADir) {
+    return CriarCadeia(_ADir, [](const std::string& _APasta) {
+        std::string motivo;
+        if (!nPlatform::PrepararPastaPrivada(_APasta, motivo)) {
+            throw std::runtime_error("Não foi possível usar a pasta \"" + _APasta +
+                                     "\": " + motivo);
+        }
+    });
+}
+
+std::string PegarCaminhoDiretorio(const std::string& _ADir) {
+    return nPlatform::JuntarCaminho(PegarPastaDados(), _ADir);
 }
 
 void DeleteFolder(const std::string& FolderName, void* /*_AHandle*/) {

@@ -8,9 +8,9 @@
 
 namespace TnOrvaneUtils {
 
-// Appends a time-stamped line to the action log while the switch file "logar_orvane" exists
-// in the program folder, its secrets masked (MascararSegredos). A log that cannot be written
-// raises the file error.
+// Appends a time-stamped line to the action log ("temp" under the current folder, a file for
+// this user alone) while the switch file "logar_orvane" exists in the program folder, its
+// secrets masked (MascararSegredos). A log that cannot be written is skipped.
 void LogarAcoesOrvane(const std::string& _AMsg);
 
 // A text as the log shows it: the password of every address's user information and the
@@ -21,29 +21,47 @@ void LogarAcoesOrvane(const std::string& _AMsg);
 std::string MascararSegredos(const std::string& _ATexto);
 
 // Logs the action (secrets masked), then hands the address to the default browser. When the
-// log fails the address is not opened and the error passes on; when the browser cannot be
-// started, that is logged too and the system's error passes on.
+// browser cannot be started, that is logged too and the system's error passes on.
 void AbrirUrlNoBrowser(const std::string& _AUrl);
 
 // Writes a text file, always rewriting it whole. With _AAppend and an existing file, the file
 // keeps the encoding it was read in (ANSI, or UTF-8 / UTF-16 with its byte-order mark) and
 // gets _AConteudo as one more line; otherwise _AConteudo is split into lines and written in
-// the ANSI code page without a mark. Every line ends with CR LF.
-void GravarArquivo(const std::string& _AConteudo, const std::string& _APath, bool _AAppend);
+// the ANSI code page without a mark. Every line ends with CR LF. The file is never written
+// through a link in its place (the error is raised instead); `_APrivado` makes it a file for
+// this user alone.
+void GravarArquivo(const std::string& _AConteudo, const std::string& _APath, bool _AAppend,
+                   bool _APrivado = false);
 
 // The file's lines, each followed by CR LF, as UTF-8 text (encoding from the byte-order mark;
 // ANSI without one).
 std::string PegarConteudoArquivo(const std::string& _ANomeArquivo);
 
+// The folder under which the client keeps what it writes (the screenshots, the AnyDesk answer
+// file, the connectors' logs, the tool-folder caches it learns, the engine's profile), ending
+// with the separator: the program folder where files can be made in it, else the user's own
+// folder (nPlatform::PastaDadosDoUsuario), made for this user alone. Chosen at the first call
+// by trying to write, and kept for the rest of the run.
+std::string PegarPastaDados();
+// The choice itself, for a program folder and a user's folder: the program folder when
+// PastaGravavel says so, or when the user's folder is unknown or cannot be made.
+std::string EscolherPastaDados(const std::string& _APastaPrograma,
+                               const std::string& _APastaUsuario);
+
 // "temp", relative to the current directory.
 std::string PegarDirTemp();
-// The program folder's "temp" folder, created (one level) when missing; ends with the
+// The "temp" folder under PegarPastaDados, created (one level) when missing; ends with the
 // separator.
 std::string PegarCriarPastaTemp();
-// Creates the chain of folders _ADir (parts separated by backslashes) under the program
-// folder and returns the deepest one, ending with the separator. Creation failures are
-// ignored.
+// Creates the chain of folders _ADir (parts separated by backslashes) under PegarPastaDados
+// and returns the deepest one, ending with the separator. Creation failures are ignored.
 std::string PegarCriarDiretorio(const std::string& _ADir);
+// The same, with the deepest folder one to keep this user's files in
+// (nPlatform::PrepararPastaPrivada: a real folder of this user's, for this user alone);
+// raises an error naming the folder and the reason when it is not.
+std::string PegarCriarPastaPrivada(const std::string& _ADir);
+// The path of _ADir under PegarPastaDados, nothing created.
+std::string PegarCaminhoDiretorio(const std::string& _ADir);
 // Removes the folder and everything in it for good, without asking; nothing is reported.
 void DeleteFolder(const std::string& FolderName, void* _AHandle = nullptr);
 

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -156,6 +160,46 @@ TEST_F(ArquivoTexto, ErrosDeArquivoLevamOCaminho) {
     EXPECT_THROW(GravarArquivo("x", FPasta.string(), true), std::runtime_error);
     EXPECT_TRUE(fs::is_directory(FPasta));
 }
+
+#ifndef _WIN32
+// A link put in the file's place (by another user of a shared folder, say) is never written
+// through: what it leads to keeps its bytes, and the writer says it could not write.
+TEST_F(ArquivoTexto, NuncaGravaPorUmLinkNoLugarDoArquivo) {
+    const fs::path alvo = FPasta / "alvo.txt";
+    for (const bool acrescentar : {false, true}) {
+        SCOPED_TRACE(acrescentar ? "append" : "fresh write");
+        Escrever(alvo, "original\n");
+        fs::remove(FArquivo);
+        fs::create_symlink(alvo, FArquivo);
+        EXPECT_THROW(GravarArquivo("novo", FArquivo, acrescentar), std::runtime_error);
+        EXPECT_EQ(Ler(alvo), "original\n");
+        EXPECT_TRUE(fs::is_symlink(FArquivo));
+    }
+}
+
+// A private file is this user's alone, also one that was there before; others keep what
+// the user's umask gives.
+TEST_F(ArquivoTexto, ArquivoPrivadoEhSoDoUsuario) {
+    const auto modo = [](const fs::path& p) {
+        return fs::status(p).permissions() & fs::perms::mask;
+    };
+    const mode_t mascara = umask(022);
+    GravarArquivo("a", FArquivo, false, true);
+    EXPECT_EQ(modo(FArquivo), fs::perms::owner_read | fs::perms::owner_write);
+    const std::string antigo = (FPasta / "antigo.txt").string();
+    Escrever(antigo, "x\n");
+    fs::permissions(antigo, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                fs::perms::others_read);
+    GravarArquivo("y", antigo, true, true);
+    EXPECT_EQ(modo(antigo), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(Ler(antigo), "x\r\ny\r\n");
+    const std::string comum = (FPasta / "comum.txt").string();
+    GravarArquivo("c", comum, false);
+    EXPECT_EQ(modo(comum), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                               fs::perms::others_read);
+    umask(mascara);
+}
+#endif
 
 TEST_F(ArquivoTexto, ArquivoGrandeComLinhasLongas) {
     const std::string linha(100000, 'x');

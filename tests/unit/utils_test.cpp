@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -173,15 +178,41 @@ TEST_F(LogDeAcoes, ComChaveCadaChamadaAcrescentaUmaLinhaDatada) {
     EXPECT_EQ(Ler(FLog), conteudo);
 }
 
-TEST_F(LogDeAcoes, SemPastaTempOErroDeArquivoPassaENadaEhAberto) {
+// A current folder the user cannot write (the program's own, installed for all users) has
+// no log: the action goes ahead all the same.
+TEST_F(LogDeAcoes, SemPastaTempOLogEhPuladoEOEnderecoAbre) {
     LigarLog();
-    EXPECT_THROW(AbrirUrlNoBrowser("http://h/?token=abc"), std::runtime_error);
+    EXPECT_NO_THROW(AbrirUrlNoBrowser("http://h/?token=abc"));
     EXPECT_FALSE(fs::exists(FPasta / "temp"));
 #ifndef _WIN32
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_FALSE(fs::exists(FRegistro));
+    for (int i = 0; i < 200 && !fs::exists(FRegistro); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(Ler(FRegistro), "http://h/?token=abc\n");
 #endif
 }
+
+#ifndef _WIN32
+// The log tells which addresses this user opened: for this user alone, and never written
+// through a link in its place (the file it leads to is left as it was, the action goes on).
+TEST_F(LogDeAcoes, OLogEhSoDoUsuarioENuncaSegueUmLink) {
+    fs::create_directories(FPasta / "temp");
+    LigarLog();
+    const mode_t mascara = umask(022);
+    LogarAcoesOrvane("primeira");
+    umask(mascara);
+    EXPECT_EQ(fs::status(FLog).permissions() & fs::perms::mask,
+              fs::perms::owner_read | fs::perms::owner_write);
+
+    fs::remove(FLog);
+    const fs::path outro = FPasta / "outro.txt";
+    Escrever(outro, "de outro\n");
+    fs::create_symlink(outro, FLog);
+    EXPECT_NO_THROW(LogarAcoesOrvane("segunda"));
+    EXPECT_EQ(Ler(outro), "de outro\n");
+}
+#endif
 
 #ifndef _WIN32
 TEST_F(LogDeAcoes, AbrirUrlRegistraSemOTokenNemASenhaEAbreOEnderecoInteiro) {
@@ -281,6 +312,112 @@ TEST_F(PastasDoPrograma, DeleteFolderApagaTudo) {
     DeleteFolder(""); // never the root or the current folder
     EXPECT_TRUE(fs::exists(atual));
 }
+
+#ifndef _WIN32
+// The screenshots folder: made for this user alone, and used only when it is a real folder
+// of this user's; a link in its place is refused and what it leads to is left alone.
+TEST_F(PastasDoPrograma, PastaPrivadaEhRealDoUsuarioESoDele) {
+    const fs::path base = PastaPrograma() / "orvane_teste_utils";
+    const auto modo = [](const fs::path& p) {
+        return fs::symlink_status(p).permissions() & fs::perms::mask;
+    };
+    const std::string pasta = PegarCriarPastaPrivada("orvane_teste_utils\\capturas\\");
+    EXPECT_EQ(pasta, (base / "capturas").string() + "/");
+    EXPECT_EQ(modo(base / "capturas"), fs::perms::owner_all);
+    // One of ours left open by an earlier version is closed.
+    fs::permissions(base / "capturas", fs::perms::owner_all | fs::perms::group_read |
+                                           fs::perms::group_exec | fs::perms::others_read |
+                                           fs::perms::others_exec);
+    EXPECT_EQ(PegarCriarPastaPrivada("orvane_teste_utils\\capturas\\"), pasta);
+    EXPECT_EQ(modo(base / "capturas"), fs::perms::owner_all);
+
+    const fs::path alvo = base / "alvo";
+    fs::create_directories(alvo);
+    fs::permissions(alvo, fs::perms::all);
+    fs::create_directory_symlink(alvo, base / "link");
+    Escrever(base / "arquivo", "x");
+    fs::create_directories(base / "alheia");
+    const bool trocouDono = chown((base / "alheia").c_str(), 12345, 12345) == 0;
+    for (const char* nome : {"link", "arquivo", "alheia"}) {
+        if (std::string(nome) == "alheia" && !trocouDono) {
+            continue; // only the superuser can give a folder to another user
+        }
+        SCOPED_TRACE(nome);
+        const std::string dir = std::string("orvane_teste_utils\\") + nome + "\\";
+        try {
+            PegarCriarPastaPrivada(dir);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find((base / nome).string()), std::string::npos)
+                << e.what();
+        }
+    }
+    EXPECT_EQ(modo(alvo), fs::perms::all);
+    EXPECT_TRUE(fs::is_symlink(base / "link"));
+}
+
+// Where the program folder cannot be written (here /proc, where nobody makes files), the
+// client's files go to the user's own folder, made with its parents, for this user alone;
+// where there is no such folder, or it cannot be made, the program folder stays.
+TEST(PastaDados, ProgramaSemEscritaLevaAPastaDoUsuario) {
+    const nTeste::TPastaTemporaria tmp("orvane_dados_");
+    const std::string usuario =
+        (tmp.path() / "casa" / ".local" / "share" / "orvane").string() + "/";
+    Escrever(tmp.path() / "arquivo", "x");
+    struct Case {
+        const char* nome;
+        std::string programa, usuario, esperado;
+    };
+    const std::string gravavel = tmp.str() + "/";
+    const Case casos[] = {
+        {"program folder writable", gravavel, usuario, gravavel},
+        {"read-only program folder", "/proc/", usuario, usuario},
+        {"no user folder known", "/proc/", "", "/proc/"},
+        {"user folder cannot be made", "/proc/", (tmp.path() / "arquivo" / "orvane").string() + "/",
+         "/proc/"},
+    };
+    for (const Case& c : casos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(EscolherPastaDados(c.programa, c.usuario), c.esperado);
+    }
+    EXPECT_EQ(fs::status(usuario).permissions() & fs::perms::mask, fs::perms::owner_all);
+    // Trying left nothing behind.
+    EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 2);
+}
+
+TEST(PastaDados, PastaDoUsuarioPeloXdgOuPelaCasa) {
+    const std::string xdg = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+    const bool tinhaXdg = std::getenv("XDG_DATA_HOME") != nullptr;
+    const std::string casa = std::getenv("HOME") ? std::getenv("HOME") : "";
+    struct Case {
+        const char* xdg;
+        const char* home;
+        std::string esperado;
+    };
+    const Case casos[] = {
+        {"/dados/joana", "/home/joana", "/dados/joana/orvane/"},
+        {"/dados/joana/", "/home/joana", "/dados/joana/orvane/"},
+        {"relativa", "/home/joana", "/home/joana/.local/share/orvane/"},
+        {nullptr, "/home/joana/", "/home/joana/.local/share/orvane/"},
+    };
+    for (const Case& c : casos) {
+        SCOPED_TRACE(c.xdg ? c.xdg : "(unset)");
+        if (c.xdg) {
+            setenv("XDG_DATA_HOME", c.xdg, 1);
+        } else {
+            unsetenv("XDG_DATA_HOME");
+        }
+        setenv("HOME", c.home, 1);
+        EXPECT_EQ(nPlatform::PastaDadosDoUsuario(), c.esperado);
+    }
+    setenv("HOME", casa.c_str(), 1);
+    if (tinhaXdg) {
+        setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+    } else {
+        unsetenv("XDG_DATA_HOME");
+    }
+}
+#endif
 
 TEST(PastaTemp, DirTempEhRelativoEPastaTempEhDoPrograma) {
     EXPECT_EQ(PegarDirTemp(), "temp");

@@ -107,7 +107,7 @@ void TnFrmChatOrvaneClient::PrintScreenClient() {
                          QDateTime::currentDateTime().toString(QStringLiteral("ddMMyyyyHHmmss")) +
                          QStringLiteral(".jpg");
     const std::string ANomeArqCompleto =
-        TnOrvaneUtils::PegarCriarDiretorio(KPastaScreenshots) + nome.toStdString();
+        TnOrvaneUtils::PegarCriarPastaPrivada(KPastaScreenshots) + nome.toStdString();
     imagem.SaveToFile(ANomeArqCompleto);
 
     FThreadScreenshot = CriarWorkerUpload(GetUrlRoot(), ANomeArqCompleto, FProgressoUploads,

@@ -429,7 +429,8 @@ void TnFrmChatOrvaneClient::FormCloseQuery(QObject*, bool& CanClose) {
     FProgressoUploads->Encerrar(TnProgressoUploads::KArquivo);
     FProgressoUploads->Encerrar(TnProgressoUploads::KScreenshot);
     Timer1->stop();
-    TnOrvaneUtils::DeleteFolder(TnOrvaneUtils::PegarCriarDiretorio("temp\\orvane_screenshots\\"),
+    // Only removed, never made here: a link in the folder's place goes, what it leads to stays.
+    TnOrvaneUtils::DeleteFolder(TnOrvaneUtils::PegarCaminhoDiretorio("temp\\orvane_screenshots\\"),
                                 reinterpret_cast<void*>(winId()));
     if (FChromiumWindow != nullptr)
         FChromiumWindow->CloseBrowser(true);

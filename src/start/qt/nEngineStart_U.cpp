@@ -3,9 +3,11 @@
 #include "chat/qt/nFrmChatOrvaneClient_U.h"
 #include "platform/qt/nChromium_U.h"
 #include "start/nProgramEntry_U.h"
+#include "support/nOrvaneClasses_U.h"
 #include "support/qt/nDialogs_U.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -48,9 +50,14 @@ void ConfigurarEngine(TCefApplication& _AApp) {
     _AApp.ResourcesDirPath = pasta;
     _AApp.LocalesDirPath = pasta + QStringLiteral("locales");
     _AApp.EnableGPU = true;
-    _AApp.Cache = pasta + QStringLiteral("cache");
-    _AApp.Cookies = pasta + QStringLiteral("cookies");
-    _AApp.UserDataPath = pasta + QStringLiteral("User Data");
+    // The profile is written: beside the program's engine files where the program folder can
+    // be written, else in the user's own folder; the engine's files are read from beside the
+    // program either way.
+    const QString perfil = QDir::toNativeSeparators(QString::fromStdString(PegarPastaDados()) +
+                                                    QStringLiteral("engine_chrome/"));
+    _AApp.Cache = perfil + QStringLiteral("cache");
+    _AApp.Cookies = perfil + QStringLiteral("cookies");
+    _AApp.UserDataPath = perfil + QStringLiteral("User Data");
 }
 
 void CarregarTraducaoQt() {

@@ -30,11 +30,14 @@ constexpr int KQualidadeJpeg = 90;
 } // namespace
 
 void TJPEGImage::SaveToFile(const std::string& _ANomeArquivo) const {
-    QFile arquivo(QString::fromStdString(_ANomeArquivo));
-    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        arquivo.write(FDados) != FDados.size() || !arquivo.flush()) {
+    // A picture of the whole desktop: for this user alone, and never through a link.
+    std::string motivo;
+    if (!nPlatform::GravarBytesArquivo(
+            _ANomeArquivo,
+            std::string_view(FDados.constData(), static_cast<std::size_t>(FDados.size())), true,
+            motivo)) {
         throw std::runtime_error("Não foi possível gravar o arquivo \"" + _ANomeArquivo +
-                                 "\": " + arquivo.errorString().toStdString());
+                                 "\": " + motivo);
     }
 }
 
