@@ -183,6 +183,10 @@ bool GravarBytesArquivo(const std::string& caminho, std::string_view bytes, bool
     // Opened as itself, never as what a reparse point (symbolic link, junction) leads to, and
     // without emptying it: only a plain file is emptied and written.
     const std::wstring nome = ParaUtf16(caminho);
+    if (EhPontoDeReparse(GetFileAttributesW(nome.c_str()))) {
+        motivo = MensagemDoSistema(ERROR_CANT_ACCESS_FILE);
+        return false;
+    }
     HANDLE h = CreateFileW(nome.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
