@@ -82,7 +82,7 @@ class Inicio : public TE2eTeste {};
 
 // Makes the client see an unsupported system: its copy runs in a mount namespace of its own
 // where /etc/os-release names Windows XP. With `logQuebrado` the action log is on and cannot
-// be written ("temp" is a file), so opening the browser fails.
+// be written ("temp" is a file).
 TOrvane::TPreparo SistemaSemSuporte(bool logQuebrado) {
     return [logQuebrado](const std::filesystem::path& pasta) {
         namespace fs = std::filesystem;
@@ -110,20 +110,28 @@ TOrvane::TPreparo SistemaSemSuporte(bool logQuebrado) {
     };
 }
 
+// A log that cannot be written (a current folder the user cannot write) stops nothing: the
+// browser opens all the same. A browser that cannot be started (an address over the system's
+// limit for one argument) is an error that ends the program with the error box.
 TEST_F(Inicio, AnUnsupportedSystemOffersTheBrowserAndAFailureThereEndsWithTheErrorBox) {
     struct Caso {
         const char* nome;
         bool logQuebrado;
+        std::vector<std::string> parametros;
         const char* segundaCaixa; // empty: none
         int codigo;
     };
     const Caso casos[] = {
-        {"the browser opens", false, "", 0},
-        {"the browser cannot be opened", true, "Application Error", 1},
+        {"the browser opens", false, ParametrosChat(FDemo->Url()), "", 0},
+        {"the log cannot be written", true, ParametrosChat(FDemo->Url()), "", 0},
+        {"the browser cannot be started", false,
+         Mais(Sem(ParametrosChat(FDemo->Url()), "-NomeUsuario"),
+              {"-NomeUsuario", std::string(120000, 'J')}),
+         "Application Error", 1},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nome);
-        auto& cliente = Iniciar(ParametrosChat(FDemo->Url()), SistemaSemSuporte(caso.logQuebrado));
+        auto& cliente = Iniciar(caso.parametros, SistemaSemSuporte(caso.logQuebrado));
         auto aviso = nX::EsperarOutraJanela(cliente.Processo().Pid(), "");
         ASSERT_TRUE(aviso) << "no box" << cliente.Log();
         EXPECT_NE(nX::TextoDaCaixa(aviso->id).find("necessita do Windows 7 ou superior"),
@@ -137,8 +145,8 @@ TEST_F(Inicio, AnUnsupportedSystemOffersTheBrowserAndAFailureThereEndsWithTheErr
             ASSERT_TRUE(nX::Responder(erro->id, "Return"));
         }
         EXPECT_EQ(cliente.EsperarFim(), caso.codigo) << cliente.Log();
-        const auto aberto = cliente.EsperarNavegador(1, caso.logQuebrado ? 2s : 10s);
-        if (caso.logQuebrado) {
+        const auto aberto = cliente.EsperarNavegador(1, *caso.segundaCaixa ? 2s : 10s);
+        if (*caso.segundaCaixa) {
             EXPECT_TRUE(aberto.empty());
         } else {
             ASSERT_EQ(aberto.size(), 1u);
