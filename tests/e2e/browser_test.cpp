@@ -34,12 +34,9 @@ protected:
 
     // The centre of an element of the page on the screen.
     std::pair<int, int> Elemento(const std::string& seletor) {
-        const size_t n = ++FRetangulos[seletor];
-        FDemo->Acao({{"kind", "rect"}, {"selector", seletor}});
-        auto c = FDemo->EsperarChamada(
-            "__rect", [&](const json& c) { return c["args"][0] == seletor; }, kEspera, n);
+        auto c = CentroNaTela(seletor);
         EXPECT_TRUE(c) << "the page did not measure " << seletor;
-        return c ? Centro((*c)["args"], 1) : std::pair<int, int>{-1, -1};
+        return c.value_or(std::pair<int, int>{-1, -1});
     }
 
     // The page fills the client area of the chat window.
@@ -75,7 +72,6 @@ protected:
     size_t FAberturas = 0;
     // Documents that recorded their load: the chat page and the frames put in it.
     size_t FCarregamentos = 1;
-    std::map<std::string, size_t> FRetangulos;
 };
 
 std::vector<std::string> Linhas(const std::string& texto) {

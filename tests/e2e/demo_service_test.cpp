@@ -98,5 +98,48 @@ TEST_F(DemoPagina, ScriptedCommandsRunInOrderAfterTheLoad) {
     EXPECT_EQ(ordem, (std::vector<std::string>{"buildRemoteButton", "closeChat"}));
 }
 
+// A user's conversation with the scripted attendant, typed and clicked: she answers, opens the
+// call (the client's remote-assistance offer shows) and asks for a screenshot with a button of
+// her own; the picture sent shows in the conversation with its name and link, and an upload
+// that fails leaves an error line there.
+TEST_F(DemoPagina, TheAttendantAsksForAScreenshotAndTheConversationShowsWhatCameOfIt) {
+    AbrirChat();
+    const auto campo = CentroNaTela("#mensagem");
+    ASSERT_TRUE(campo);
+    nX::Clicar(campo->first, campo->second);
+    // Without accents: xdotool types those through a keymap it changes on the fly, which loses
+    // keys now and then.
+    const std::string texto = "Boa tarde! A nota fiscal deu erro ao salvar.";
+    nX::Digitar(FJanela, texto);
+    nX::Teclar(FJanela, "Return");
+    EXPECT_TRUE(FDemo->EsperarChamada("__mensagem", [&](const json& c) {
+        return c["args"][0] == texto;
+    })) << "the message did not reach the page as typed";
+    ASSERT_TRUE(FDemo->EsperarChamada("buildRemoteButton")) << "the attendant opened no call";
+    EXPECT_TRUE(CentroNaTela("#acessoRemoto button[data-ferramenta=\"real\"]"))
+        << "no remote-assistance offer";
+
+    const auto botao = CentroNaTela("#conversa .msg.atendente .screenshot-button");
+    ASSERT_TRUE(botao) << "the attendant did not ask for a screenshot";
+    nX::Clicar(botao->first, botao->second);
+    const auto envio = FDemo->EsperarChamada("uploadFile");
+    ASSERT_TRUE(envio);
+    const std::string nome = (*envio)["args"][0];
+    const std::string url = (*envio)["args"][1];
+    EXPECT_TRUE(CentroNaTela("#conversa .msg.usuario a.anexo[href=\"" + url + "\"] img[alt=\"" +
+                             nome + "\"]"))
+        << "the screenshot is not in the conversation: " << nome << " " << url;
+
+    FDemo->StatusUpload(503);
+    const auto captura = CentroNaTela("#enviarCaptura");
+    ASSERT_TRUE(captura);
+    nX::Clicar(captura->first, captura->second);
+    const auto caixa = nX::EsperarJanela("Erro", FPid);
+    ASSERT_TRUE(caixa) << "no error box";
+    ASSERT_TRUE(nX::Responder(*caixa, "Return"));
+    EXPECT_TRUE(CentroNaTela("#conversa .sistema.erro"))
+        << "the failure is not in the conversation";
+}
+
 } // namespace
 } // namespace nE2e

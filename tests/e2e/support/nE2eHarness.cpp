@@ -759,6 +759,11 @@ void Teclar(TJanela janela, const std::string& tecla) {
     Executar({"xdotool", "key", "--clearmodifiers", tecla});
 }
 
+void Digitar(TJanela janela, const std::string& texto) {
+    Ativar(janela);
+    Executar({"xdotool", "type", "--clearmodifiers", "--delay", "20", texto});
+}
+
 bool Responder(TJanela janela, const std::string& tecla, std::chrono::milliseconds limite) {
     Teclar(janela, tecla);
     return EsperarAte([&] { return !Existe(janela); }, limite);
@@ -1028,6 +1033,36 @@ nX::TJanela TE2eTeste::IniciarChatCarregado(std::vector<std::string> extra,
 void TE2eTeste::Enviar(const std::string& comando) {
     FDemo->Enfileirar(comando);
     ASSERT_TRUE(FDemo->EsperarEnvio(comando)) << "the page did not send " << comando;
+}
+
+std::optional<std::pair<int, int>> TE2eTeste::CentroNaTela(const std::string& seletor,
+                                                           std::chrono::milliseconds limite) {
+    auto medidas = [&] {
+        size_t n = 0;
+        for (const auto& c : FDemo->ChamadasDe("__rect")) {
+            n += c["args"][0] == seletor ? 1 : 0;
+        }
+        return n;
+    };
+    const auto fim = std::chrono::steady_clock::now() + limite;
+    do {
+        const size_t n = medidas() + 1;
+        FDemo->Acao({{"kind", "rect"}, {"selector", seletor}});
+        auto c = FDemo->EsperarChamada(
+            "__rect", [&](const json& c) { return c["args"][0] == seletor; }, kEspera, n);
+        if (!c) {
+            return std::nullopt;
+        }
+        const json& a = (*c)["args"];
+        if (a.size() == 5) {
+            // The page fills the client area of the chat window.
+            const nX::TGeometria g = nX::GeometriaCliente(FJanela);
+            return std::pair<int, int>{g.x + a[1].get<int>() + a[3].get<int>() / 2,
+                                       g.y + a[2].get<int>() + a[4].get<int>() / 2};
+        }
+        std::this_thread::sleep_for(200ms);
+    } while (std::chrono::steady_clock::now() < fim);
+    return std::nullopt;
 }
 
 nX::TJanela TE2eTeste::EsperarChatCarregado(TOrvane& cliente, const std::string& produto) {

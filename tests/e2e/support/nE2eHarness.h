@@ -232,6 +232,8 @@ void Ativar(TJanela janela);
 void Fechar(TJanela janela);
 // Activates the window and types a key (xdotool key names: "Return", "Escape", "alt+s").
 void Teclar(TJanela janela, const std::string& tecla);
+// Activates the window and types a text, key by key, as a user would.
+void Digitar(TJanela janela, const std::string& texto);
 // Answers a box or dialog with a key and waits until it has gone; false when it stayed.
 bool Responder(TJanela janela, const std::string& tecla,
                std::chrono::milliseconds limite = kEspera);
@@ -312,6 +314,11 @@ protected:
     void AbrirChat(const TOrvane::TPreparo& preparar) { AbrirChat(kProduto, preparar); }
     // Queues a page command and waits until the page has handed it to the client.
     void Enviar(const std::string& comando);
+    // The centre on the screen of the chat page's element matching `seletor`, measured by the
+    // page (which scrolls it into view, unfolding a folded section); nullopt when the page has
+    // no such element within `limite`.
+    std::optional<std::pair<int, int>> CentroNaTela(const std::string& seletor,
+                                                    std::chrono::milliseconds limite = kEspera);
 
     std::unique_ptr<TDemo> FDemo;
     std::vector<std::unique_ptr<TOrvane>> FClientes;
