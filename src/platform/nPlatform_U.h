@@ -84,6 +84,9 @@ bool GravarBytesArquivo(const std::string& caminho, std::string_view bytes, bool
 // Windows: the rights it inherits from its parent). False, with the system's reason in
 // `motivo`, when it is not.
 bool PrepararPastaPrivada(const std::string& caminho, std::string& motivo);
+// Removes a file; a link in its place is removed itself, never what it leads to. True when
+// the name is gone (also when there was none).
+bool ApagarArquivo(const std::string& caminho);
 // Whether files can be made in the folder, found by making one and removing it at once (its
 // rights alone do not tell: a read-only mount, a share, a policy).
 bool PastaGravavel(const std::string& pasta);

@@ -359,6 +359,10 @@ bool PrepararPastaPrivada(const std::string& caminho, std::string& motivo) {
     return true;
 }
 
+bool ApagarArquivo(const std::string& caminho) {
+    return unlink(caminho.c_str()) == 0 || errno == ENOENT;
+}
+
 bool PastaGravavel(const std::string& pasta) {
     std::string base = pasta;
     if (base.empty() || base.back() != '/') {

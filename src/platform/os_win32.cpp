@@ -236,6 +236,11 @@ bool PrepararPastaPrivada(const std::string& caminho, std::string& motivo) {
     return true;
 }
 
+bool ApagarArquivo(const std::string& caminho) {
+    // DeleteFileW removes a symbolic link itself.
+    return DeleteFileW(ParaUtf16(caminho).c_str()) != 0 || GetLastError() == ERROR_FILE_NOT_FOUND;
+}
+
 bool PastaGravavel(const std::string& pasta) {
     std::wstring base = ParaUtf16(pasta);
     if (base.empty() || (base.back() != L'\\' && base.back() != L'/'))

@@ -48,6 +48,9 @@ void TnOrvaneAnyDesk::Conectar(const std::string&) {
     const std::string consulta =
         GetExeObrigatorio() + " " + " --get-id " + " > " + "\"" + arquivoResposta + "\"";
     log += consulta + "\r\n";
+    // The interpreter's ">" writes through a link in the file's place, and an answer left by an
+    // earlier query would be read as this one's: the file is made afresh by this query.
+    nPlatform::ApagarArquivo(arquivoResposta);
     const std::string saida = TnOrvaneUtils::GetDosOutput(consulta, pasta);
     // AnyDesk may still be writing the file when the interpreter has returned.
     std::this_thread::sleep_for(500ms);

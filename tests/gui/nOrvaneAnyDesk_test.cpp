@@ -188,6 +188,19 @@ TEST_F(AnyDeskTest, BlankAnswerSendsNothingAndLogsTheError) {
               Consulta() + "\r\nERRO - NAO PODE OBTER ENDERECO\r\n");
 }
 
+// A link in the answer file's place is not written through: the file it leads to keeps its
+// bytes and the answer is this query's.
+TEST_F(AnyDeskTest, ALinkInTheAnswerFilesPlaceIsNotWrittenThrough) {
+    IniciarAnyDesk();
+    const fs::path outro = FRaiz / "outro.txt";
+    Escrever(outro.string(), "de outro\n");
+    fs::create_symlink(outro, FResposta);
+    EXPECT_EQ(Conectar(), std::vector<std::string>{
+                              "Cliente solicitou conexão remota via AnyDesk. Endereço: 123456789"});
+    EXPECT_EQ(Ler(outro.string()), "de outro\n");
+    EXPECT_FALSE(fs::is_symlink(FResposta));
+}
+
 TEST_F(AnyDeskTest, WindowWithAnotherTitleIsNotAnyDesk) {
     setenv("ORVANE_FAKE_ANYDESK_TITULO", "AnyDesk 7", 1);
     Escrever(Programa("loganydesk.txt"), "anterior\r\n");
