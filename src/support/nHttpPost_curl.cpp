@@ -2,6 +2,7 @@
 // run at once on different threads.
 #include "support/nHttpPost_U.h"
 
+#include "platform/nCredenciais_U.h"
 #include "platform/nPlatform_U.h"
 #include "support/nLimites_U.h"
 #include "support/nThreadHttpPost_U.h"
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -54,10 +56,10 @@ struct TnCurl {
 #ifdef ORVANE_CURL_LIGADA
 // Linked with the program: the table is its own functions.
 TnCurl CarregarCurl() {
-    return TnCurl{&curl_global_init, &curl_easy_strerror, &curl_easy_init,     &curl_easy_setopt,
-                  &curl_easy_perform, &curl_easy_getinfo, &curl_easy_cleanup, &curl_mime_init,
-                  &curl_mime_addpart, &curl_mime_name,    &curl_mime_filename, &curl_mime_type,
-                  &curl_mime_data_cb, &curl_mime_free,    &curl_version_info};
+    return TnCurl{&curl_global_init,  &curl_easy_strerror, &curl_easy_init,     &curl_easy_setopt,
+                  &curl_easy_perform, &curl_easy_getinfo,  &curl_easy_cleanup,  &curl_mime_init,
+                  &curl_mime_addpart, &curl_mime_name,     &curl_mime_filename, &curl_mime_type,
+                  &curl_mime_data_cb, &curl_mime_free,     &curl_version_info};
 }
 #else
 template <typename F> void Resolver(void* biblioteca, const char* nome, F& funcao) {
@@ -315,17 +317,37 @@ std::string SendPostData(const std::string& _AUrl, const std::string& _APath) {
 
     // The proxy the chat page follows too, decided here for this address; libcurl's own
     // reading of the environment is overridden by both settings.
-    const std::string proxy = nPlatform::ProxyParaUrl(_AUrl);
+    const nPlatform::TnProxySeparado proxy =
+        nPlatform::SepararCredenciais(nPlatform::ProxyParaUrl(_AUrl));
+    // The name and password the proxy setting carries, or the ones the user gave the chat
+    // page for this proxy; whatever scheme the proxy asks for (Basic, Digest, NTLM,
+    // Negotiate), libcurl answers it with them.
+    const std::optional<nPlatform::TnCredenciais> credenciaisProxy =
+        nPlatform::CredenciaisDoProxy(proxy);
+    // A site that asked the chat page for a name and password gets the same for its uploads.
+    const std::optional<nPlatform::TnAlvoCredenciais> site = nPlatform::SiteDoEndereco(_AUrl);
+    const std::optional<nPlatform::TnCredenciais> credenciaisSite =
+        site ? nPlatform::CredenciaisGuardadas(*site) : std::nullopt;
 
     CURL* h = easy.get();
     gCurl.easy_setopt(h, CURLOPT_URL, _AUrl.c_str());
-    gCurl.easy_setopt(h, CURLOPT_PROXY, proxy.c_str());
+    gCurl.easy_setopt(h, CURLOPT_PROXY, proxy.proxy.c_str());
     gCurl.easy_setopt(h, CURLOPT_NOPROXY, "");
-    if (!proxy.empty() && (gCurl.version_info(CURLVERSION_NOW)->features & CURL_VERSION_SSPI) != 0) {
+    if (credenciaisProxy) {
+        gCurl.easy_setopt(h, CURLOPT_PROXYUSERNAME, credenciaisProxy->usuario.c_str());
+        gCurl.easy_setopt(h, CURLOPT_PROXYPASSWORD, credenciaisProxy->senha.c_str());
+        gCurl.easy_setopt(h, CURLOPT_PROXYAUTH, CURLAUTH_ANY);
+    } else if (!proxy.proxy.empty() &&
+               (gCurl.version_info(CURLVERSION_NOW)->features & CURL_VERSION_SSPI) != 0) {
         // A company proxy that asks for the Windows logon is answered with the user's own
         // credentials, as the browser does.
         gCurl.easy_setopt(h, CURLOPT_PROXYUSERPWD, ":");
         gCurl.easy_setopt(h, CURLOPT_PROXYAUTH, CURLAUTH_NEGOTIATE | CURLAUTH_NTLM);
+    }
+    if (credenciaisSite) {
+        gCurl.easy_setopt(h, CURLOPT_USERNAME, credenciaisSite->usuario.c_str());
+        gCurl.easy_setopt(h, CURLOPT_PASSWORD, credenciaisSite->senha.c_str());
+        gCurl.easy_setopt(h, CURLOPT_HTTPAUTH, CURLAUTH_ANY);
     }
     gCurl.easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     // A service that goes silent (a dead link, a proxy that hangs) ends the upload with
@@ -355,6 +377,13 @@ std::string SendPostData(const std::string& _AUrl, const std::string& _APath) {
         rc = gCurl.easy_perform(h);
     }
     if (rc != CURLE_OK) {
+        // A tunnel the proxy refused (https through it): its own answer says why, e.g.
+        // "HTTP/1.1 407 Proxy Authentication Required" when it turned the credentials down.
+        long statusTunel = 0;
+        gCurl.easy_getinfo(h, CURLINFO_HTTP_CONNECTCODE, &statusTunel);
+        if (statusTunel == 407 && linhaStatus.rfind("HTTP/", 0) == 0) {
+            throw std::runtime_error(linhaStatus);
+        }
         FalharCurl(rc, detalhe);
     }
     long status = 0;

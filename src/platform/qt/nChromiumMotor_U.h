@@ -19,6 +19,28 @@ class QWidget;
 
 namespace nMotor {
 
+// A proxy or a site that asks the page for a name and password.
+struct TnAlvoAutenticacao {
+    bool proxy = false;
+    QString esquema; // a site's scheme; empty for a proxy
+    QString host;
+    int porta = 0; // 0: not known (a proxy the settings do not name)
+};
+
+// The program's store of credentials (platform/nCredenciais_U.h), which the upload reads too.
+struct TnCredenciaisRede {
+    // The proxy `host` that asks about a request for `pedido`, its port taken from the
+    // proxy the settings give for that address.
+    TnAlvoAutenticacao (*alvoDoProxy)(const QUrl& pedido, const QString& host) = nullptr;
+    // Credentials known without asking: those the proxy setting carries, else those given
+    // earlier in this process. False when there are none.
+    bool (*conhecidas)(const QUrl& pedido, const TnAlvoAutenticacao& alvo, QString& usuario,
+                       QString& senha) = nullptr;
+    // Keeps what the user gave for the alvo; an empty name and password forget it.
+    void (*guardar)(const TnAlvoAutenticacao& alvo, const QString& usuario,
+                    const QString& senha) = nullptr;
+};
+
 // What the module needs to know of the engine object.
 struct TnAjustes {
     QString userDataPath; // the profile's persistent storage folder
@@ -29,6 +51,7 @@ struct TnAjustes {
     void (*abrirNoNavegador)(const std::string& url) = nullptr;
     // Ends a process at once (a page's renderer that stopped answering); true when it could.
     bool (*encerrarProcesso)(long long pid) = nullptr;
+    TnCredenciaisRede credenciais;
 };
 
 // Where a browser reports to; called on the main thread, never after TnBrowser::Encerrar.

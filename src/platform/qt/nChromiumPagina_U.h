@@ -2,10 +2,12 @@
 // that ask for a new window go to the default browser, downloads are saved where the user
 // chooses, the context menu holds only the editing items, the page's own dialogs (alert,
 // confirm, prompt, the leave-page question) are Portuguese boxes titled as their window,
-// every permission a page asks for is refused, and a failed load shows a page of the client's
-// own instead of the engine's. Part of the engine module, used by
-// nChromium_webengine.cpp only.
+// every permission a page asks for is refused, a proxy or a site that asks for a name and
+// password gets a Portuguese box too, and a failed load shows a page of the client's own
+// instead of the engine's. Part of the engine module, used by nChromium_webengine.cpp only.
 #pragma once
+
+#include "platform/qt/nChromiumMotor_U.h"
 
 #include <QString>
 #include <QUrl>
@@ -40,6 +42,15 @@ void MostrarPaginaDeErro(QWebEnginePage* page, const QString& texto);
 bool EhPaginaDeErro(const QWebEnginePage* page, const QUrl& url);
 // What the page's "Tentar novamente" button does; run later, outside the engine's callback.
 void AoTentarNovamente(QWebEnginePage* page, std::function<void()> acao);
+
+// The program's store of credentials, for the proxies and sites that ask a page for a name
+// and password. Set before the first view is made.
+void DefinirCredenciais(const nMotor::TnCredenciaisRede& credenciais);
+
+// Whether the page's current main-frame load met a proxy or a site asking for a name and
+// password that went without (the user cancelled, or the third try was refused): its end is
+// a failed load, whatever page the engine shows for it. Cleared when the next load starts.
+bool AutenticacaoRecusada(const QWebEnginePage* page);
 
 // Whether an address a page asks to open in a new window goes to the default browser:
 // http, https and mailto only.

@@ -1,15 +1,21 @@
 #include "platform/qt/nChromiumPagina_U.h"
 
 #include <QApplication>
+#include <QAuthenticator>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
@@ -21,6 +27,7 @@
 #include <QVBoxLayout>
 #include <QWebEngineContextMenuRequest>
 #include <QWebEngineDownloadRequest>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
@@ -63,6 +70,14 @@ void AbrirNoNavegador(const std::string& url) {
 
 void DefinirNavegadorPadrao(void (*abrir)(const std::string& url)) {
     gAbrirNoNavegador = abrir;
+}
+
+namespace {
+nMotor::TnCredenciaisRede gCredenciais;
+} // namespace
+
+void DefinirCredenciais(const nMotor::TnCredenciaisRede& credenciais) {
+    gCredenciais = credenciais;
 }
 
 } // namespace nChromiumPagina
@@ -134,6 +149,84 @@ bool Perguntar(QWidget* visao, QMessageBox::Icon icone, const QString& texto,
     return caixa.clickedButton() == sim;
 }
 
+// What a proxy or a site sent is shown as one run of plain text: its line breaks and other
+// control characters could otherwise make it look like the box's own lines.
+QString TextoDeFora(const QString& texto) {
+    QString r = texto;
+    for (QChar& c : r) {
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ||
+            c.category() == QChar::Separator_Line || c.category() == QChar::Separator_Paragraph) {
+            c = u' ';
+        }
+    }
+    return r.trimmed();
+}
+
+// The question for a name and password: who asks (the proxy or the site, its host, port and
+// realm), the fields Usuário and Senha (hidden), OK and Cancelar.
+class TnCaixaCredenciais : public QDialog {
+public:
+    TnCaixaCredenciais(QWidget* visao, const nMotor::TnAlvoAutenticacao& alvo, const QString& realm,
+                       bool recusada, const QString& usuario)
+        : QDialog(JanelaDe(visao)) {
+        setWindowTitle(TituloDe(visao));
+        setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+        const QString quem = alvo.proxy ? QStringLiteral("O proxy") : QStringLiteral("O site");
+        QString texto =
+            alvo.porta > 0
+                ? QStringLiteral("%1 %2, porta %3, pede usuário e senha.")
+                      .arg(quem, TextoDeFora(alvo.host))
+                      .arg(alvo.porta)
+                : QStringLiteral("%1 %2 pede usuário e senha.").arg(quem, TextoDeFora(alvo.host));
+        if (!TextoDeFora(realm).isEmpty()) {
+            texto += u'\n' + quem + QStringLiteral(" diz: ") + TextoDeFora(realm);
+        }
+        auto* mensagem = new QLabel(texto, this);
+        mensagem->setTextFormat(Qt::PlainText);
+        mensagem->setWordWrap(true);
+        auto* tudo = new QVBoxLayout(this);
+        tudo->addWidget(mensagem);
+        if (recusada) {
+            auto* aviso = new QLabel(
+                QStringLiteral("A última tentativa foi recusada. Confira o usuário e a senha."),
+                this);
+            aviso->setTextFormat(Qt::PlainText);
+            aviso->setWordWrap(true);
+            tudo->addWidget(aviso);
+        }
+        FUsuario = new QLineEdit(usuario, this);
+        FUsuario->setAccessibleName(QStringLiteral("Usuário"));
+        FSenha = new QLineEdit(this);
+        FSenha->setEchoMode(QLineEdit::Password);
+        FSenha->setAccessibleName(QStringLiteral("Senha"));
+        auto* campos = new QFormLayout;
+        campos->addRow(QStringLiteral("Usuário"), FUsuario);
+        campos->addRow(QStringLiteral("Senha"), FSenha);
+        tudo->addLayout(campos);
+        auto* botoes = new QDialogButtonBox(this);
+        QPushButton* ok = botoes->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+        botoes->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
+        ok->setDefault(true);
+        connect(botoes, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(botoes, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        tudo->addWidget(botoes);
+        setMinimumWidth(340);
+        // After a refusal the name is usually right and the password wrong.
+        (usuario.isEmpty() ? FUsuario : FSenha)->setFocus();
+    }
+
+    QString Usuario() const { return FUsuario->text(); }
+    QString Senha() const { return FSenha->text(); }
+
+private:
+    QLineEdit* FUsuario = nullptr;
+    QLineEdit* FSenha = nullptr;
+};
+
+// How many times a page may ask the user for one proxy's or site's credentials before it
+// gives up on them.
+constexpr int KPerguntasCredenciais = 3;
+
 // The page of every browser: its own dialogs, new windows and permission requests.
 class TnPaginaOrvane : public QWebEnginePage {
 public:
@@ -164,6 +257,38 @@ public:
                     }
                 });
         RecusarPermissoes();
+        connect(this, &QWebEnginePage::proxyAuthenticationRequired, this,
+                [this](const QUrl& pedido, QAuthenticator* autenticador, const QString& host) {
+                    nMotor::TnAlvoAutenticacao alvo;
+                    if (gCredenciais.alvoDoProxy) {
+                        alvo = gCredenciais.alvoDoProxy(pedido, host);
+                    } else {
+                        alvo.proxy = true;
+                        alvo.host = host;
+                    }
+                    Autenticar(pedido, autenticador, alvo);
+                });
+        connect(this, &QWebEnginePage::authenticationRequired, this,
+                [this](const QUrl& pedido, QAuthenticator* autenticador) {
+                    nMotor::TnAlvoAutenticacao alvo;
+                    alvo.esquema = pedido.scheme().toLower();
+                    alvo.host = pedido.host().toLower();
+                    alvo.porta = pedido.port(alvo.esquema == QLatin1String("https") ? 443 : 80);
+                    Autenticar(pedido, autenticador, alvo);
+                });
+        connect(this, &QWebEnginePage::loadingChanged, this,
+                [this](const QWebEngineLoadingInfo& info) {
+                    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+                        if (FAutenticacaoRecusada) {
+                            FAutenticacaoRecusada = false;
+                            FAutenticacoes.clear();
+                        }
+                    } else if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus &&
+                               !FAutenticacaoRecusada) {
+                        // Whatever was given got through: a later question starts afresh.
+                        FAutenticacoes.clear();
+                    }
+                });
     }
 
     void MostrarErro(const QString& texto) {
@@ -172,6 +297,8 @@ public:
     }
     bool EhErro(const QUrl& endereco) const { return !FUrlErro.isEmpty() && endereco == FUrlErro; }
     void DefinirTentar(std::function<void()> acao) { FTentar = std::move(acao); }
+
+    bool AutenticacaoRecusada() const { return FAutenticacaoRecusada; }
 
 protected:
     QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
@@ -251,10 +378,115 @@ private:
 #endif
     }
 
+    // What has happened with one proxy's or site's request for credentials since they last
+    // got through.
+    struct TnEstadoAutenticacao {
+        bool conhecidasTentadas = false;
+        bool deuCredenciais = false;
+        int perguntas = 0;
+        QString usuario;
+    };
+
+    static QString Chave(const nMotor::TnAlvoAutenticacao& alvo) {
+        return (alvo.proxy ? QStringLiteral("proxy ") : alvo.esquema + QStringLiteral("://")) +
+               alvo.host + u':' + QString::number(alvo.porta);
+    }
+
+    // The engine asks again for the same proxy or site only when what it was given has been
+    // refused. Credentials known without asking go first, once; then the user is asked, at
+    // most KPerguntasCredenciais times; then the request goes without and its load fails.
+    void Autenticar(const QUrl& pedido, QAuthenticator* autenticador,
+                    const nMotor::TnAlvoAutenticacao& alvo) {
+        const QString chave = Chave(alvo);
+        if (FCaixa) {
+            // Another request of the page while the box is open: it gets the box's answer
+            // when it asks for the same, nothing otherwise (one question at a time).
+            ResponderComACaixaAberta(chave, autenticador);
+            return;
+        }
+        TnEstadoAutenticacao& estado = FAutenticacoes[chave];
+        const bool recusada = estado.deuCredenciais;
+        if (!estado.conhecidasTentadas) {
+            estado.conhecidasTentadas = true;
+            QString usuario;
+            QString senha;
+            if (gCredenciais.conhecidas && gCredenciais.conhecidas(pedido, alvo, usuario, senha)) {
+                estado.deuCredenciais = true;
+                estado.usuario = usuario;
+                autenticador->setUser(usuario);
+                autenticador->setPassword(senha);
+                return;
+            }
+        }
+        if (estado.perguntas >= KPerguntasCredenciais) {
+            Recusar(autenticador, alvo, recusada);
+            return;
+        }
+        ++estado.perguntas;
+        TnCaixaCredenciais caixa(FVisao, alvo, autenticador->realm(), recusada, estado.usuario);
+        FCaixa = &caixa;
+        FChaveCaixa = chave;
+        const bool aceita = caixa.exec() == QDialog::Accepted;
+        FCaixa = nullptr;
+        // The map may have changed meanwhile.
+        TnEstadoAutenticacao& depois = FAutenticacoes[chave];
+        if (!aceita) {
+            Recusar(autenticador, alvo, recusada);
+            return;
+        }
+        depois.deuCredenciais = true;
+        depois.usuario = caixa.Usuario();
+        autenticador->setUser(caixa.Usuario());
+        autenticador->setPassword(caixa.Senha());
+        if (gCredenciais.guardar) {
+            gCredenciais.guardar(alvo, caixa.Usuario(), caixa.Senha());
+        }
+    }
+
+    void ResponderComACaixaAberta(const QString& chave, QAuthenticator* autenticador) {
+        QPointer<QDialog> caixa = FCaixa;
+        const bool mesma = chave == FChaveCaixa;
+        bool aceita = false;
+        QString usuario;
+        QString senha;
+        QEventLoop espera;
+        QObject::connect(caixa, &QDialog::finished, &espera, [&](int resultado) {
+            aceita = resultado == QDialog::Accepted;
+            if (auto* c = static_cast<TnCaixaCredenciais*>(caixa.data())) {
+                usuario = c->Usuario();
+                senha = c->Senha();
+            }
+            espera.quit();
+        });
+        QObject::connect(caixa, &QObject::destroyed, &espera, &QEventLoop::quit);
+        espera.exec();
+        if (mesma && aceita) {
+            autenticador->setUser(usuario);
+            autenticador->setPassword(senha);
+        } else {
+            *autenticador = QAuthenticator();
+        }
+    }
+
+    void Recusar(QAuthenticator* autenticador, const nMotor::TnAlvoAutenticacao& alvo,
+                 bool recusada) {
+        *autenticador = QAuthenticator();
+        FAutenticacaoRecusada = true;
+        // What the user gave last was refused: the upload does not try it either.
+        if (recusada && gCredenciais.guardar) {
+            gCredenciais.guardar(alvo, QString(), QString());
+        }
+    }
+
     QPointer<QWebEngineView> FVisao;
     // The client's error page last shown, and what its button does.
     QUrl FUrlErro;
     std::function<void()> FTentar;
+
+    QHash<QString, TnEstadoAutenticacao> FAutenticacoes;
+    bool FAutenticacaoRecusada = false;
+    QDialog* FCaixa = nullptr;
+    QString FChaveCaixa;
 };
 
 // The view: a context menu of editing items only.
@@ -537,6 +769,11 @@ bool AbrirForaPermitido(const QUrl& url) {
         return !url.host().isEmpty();
     }
     return esquema == QLatin1String("mailto") && !url.path().isEmpty();
+}
+
+bool AutenticacaoRecusada(const QWebEnginePage* page) {
+    const auto* pagina = dynamic_cast<const TnPaginaOrvane*>(page);
+    return pagina != nullptr && pagina->AutenticacaoRecusada();
 }
 
 QWebEngineView* CriarVisao(QWebEngineProfile* profile, QWidget* parent, QWebEnginePage** page) {

@@ -1,5 +1,6 @@
 #include "platform/qt/nChromium_U.h"
 
+#include "platform/nCredenciais_U.h"
 #include "platform/nPlatform_U.h"
 #include "platform/qt/nChromiumMotor_U.h"
 #include "platform/qt/nComposicaoOpenGL_U.h"
@@ -26,6 +27,7 @@ Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
 Q_GUI_EXPORT QOpenGLContext* qt_gl_global_share_context();
 QT_END_NAMESPACE
 
+#include <optional>
 #include <stdexcept>
 
 TCefApplication* GlobalCEFApp = nullptr;
@@ -103,6 +105,74 @@ void ComporComOpenGL(QWidget* janela) {
         return;
     }
     nComposicaoOpenGL::ComporComOpenGL(janela);
+}
+
+// --- the page's side of the credentials store (nCredenciais_U.h) ---
+
+nPlatform::TnAlvoCredenciais AlvoCredenciais(const nMotor::TnAlvoAutenticacao& alvo) {
+    nPlatform::TnAlvoCredenciais r;
+    r.proxy = alvo.proxy;
+    r.esquema = alvo.esquema.toLower().toStdString();
+    r.host = alvo.host.toLower().toStdString();
+    r.porta = alvo.porta;
+    return r;
+}
+
+// The proxy the settings give for `pedido`, when it is the one named `host`.
+std::optional<nPlatform::TnProxySeparado> ProxyDoPedido(const QUrl& pedido, const QString& host) {
+    nPlatform::TnProxySeparado proxy = nPlatform::SepararCredenciais(
+        nPlatform::ProxyParaUrl(pedido.toString(QUrl::FullyEncoded).toStdString()));
+    QString nome = host.toLower();
+    if (nome.startsWith(u'[') && nome.endsWith(u']')) {
+        nome = nome.mid(1, nome.size() - 2);
+    }
+    if (proxy.proxy.empty() || QString::fromStdString(proxy.alvo.host) != nome) {
+        return std::nullopt;
+    }
+    return proxy;
+}
+
+nMotor::TnAlvoAutenticacao AlvoDoProxy(const QUrl& pedido, const QString& host) {
+    nMotor::TnAlvoAutenticacao alvo;
+    alvo.proxy = true;
+    alvo.host = host;
+    if (const auto proxy = ProxyDoPedido(pedido, host)) {
+        alvo.porta = proxy->alvo.porta;
+    }
+    return alvo;
+}
+
+bool CredenciaisConhecidas(const QUrl& pedido, const nMotor::TnAlvoAutenticacao& alvo,
+                           QString& usuario, QString& senha) {
+    std::optional<nPlatform::TnCredenciais> c;
+    if (alvo.proxy) {
+        if (const auto proxy = ProxyDoPedido(pedido, alvo.host)) {
+            c = nPlatform::CredenciaisDoProxy(*proxy);
+        }
+    } else {
+        c = nPlatform::CredenciaisGuardadas(AlvoCredenciais(alvo));
+    }
+    if (!c) {
+        return false;
+    }
+    usuario = QString::fromStdString(c->usuario);
+    senha = QString::fromStdString(c->senha);
+    return true;
+}
+
+void GuardarCredenciais(const nMotor::TnAlvoAutenticacao& alvo, const QString& usuario,
+                        const QString& senha) {
+    // A proxy whose port is not known cannot be matched by the upload; the page's engine keeps
+    // what it was given for itself.
+    if (alvo.proxy && alvo.porta == 0) {
+        return;
+    }
+    if (usuario.isEmpty() && senha.isEmpty()) {
+        nPlatform::EsquecerCredenciais(AlvoCredenciais(alvo));
+        return;
+    }
+    nPlatform::GuardarCredenciais(AlvoCredenciais(alvo),
+                                  {usuario.toStdString(), senha.toStdString()});
 }
 
 void MostrarFalhaMotor(const QString& detalhe) {
@@ -283,6 +353,9 @@ nMotor::TnMotor* TCefApplication::Motor() {
     ajustes.idEvento = FIdEvento;
     ajustes.abrirNoNavegador = &nPlatform::AbrirNoNavegadorPadrao;
     ajustes.encerrarProcesso = &nPlatform::EncerrarProcesso;
+    ajustes.credenciais.alvoDoProxy = &AlvoDoProxy;
+    ajustes.credenciais.conhecidas = &CredenciaisConhecidas;
+    ajustes.credenciais.guardar = &GuardarCredenciais;
     FMotor = fabrica(ajustes);
     return FMotor;
 }

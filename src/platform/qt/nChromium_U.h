@@ -168,7 +168,9 @@ signals:
     void OnLoadEnd(int httpStatusCode);
     // A failed load of the main frame or of a sub-frame. A main-frame load that was
     // aborted (a 204 answer, a download, a stop) counts, with KErroCargaAbortada; one that a
-    // newer navigation replaced does not: the newer load reports for itself.
+    // newer navigation replaced does not: the newer load reports for itself. So does one
+    // whose proxy or site went without the name and password it asked for, with
+    // KErroAutenticacaoRecusada.
     void OnLoadError(int errorCode, const QString& errorText, const QString& failedUrl);
     void OnProcessMessageReceived(const TnProcessMessage& message);
     // The page's renderer process has ended: it crashed, ran out of memory, was killed, or
@@ -186,6 +188,9 @@ public:
     static constexpr int KSegundosSemResposta = 15;
     // The error code of a main-frame load that was aborted (Chromium's ERR_ABORTED).
     static constexpr int KErroCargaAbortada = -3;
+    // The error code of a main-frame load whose proxy or site asked for a name and password
+    // and went without: the user cancelled the question, or the last try was refused.
+    static constexpr int KErroAutenticacaoRecusada = -10000;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -373,6 +373,17 @@ void TnBrowserWebEngine::Carregar(const QString& url, nMotor::TnEventos* eventos
                 }
                 return;
             }
+            if ((info.status() == QWebEngineLoadingInfo::LoadSucceededStatus ||
+                 info.status() == QWebEngineLoadingInfo::LoadFailedStatus) &&
+                nChromiumPagina::AutenticacaoRecusada(FPage)) {
+                // Whatever the engine shows for a proxy or site left without credentials
+                // (its refusal page, a blank one) is not the page that was asked for.
+                FDocumentoCarregado = true;
+                ReportarErro(TChromiumWindow::KErroAutenticacaoRecusada,
+                             QStringLiteral("ERR_AUTENTICACAO_RECUSADA"), info.url().toString());
+                MostrarPaginaDeErroAdiada();
+                return;
+            }
             switch (info.status()) {
             case QWebEngineLoadingInfo::LoadSucceededStatus:
                 FDocumentoCarregado = true;
@@ -673,6 +684,7 @@ nMotor::TnMotor* Criar(const nMotor::TnAjustes& ajustes) {
         QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     }
     nChromiumPagina::DefinirNavegadorPadrao(ajustes.abrirNoNavegador);
+    nChromiumPagina::DefinirCredenciais(ajustes.credenciais);
     return new TnMotorWebEngine(ajustes);
 }
 
