@@ -1,5 +1,6 @@
 // The proxy rules: the notations of the environment, of GNOME's settings and of Windows'
 // Internet settings, and (off Windows) the real lookup through the environment and gsettings.
+#include "platform/nCredenciais_U.h"
 #include "platform/nPlatform_U.h"
 #include "platform/nProxy_U.h"
 
@@ -80,6 +81,57 @@ TEST(Proxy, NotacaoNormalizada) {
         EXPECT_EQ(NormalizarProxy(valor), esperado) << valor;
     }
     EXPECT_EQ(NormalizarProxy("p", "socks5"), "socks5://p:1080");
+}
+
+TEST(Proxy, CredenciaisDaConfiguracaoSeparadas) {
+    struct Case {
+        std::string proxy, semCredenciais, host;
+        int porta;
+        std::optional<TnCredenciais> credenciais;
+    };
+    const Case casos[] = {
+        {"http://p:3128", "http://p:3128", "p", 3128, std::nullopt},
+        {"http://joana:s3nha@p:3128", "http://p:3128", "p", 3128, TnCredenciais{"joana", "s3nha"}},
+        // Percent-encoded, as an address must carry "@" and ":"; the last "@" ends them.
+        {"http://jo%40na:s%40nh%3Aa%2@p:3128", "http://p:3128", "p", 3128,
+         TnCredenciais{"jo@na", "s@nh:a%2"}},
+        {"http://dominio%5Cjoana:a@b@p:80", "http://p:80", "p", 80,
+         TnCredenciais{"dominio\\joana", "a@b"}},
+        {"http://joana@[fd00::1]:3128", "http://[fd00::1]:3128", "fd00::1", 3128,
+         TnCredenciais{"joana", ""}},
+        {"", "", "", 0, std::nullopt},
+    };
+    for (const Case& c : casos) {
+        SCOPED_TRACE(c.proxy);
+        const TnProxySeparado r = SepararCredenciais(c.proxy);
+        EXPECT_EQ(r.proxy, c.semCredenciais);
+        EXPECT_EQ(r.alvo.host, c.host);
+        EXPECT_EQ(r.alvo.porta, c.porta);
+        ASSERT_EQ(r.credenciais.has_value(), c.credenciais.has_value());
+        if (c.credenciais) {
+            EXPECT_EQ(r.credenciais->usuario, c.credenciais->usuario);
+            EXPECT_EQ(r.credenciais->senha, c.credenciais->senha);
+        }
+    }
+}
+
+TEST(Proxy, CredenciaisGuardadasPorProxyESite) {
+    const TnProxySeparado proxy = SepararCredenciais("http://p:3128");
+    const TnProxySeparado outraPorta = SepararCredenciais("http://p:8080");
+    GuardarCredenciais(proxy.alvo, {"joana", "s3nha"});
+    ASSERT_TRUE(CredenciaisDoProxy(proxy));
+    EXPECT_EQ(CredenciaisDoProxy(proxy)->senha, "s3nha");
+    EXPECT_FALSE(CredenciaisDoProxy(outraPorta));
+    // The setting's own win over what was given.
+    EXPECT_EQ(CredenciaisDoProxy(SepararCredenciais("http://ana:x@p:3128"))->usuario, "ana");
+    // A site of the same host and port is someone else.
+    const std::optional<TnAlvoCredenciais> site = SiteDoEndereco("http://P:3128/arquivo/upload");
+    ASSERT_TRUE(site);
+    EXPECT_FALSE(CredenciaisGuardadas(*site));
+    EXPECT_EQ(SiteDoEndereco("https://servico.exemplo/x")->porta, 443);
+    EsquecerCredenciais(proxy.alvo);
+    EXPECT_FALSE(CredenciaisDoProxy(proxy));
+    EXPECT_FALSE(CredenciaisDoProxy(SepararCredenciais("")));
 }
 
 TEST(Proxy, ExcecoesDoAmbiente) {

@@ -3,6 +3,7 @@
 // matter.
 #if defined(ORVANE_WITH_CURL) && !defined(_WIN32)
 
+#include "platform/nCredenciais_U.h"
 #include "platform/nPlatform_U.h"
 #include "support/nHttpPost_U.h"
 #include "support/nOrvaneArquivos_U.h"
@@ -22,12 +23,14 @@
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -35,6 +38,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -669,5 +673,187 @@ TEST_F(Upload, ProgressReachesTheOwnerThrottledOneReportAtATime) {
 }
 
 } // namespace
+
+// --- a proxy, or the service, that asks for a name and password
+
+namespace {
+
+// A Basic proxy on loopback, connection by connection on threads of its own: it answers
+// requests in absolute form itself when their Proxy-Authorization is right, and everything
+// else (a tunnel included) with 407 and its challenge, on a connection kept open for the
+// next try. Records every request's line and authorization.
+class TProxyBasic {
+public:
+    explicit TProxyBasic(std::string autorizacao) : FAutorizacao(std::move(autorizacao)) {
+        FThread = std::thread([this] {
+            while (!FParar) {
+                const int c = FEscuta.Accept(100);
+                if (c >= 0) {
+                    FConexoes.emplace_back([this, c] { Servir(c); });
+                }
+            }
+        });
+    }
+    ~TProxyBasic() {
+        FParar = true;
+        FThread.join();
+        for (auto& t : FConexoes) {
+            t.join();
+        }
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(FEscuta.port); }
+    std::vector<std::string> Pedidos() {
+        std::lock_guard<std::mutex> l(FTrava);
+        return FPedidos;
+    }
+
+private:
+    void Servir(int c) {
+        timeval limite{30, 0};
+        ::setsockopt(c, SOL_SOCKET, SO_RCVTIMEO, &limite, sizeof limite);
+        for (;;) {
+            const std::string pedido = LerPedido(c);
+            const std::size_t fimLinha = pedido.find("\r\n");
+            if (fimLinha == std::string::npos) {
+                break;
+            }
+            const std::string linha = pedido.substr(0, fimLinha);
+            std::string autorizacao;
+            const std::string marca = "\r\nProxy-Authorization: ";
+            if (const std::size_t p = pedido.find(marca); p != std::string::npos) {
+                autorizacao = pedido.substr(
+                    p + marca.size(), pedido.find("\r\n", p + marca.size()) - p - marca.size());
+            }
+            {
+                std::lock_guard<std::mutex> l(FTrava);
+                FPedidos.push_back(linha + (autorizacao.empty() ? "" : " | " + autorizacao));
+            }
+            std::string resposta;
+            if (autorizacao == FAutorizacao && linha.rfind("CONNECT ", 0) != 0) {
+                resposta = "HTTP/1.1 200 OK\r\nContent-Length: 15\r\n\r\n{\"via\":\"proxy\"}";
+            } else {
+                resposta = "HTTP/1.1 407 Proxy Authentication Required\r\n"
+                           "Proxy-Authenticate: Basic realm=\"Rede da empresa\"\r\n"
+                           "Content-Length: 0\r\n\r\n";
+            }
+            ::send(c, resposta.data(), resposta.size(), MSG_NOSIGNAL);
+        }
+        ::close(c);
+    }
+
+    std::string FAutorizacao;
+    RawListener FEscuta;
+    std::atomic<bool> FParar{false};
+    std::thread FThread;
+    std::vector<std::thread> FConexoes;
+    std::mutex FTrava;
+    std::vector<std::string> FPedidos;
+};
+
+// The proxy variables of the environment, replaced for one test and restored after.
+class TAmbienteProxy {
+public:
+    TAmbienteProxy() {
+        for (const char* nome : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY",
+                                 "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"}) {
+            const char* v = std::getenv(nome);
+            FAntes.emplace_back(nome, v ? std::optional<std::string>(v) : std::nullopt);
+            ::unsetenv(nome);
+        }
+    }
+    ~TAmbienteProxy() {
+        for (const auto& [nome, valor] : FAntes) {
+            if (valor) {
+                ::setenv(nome.c_str(), valor->c_str(), 1);
+            } else {
+                ::unsetenv(nome.c_str());
+            }
+        }
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> FAntes;
+};
+
+std::string Basic(const std::string& usuario, const std::string& senha) {
+    return httplib::make_basic_authentication_header(usuario, senha, true).second;
+}
+
+} // namespace
+
+TEST_F(Upload, ANameAndPasswordForTheProxyComeFromItsSettingOrWhatTheUserGave) {
+    TAmbienteProxy ambiente;
+    const std::string path = dir.File("a.txt", "x");
+    const std::string recusa = "HTTP/1.1 407 Proxy Authentication Required";
+    struct Case {
+        const char* nome;
+        std::string senhaDoProxy;
+        std::string credenciaisNaConfiguracao;         // "user:password@" in http_proxy, or ""
+        std::optional<nPlatform::TnCredenciais> dadas; // what the user gave the page
+        std::string url;
+        std::string erro;
+    };
+    const Case casos[] = {
+        {"given by the user", "s3nha", "", nPlatform::TnCredenciais{"joana", "s3nha"},
+         "http://servico.orvane.test/arquivo/upload", ""},
+        {"in the setting", "s3nha", "joana:s3nha@", std::nullopt,
+         "http://servico.orvane.test/arquivo/upload", ""},
+        {"in the setting, percent-encoded", "s3@nh:a", "joana:s3%40nh%3Aa@", std::nullopt,
+         "http://servico.orvane.test/arquivo/upload", ""},
+        {"given and refused", "s3nha", "", nPlatform::TnCredenciais{"joana", "errada"},
+         "http://servico.orvane.test/arquivo/upload", recusa},
+        {"none", "s3nha", "", std::nullopt, "http://servico.orvane.test/arquivo/upload", recusa},
+        {"refused for a tunnel", "s3nha", "", nPlatform::TnCredenciais{"joana", "errada"},
+         "https://servico.orvane.test/arquivo/upload", recusa},
+    };
+    for (const Case& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TProxyBasic proxy(Basic("joana", c.senhaDoProxy));
+        const std::string setting = "http://" + c.credenciaisNaConfiguracao + proxy.Url().substr(7);
+        ::setenv("http_proxy", setting.c_str(), 1);
+        ::setenv("https_proxy", setting.c_str(), 1);
+        const nPlatform::TnProxySeparado alvo = nPlatform::SepararCredenciais(proxy.Url());
+        if (c.dadas) {
+            nPlatform::GuardarCredenciais(alvo.alvo, *c.dadas);
+        }
+        const auto [retorno, erro] = PostarNoWorker(c.url, path);
+        nPlatform::EsquecerCredenciais(alvo.alvo);
+        EXPECT_EQ(erro, c.erro);
+        EXPECT_EQ(retorno, c.erro.empty() ? "{\"via\":\"proxy\"}" : "");
+        const std::vector<std::string> pedidos = proxy.Pedidos();
+        ASSERT_FALSE(pedidos.empty());
+        // A name and password, when there are any, go with the try after the challenge.
+        const bool comCredenciais = c.dadas || !c.credenciaisNaConfiguracao.empty();
+        EXPECT_EQ(pedidos.back().find(" | Basic ") != std::string::npos, comCredenciais)
+            << pedidos.back();
+    }
+}
+
+TEST_F(Upload, TheServiceGetsTheNameAndPasswordTheUserGaveItsPage) {
+    HttpPeer peer;
+    std::atomic<int> autorizados{0};
+    const std::string esperado = httplib::make_basic_authentication_header("joana", "s3nha").second;
+    peer.svr->Post("/arquivo/upload", [&](const httplib::Request& req, httplib::Response& res) {
+        if (req.get_header_value("Authorization") != esperado) {
+            res.status = 401;
+            res.set_header("WWW-Authenticate", "Basic realm=\"Atendimento\"");
+            return;
+        }
+        ++autorizados;
+        res.set_content("{}", "application/json");
+    });
+    peer.Start();
+    const std::string path = dir.File("a.txt", "x");
+    const std::string url = peer.Url("http", "/arquivo/upload");
+    EXPECT_EQ(PostarNoWorker(url, path).second, "HTTP/1.1 401 Unauthorized");
+    const auto site = nPlatform::SiteDoEndereco(url);
+    ASSERT_TRUE(site);
+    nPlatform::GuardarCredenciais(*site, {"joana", "s3nha"});
+    const auto [retorno, erro] = PostarNoWorker(url, path);
+    nPlatform::EsquecerCredenciais(*site);
+    EXPECT_EQ(erro, "");
+    EXPECT_EQ(retorno, "{}");
+    EXPECT_EQ(autorizados, 1);
+}
 
 #endif
