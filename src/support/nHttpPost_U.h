@@ -16,7 +16,10 @@ namespace TnOrvaneUtils {
 // at once when that worker is abandoned, and reports the bytes of the request body sent so far
 // as the worker's progress. The connection goes through the proxy the system's settings give
 // for `_AUrl` (nPlatform::ProxyParaUrl), the one the chat page takes; its sockets are never
-// inherited by programs started meanwhile.
+// inherited by programs started meanwhile. A proxy (or the service) that asks for a name and
+// password gets the ones its setting carries or the user gave the chat page
+// (nCredenciais_U.h), by whatever scheme it asks; a proxy that refuses them fails the call with
+// its own status line ("HTTP/1.1 407 Proxy Authentication Required"), a tunnel's included.
 std::string SendPostData(const std::string& _AUrl, const std::string& _APath);
 
 } // namespace TnOrvaneUtils

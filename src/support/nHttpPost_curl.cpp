@@ -337,12 +337,18 @@ std::string SendPostData(const std::string& _AUrl, const std::string& _APath) {
         gCurl.easy_setopt(h, CURLOPT_PROXYUSERNAME, credenciaisProxy->usuario.c_str());
         gCurl.easy_setopt(h, CURLOPT_PROXYPASSWORD, credenciaisProxy->senha.c_str());
         gCurl.easy_setopt(h, CURLOPT_PROXYAUTH, CURLAUTH_ANY);
-    } else if (!proxy.proxy.empty() &&
-               (gCurl.version_info(CURLVERSION_NOW)->features & CURL_VERSION_SSPI) != 0) {
-        // A company proxy that asks for the Windows logon is answered with the user's own
-        // credentials, as the browser does.
-        gCurl.easy_setopt(h, CURLOPT_PROXYUSERPWD, ":");
-        gCurl.easy_setopt(h, CURLOPT_PROXYAUTH, CURLAUTH_NEGOTIATE | CURLAUTH_NTLM);
+    } else if (!proxy.proxy.empty()) {
+        // A company proxy that asks for the user's logon is answered with the user's own
+        // credentials, as the page's engine does: on Windows the logon (SSPI, Negotiate or
+        // NTLM), elsewhere the Kerberos ticket (GSS-API, Negotiate).
+        const int recursos = gCurl.version_info(CURLVERSION_NOW)->features;
+        if ((recursos & CURL_VERSION_SSPI) != 0) {
+            gCurl.easy_setopt(h, CURLOPT_PROXYUSERPWD, ":");
+            gCurl.easy_setopt(h, CURLOPT_PROXYAUTH, CURLAUTH_NEGOTIATE | CURLAUTH_NTLM);
+        } else if ((recursos & CURL_VERSION_GSSAPI) != 0) {
+            gCurl.easy_setopt(h, CURLOPT_PROXYUSERPWD, ":");
+            gCurl.easy_setopt(h, CURLOPT_PROXYAUTH, CURLAUTH_NEGOTIATE);
+        }
     }
     if (credenciaisSite) {
         gCurl.easy_setopt(h, CURLOPT_USERNAME, credenciaisSite->usuario.c_str());

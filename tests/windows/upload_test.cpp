@@ -5,6 +5,7 @@
 // the system's own settings dialog writes them.
 #ifdef ORVANE_WITH_CURL
 
+#include "platform/nCredenciais_U.h"
 #include "platform/nPlatform_U.h"
 #include "support/nHttpPost_U.h"
 #include "support/nThreadHttpPost_U.h"
@@ -18,10 +19,12 @@
 #include <wincrypt.h>
 
 #include <cstdlib>
+#include <functional>
 #include <future>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 using nWinTest::TPastaTemporaria;
 using nWinTest::TPedidoHttp;
@@ -406,6 +409,63 @@ TEST_F(UploadWindows, ManualProxyOfTheInternetSettingsCarriesTheUpload) {
         EXPECT_EQ(SendPostData(url, caminho), "{\"via\":\"proxy\"}");
         ASSERT_EQ(proxy.peer.Pedidos().size(), ++vistos);
         EXPECT_EQ(proxy.peer.Pedidos().back().linha,
+                  "POST http://servico.orvane.test:8080/arquivo/upload HTTP/1.1");
+    }
+}
+
+TEST_F(UploadWindows, BasicProxyOfTheInternetSettingsGetsTheNameAndPasswordPassedIn) {
+    // "joana:s3nha" in Base64.
+    const std::string certo = "Proxy-Authorization: Basic am9hbmE6czNuaGE=\r\n";
+    TPeerHttp proxy([&](const TPedidoHttp& p) {
+        if ((p.cabecalho + "\r\n").find(certo) == std::string::npos)
+            return std::string("HTTP/1.1 407 Proxy Authentication Required\r\n"
+                               "Proxy-Authenticate: Basic realm=\"Rede da empresa\"\r\n"
+                               "Content-Length: 0\r\nConnection: close\r\n\r\n");
+        return TPeerHttp::Resposta("200 OK", "{\"via\":\"proxy\"}");
+    });
+    const std::string endereco = "127.0.0.1:" + std::to_string(proxy.Porta());
+    const std::string caminho = Arquivo("a.txt", "x");
+    const std::string url = "http://servico.orvane.test:8080/arquivo/upload";
+    const nPlatform::TnAlvoCredenciais alvo =
+        nPlatform::SepararCredenciais("http://" + endereco).alvo;
+    struct Case {
+        const char* nome;
+        std::function<void()> configurar;
+        std::string erro;
+    };
+    const Case casos[] = {
+        {"in the registry value a policy writes",
+         [&] {
+             EscreverNumero(L"ProxyEnable", 1);
+             EscreverValor(L"ProxyServer", "joana:s3nha@" + endereco);
+         },
+         ""},
+        {"given by the user to the chat page",
+         [&] {
+             EscreverConexao(3, endereco);
+             nPlatform::GuardarCredenciais(alvo, {"joana", "s3nha"});
+         },
+         ""},
+        {"given and refused",
+         [&] {
+             EscreverConexao(3, endereco);
+             nPlatform::GuardarCredenciais(alvo, {"joana", "errada"});
+         },
+         "HTTP/1.1 407 Proxy Authentication Required"},
+        // The Windows logon (Negotiate, NTLM) is all the upload offers without them.
+        {"none", [&] { EscreverConexao(3, endereco); },
+         "HTTP/1.1 407 Proxy Authentication Required"},
+    };
+    for (const Case& c : casos) {
+        SCOPED_TRACE(c.nome);
+        LimparConfigInternet();
+        EscreverConexao(1);
+        c.configurar();
+        EXPECT_EQ(Erro(url, caminho), c.erro);
+        nPlatform::EsquecerCredenciais(alvo);
+        const std::vector<TPedidoHttp> pedidos = proxy.Pedidos();
+        ASSERT_FALSE(pedidos.empty());
+        EXPECT_EQ(pedidos.back().linha,
                   "POST http://servico.orvane.test:8080/arquivo/upload HTTP/1.1");
     }
 }
