@@ -124,10 +124,11 @@ std::optional<TnCredenciais> CredenciaisDoProxy(const TnProxySeparado& proxy) {
     if (proxy.proxy.empty()) {
         return std::nullopt;
     }
-    if (proxy.credenciais) {
-        return proxy.credenciais;
+    // The user is asked only once the setting's own were refused: what they gave wins.
+    if (std::optional<TnCredenciais> dadas = CredenciaisGuardadas(proxy.alvo)) {
+        return dadas;
     }
-    return CredenciaisGuardadas(proxy.alvo);
+    return proxy.credenciais;
 }
 
 } // namespace nPlatform

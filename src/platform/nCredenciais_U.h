@@ -43,8 +43,9 @@ struct TnProxySeparado {
 };
 TnProxySeparado SepararCredenciais(const std::string& proxy);
 
-// The credentials to give a proxy that `proxy` (ProxyParaUrl's form) names: the setting's
-// own, else the ones stored for that proxy; nullopt when there are none.
+// The credentials to give a proxy that `proxy` (ProxyParaUrl's form) names: the ones stored
+// for that proxy (the user is asked only once the setting's own have been refused), else the
+// setting's own; nullopt when there are none.
 std::optional<TnCredenciais> CredenciaisDoProxy(const TnProxySeparado& proxy);
 
 } // namespace nPlatform

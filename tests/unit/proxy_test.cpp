@@ -122,8 +122,9 @@ TEST(Proxy, CredenciaisGuardadasPorProxyESite) {
     ASSERT_TRUE(CredenciaisDoProxy(proxy));
     EXPECT_EQ(CredenciaisDoProxy(proxy)->senha, "s3nha");
     EXPECT_FALSE(CredenciaisDoProxy(outraPorta));
-    // The setting's own win over what was given.
-    EXPECT_EQ(CredenciaisDoProxy(SepararCredenciais("http://ana:x@p:3128"))->usuario, "ana");
+    // What the user gave wins over the setting's own: they were asked once those failed.
+    EXPECT_EQ(CredenciaisDoProxy(SepararCredenciais("http://ana:x@p:3128"))->usuario, "joana");
+    EXPECT_EQ(CredenciaisDoProxy(SepararCredenciais("http://ana:x@p:8080"))->usuario, "ana");
     // A site of the same host and port is someone else.
     const std::optional<TnAlvoCredenciais> site = SiteDoEndereco("http://P:3128/arquivo/upload");
     ASSERT_TRUE(site);

@@ -12,6 +12,7 @@
 #include "support/nThreadHttpPost_U.h"
 
 #include <httplib.h>
+#include <openssl/evp.h>
 
 #include <gtest/gtest.h>
 
@@ -678,13 +679,41 @@ TEST_F(Upload, ProgressReachesTheOwnerThrottledOneReportAtATime) {
 
 namespace {
 
-// A Basic proxy on loopback, connection by connection on threads of its own: it answers
-// requests in absolute form itself when their Proxy-Authorization is right, and everything
-// else (a tunnel included) with 407 and its challenge, on a connection kept open for the
-// next try. Records every request's line and authorization.
-class TProxyBasic {
+std::string Md5Hex(const std::string& texto) {
+    unsigned char bytes[EVP_MAX_MD_SIZE];
+    unsigned int n = 0;
+    EVP_Digest(texto.data(), texto.size(), bytes, &n, EVP_md5(), nullptr);
+    static const char* const kHex = "0123456789abcdef";
+    std::string r;
+    for (unsigned int i = 0; i < n; ++i) {
+        r += kHex[bytes[i] >> 4];
+        r += kHex[bytes[i] & 15];
+    }
+    return r;
+}
+
+// A parameter `nome="valor"` of a Digest authorization.
+std::string ParametroDigest(const std::string& autorizacao, const std::string& nome) {
+    const std::string marca = nome + "=\"";
+    std::size_t p = autorizacao.find(" " + marca);
+    if (p == std::string::npos) {
+        p = autorizacao.find("," + marca);
+    }
+    if (p == std::string::npos) {
+        return {};
+    }
+    p += marca.size() + 1;
+    return autorizacao.substr(p, autorizacao.find('"', p) - p);
+}
+
+// A proxy on loopback that asks for a name and password by Basic or by Digest (RFC 2069's
+// form, without qop), connection by connection on threads of its own: it answers requests in
+// absolute form itself when their Proxy-Authorization is right for "joana" and `senha`, and
+// everything else (a tunnel included) with 407 and its challenge, on a connection kept open
+// for the next try. Records every request's line and authorization.
+class TProxyComSenha {
 public:
-    explicit TProxyBasic(std::string autorizacao) : FAutorizacao(std::move(autorizacao)) {
+    TProxyComSenha(bool digest, std::string senha) : FDigest(digest), FSenha(std::move(senha)) {
         FThread = std::thread([this] {
             while (!FParar) {
                 const int c = FEscuta.Accept(100);
@@ -694,7 +723,7 @@ public:
             }
         });
     }
-    ~TProxyBasic() {
+    ~TProxyComSenha() {
         FParar = true;
         FThread.join();
         for (auto& t : FConexoes) {
@@ -708,6 +737,23 @@ public:
     }
 
 private:
+    static constexpr const char* kRealm = "Rede da empresa";
+    static constexpr const char* kNonce = "b1f0c2d3e4";
+
+    bool Certa(const std::string& metodo, const std::string& autorizacao) const {
+        if (!FDigest) {
+            return autorizacao ==
+                   httplib::make_basic_authentication_header("joana", FSenha, true).second;
+        }
+        if (autorizacao.rfind("Digest ", 0) != 0 ||
+            ParametroDigest(autorizacao, "username") != "joana") {
+            return false;
+        }
+        const std::string ha1 = Md5Hex(std::string("joana:") + kRealm + ":" + FSenha);
+        const std::string ha2 = Md5Hex(metodo + ":" + ParametroDigest(autorizacao, "uri"));
+        return ParametroDigest(autorizacao, "response") == Md5Hex(ha1 + ":" + kNonce + ":" + ha2);
+    }
+
     void Servir(int c) {
         timeval limite{30, 0};
         ::setsockopt(c, SOL_SOCKET, SO_RCVTIMEO, &limite, sizeof limite);
@@ -729,19 +775,24 @@ private:
                 FPedidos.push_back(linha + (autorizacao.empty() ? "" : " | " + autorizacao));
             }
             std::string resposta;
-            if (autorizacao == FAutorizacao && linha.rfind("CONNECT ", 0) != 0) {
+            if (linha.rfind("CONNECT ", 0) != 0 &&
+                Certa(linha.substr(0, linha.find(' ')), autorizacao)) {
                 resposta = "HTTP/1.1 200 OK\r\nContent-Length: 15\r\n\r\n{\"via\":\"proxy\"}";
             } else {
-                resposta = "HTTP/1.1 407 Proxy Authentication Required\r\n"
-                           "Proxy-Authenticate: Basic realm=\"Rede da empresa\"\r\n"
-                           "Content-Length: 0\r\n\r\n";
+                resposta = std::string("HTTP/1.1 407 Proxy Authentication Required\r\n"
+                                       "Proxy-Authenticate: ") +
+                           (FDigest ? std::string("Digest realm=\"") + kRealm + "\", nonce=\"" +
+                                          kNonce + "\""
+                                    : std::string("Basic realm=\"") + kRealm + "\"") +
+                           "\r\nContent-Length: 0\r\n\r\n";
             }
             ::send(c, resposta.data(), resposta.size(), MSG_NOSIGNAL);
         }
         ::close(c);
     }
 
-    std::string FAutorizacao;
+    bool FDigest;
+    std::string FSenha;
     RawListener FEscuta;
     std::atomic<bool> FParar{false};
     std::thread FThread;
@@ -775,10 +826,6 @@ private:
     std::vector<std::pair<std::string, std::optional<std::string>>> FAntes;
 };
 
-std::string Basic(const std::string& usuario, const std::string& senha) {
-    return httplib::make_basic_authentication_header(usuario, senha, true).second;
-}
-
 } // namespace
 
 TEST_F(Upload, ANameAndPasswordForTheProxyComeFromItsSettingOrWhatTheUserGave) {
@@ -787,6 +834,7 @@ TEST_F(Upload, ANameAndPasswordForTheProxyComeFromItsSettingOrWhatTheUserGave) {
     const std::string recusa = "HTTP/1.1 407 Proxy Authentication Required";
     struct Case {
         const char* nome;
+        bool digest;
         std::string senhaDoProxy;
         std::string credenciaisNaConfiguracao;         // "user:password@" in http_proxy, or ""
         std::optional<nPlatform::TnCredenciais> dadas; // what the user gave the page
@@ -794,21 +842,27 @@ TEST_F(Upload, ANameAndPasswordForTheProxyComeFromItsSettingOrWhatTheUserGave) {
         std::string erro;
     };
     const Case casos[] = {
-        {"given by the user", "s3nha", "", nPlatform::TnCredenciais{"joana", "s3nha"},
+        {"given by the user", false, "s3nha", "", nPlatform::TnCredenciais{"joana", "s3nha"},
          "http://servico.orvane.test/arquivo/upload", ""},
-        {"in the setting", "s3nha", "joana:s3nha@", std::nullopt,
+        {"in the setting", false, "s3nha", "joana:s3nha@", std::nullopt,
          "http://servico.orvane.test/arquivo/upload", ""},
-        {"in the setting, percent-encoded", "s3@nh:a", "joana:s3%40nh%3Aa@", std::nullopt,
+        {"in the setting, percent-encoded", false, "s3@nh:a", "joana:s3%40nh%3Aa@", std::nullopt,
          "http://servico.orvane.test/arquivo/upload", ""},
-        {"given and refused", "s3nha", "", nPlatform::TnCredenciais{"joana", "errada"},
+        {"given and refused", false, "s3nha", "", nPlatform::TnCredenciais{"joana", "errada"},
          "http://servico.orvane.test/arquivo/upload", recusa},
-        {"none", "s3nha", "", std::nullopt, "http://servico.orvane.test/arquivo/upload", recusa},
-        {"refused for a tunnel", "s3nha", "", nPlatform::TnCredenciais{"joana", "errada"},
+        {"none", false, "s3nha", "", std::nullopt, "http://servico.orvane.test/arquivo/upload",
+         recusa},
+        {"refused for a tunnel", false, "s3nha", "", nPlatform::TnCredenciais{"joana", "errada"},
          "https://servico.orvane.test/arquivo/upload", recusa},
+        {"Digest, given by the user", true, "s3nha", "", nPlatform::TnCredenciais{"joana", "s3nha"},
+         "http://servico.orvane.test/arquivo/upload", ""},
+        {"Digest, given and refused", true, "s3nha", "",
+         nPlatform::TnCredenciais{"joana", "errada"}, "http://servico.orvane.test/arquivo/upload",
+         recusa},
     };
     for (const Case& c : casos) {
         SCOPED_TRACE(c.nome);
-        TProxyBasic proxy(Basic("joana", c.senhaDoProxy));
+        TProxyComSenha proxy(c.digest, c.senhaDoProxy);
         const std::string setting = "http://" + c.credenciaisNaConfiguracao + proxy.Url().substr(7);
         ::setenv("http_proxy", setting.c_str(), 1);
         ::setenv("https_proxy", setting.c_str(), 1);
@@ -824,7 +878,8 @@ TEST_F(Upload, ANameAndPasswordForTheProxyComeFromItsSettingOrWhatTheUserGave) {
         ASSERT_FALSE(pedidos.empty());
         // A name and password, when there are any, go with the try after the challenge.
         const bool comCredenciais = c.dadas || !c.credenciaisNaConfiguracao.empty();
-        EXPECT_EQ(pedidos.back().find(" | Basic ") != std::string::npos, comCredenciais)
+        EXPECT_EQ(pedidos.back().find(c.digest ? " | Digest " : " | Basic ") != std::string::npos,
+                  comCredenciais)
             << pedidos.back();
     }
 }
