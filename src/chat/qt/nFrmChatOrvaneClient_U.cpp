@@ -152,6 +152,8 @@ TnFrmChatOrvaneClient::TnFrmChatOrvaneClient(QWidget* parent)
     Timer1 = new QTimer(this);
     Timer1->setInterval(500);
     connect(Timer1, &QTimer::timeout, this, &TnFrmChatOrvaneClient::Timer1Timer);
+    // The loading picture never stays for good: a load that does not end counts as failed.
+    FLimiteCarga = nJanelaEngine::CriarLimiteCarga(this);
 }
 
 TnFrmChatOrvaneClient::~TnFrmChatOrvaneClient() {
@@ -315,6 +317,7 @@ void TnFrmChatOrvaneClient::DoLoadEnd(QEvent*) {
     if (FChromiumWindow == nullptr || FFechamentoAceito)
         return;
     FPaginaPerdida = false;
+    FLimiteCarga->stop();
     FChromiumWindow->show();
     FChromiumWindow->raise();
     FRegraRemetente.CargaTerminou(FChromiumWindow->MainFrameUrl().toEncoded().toStdString());
@@ -371,6 +374,7 @@ void TnFrmChatOrvaneClient::DoFimRenderer(QEvent*) {
         FRecarregouAposFalha = true;
         FChromiumWindow->SetDefaultUrl(MontarUrl(true));
         FChromiumWindow->Reload();
+        FLimiteCarga->start();
         return;
     }
     QCoreApplication::postEvent(this, new QEvent(EventoLoadError));
@@ -382,6 +386,7 @@ void TnFrmChatOrvaneClient::RecuperarPaginaPerdida() {
         return;
     FChromiumWindow->SetDefaultUrl(MontarUrl(true));
     FChromiumWindow->Reload();
+    FLimiteCarga->start();
 }
 
 void TnFrmChatOrvaneClient::wbWebBrowser1NavigateError(QObject*, const QString&, const QString&,
@@ -429,6 +434,7 @@ void TnFrmChatOrvaneClient::FormCloseQuery(QObject*, bool& CanClose) {
     FProgressoUploads->Encerrar(TnProgressoUploads::KArquivo);
     FProgressoUploads->Encerrar(TnProgressoUploads::KScreenshot);
     Timer1->stop();
+    FLimiteCarga->stop();
     // Only removed, never made here: a link in the folder's place goes, what it leads to stays.
     TnOrvaneUtils::DeleteFolder(TnOrvaneUtils::PegarCaminhoDiretorio("temp\\orvane_screenshots\\"),
                                 reinterpret_cast<void*>(winId()));
@@ -462,7 +468,8 @@ void TnFrmChatOrvaneClient::changeEvent(QEvent* e) {
 }
 
 void TnFrmChatOrvaneClient::Timer1Timer() {
-    nJanelaEngine::TentarCriarBrowser(Timer1, FChromiumWindow);
+    if (nJanelaEngine::TentarCriarBrowser(Timer1, FChromiumWindow))
+        FLimiteCarga->start();
 }
 
 void TnFrmChatOrvaneClient::nLabel1Click() {

@@ -140,6 +140,8 @@ private:
     QLabel* img1 = nullptr;
     QLabel* img2 = nullptr;
     QTimer* Timer1 = nullptr;
+    // Runs from the browser's creation (and from a reload of a lost page) to the load's end.
+    QTimer* FLimiteCarga = nullptr;
 
     bool FConfirmarSair = false;
     bool FFecharNoNavigateError = false;

@@ -34,6 +34,8 @@ TnFrmWebBrowserPadrao::TnFrmWebBrowserPadrao(QWidget* parent) : QWidget(parent) 
     // refused before the window opens contacts nobody.
     Timer1->setInterval(500);
     connect(Timer1, &QTimer::timeout, this, &TnFrmWebBrowserPadrao::Timer1Timer);
+    // "Aguarde..." never stays for good: a request page that does not load counts as failed.
+    FLimiteCarga = nJanelaEngine::CriarLimiteCarga(this);
 
     FormCreate();
 }
@@ -114,12 +116,22 @@ void TnFrmWebBrowserPadrao::Abrir(const QString& _AUrl) {
 }
 
 void TnFrmWebBrowserPadrao::Timer1Timer() {
-    nJanelaEngine::TentarCriarBrowser(Timer1, FChromiumWindow);
+    if (!nJanelaEngine::TentarCriarBrowser(Timer1, FChromiumWindow) || FPaginaCarregada) {
+        return;
+    }
+    if (!QUrl(FUrl + u'/').isValid()) {
+        // The waiting page's redirect to an address that cannot be parsed (a bad host, a port
+        // out of range) goes nowhere and fails silently: it is the load error it would be.
+        QCoreApplication::postEvent(this, new QEvent(EventoLoadError));
+        return;
+    }
+    FLimiteCarga->start();
 }
 
 void TnFrmWebBrowserPadrao::OnLoadEnd(int) {
     if (FChromiumWindow->MainFrameUrl().scheme() != QStringLiteral("data")) {
         FPaginaCarregada = true;
+        FLimiteCarga->stop();
     }
     nJanelaEngine::DarTecladoAPagina(this, FChromiumWindow);
 }
@@ -165,6 +177,7 @@ void TnFrmWebBrowserPadrao::closeEvent(QCloseEvent* e) {
     // Final: later errors and page ends of this window show nothing.
     FFechada = true;
     Timer1->stop();
+    FLimiteCarga->stop();
     FChromiumWindow->CloseBrowser(true);
     QWidget::closeEvent(e);
 }

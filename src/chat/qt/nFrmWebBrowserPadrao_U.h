@@ -51,6 +51,8 @@ private:
     // "Aguarde..." over the browser area until the browser's first page has loaded.
     QLabel* FEspera = nullptr;
     QTimer* Timer1 = nullptr;
+    // Runs from the browser's creation to the request page's load end.
+    QTimer* FLimiteCarga = nullptr;
     // One fallback box at a time, and none once the window is on its way out: several
     // frames may fail together.
     bool FTratandoErro = false;

@@ -1,6 +1,7 @@
 #include "chat/qt/nJanelaEngine_U.h"
 
 #include "platform/qt/nChromium_U.h"
+#include "support/nLimites_U.h"
 #include "support/qt/nDialogs_U.h"
 
 #include <QApplication>
@@ -23,11 +24,23 @@ void AplicarFonte(QWidget* _AJanela) {
     _AJanela->setFont(fonte);
 }
 
-void TentarCriarBrowser(QTimer* _ATimer, TChromiumWindow* _AChrome) {
+bool TentarCriarBrowser(QTimer* _ATimer, TChromiumWindow* _AChrome) {
     _ATimer->stop();
     if (_AChrome == nullptr || (!_AChrome->CreateBrowser() && !_AChrome->Initialized())) {
         _ATimer->start();
+        return false;
     }
+    return true;
+}
+
+QTimer* CriarLimiteCarga(QWidget* _AJanela) {
+    auto* limite = new QTimer(_AJanela);
+    limite->setSingleShot(true);
+    limite->setInterval(TnOrvaneUtils::SegundosLimiteCarga() * 1000);
+    QObject::connect(limite, &QTimer::timeout, _AJanela, [_AJanela] {
+        QCoreApplication::postEvent(_AJanela, new QEvent(KEventoLoadError));
+    });
+    return limite;
 }
 
 void DarTecladoAPagina(QWidget* _AJanela, TChromiumWindow* _AChrome) {

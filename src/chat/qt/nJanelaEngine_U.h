@@ -25,8 +25,14 @@ void AplicarFonte(QWidget* _AJanela);
 
 // One step of the window's browser timer: the engine accepts a browser only once the message
 // loop runs, so the timer is started again until a browser exists (or while the browser area
-// is not made yet).
-void TentarCriarBrowser(QTimer* _ATimer, TChromiumWindow* _AChrome);
+// is not made yet). True once a browser exists.
+bool TentarCriarBrowser(QTimer* _ATimer, TChromiumWindow* _AChrome);
+
+// The bound on a page load the window waits for (SegundosLimiteCarga, read now): a single-shot
+// timer, owned by the window and not started, that posts a load error to the window when it
+// runs out, so that a service that takes the request and never answers gets the same offer as
+// one that cannot be reached. The window starts it with the load and stops it at its end.
+QTimer* CriarLimiteCarga(QWidget* _AJanela);
 
 // Gives the keyboard to the page of `_AChrome`, so that what the user types reaches the page
 // (its focused field, document.hasFocus()) without a click into it first. Only while

@@ -170,7 +170,8 @@ signals:
     // aborted (a 204 answer, a download, a stop) counts, with KErroCargaAbortada; one that a
     // newer navigation replaced does not: the newer load reports for itself. So does one
     // whose proxy or site went without the name and password it asked for, with
-    // KErroAutenticacaoRecusada.
+    // KErroAutenticacaoRecusada. An address that cannot be parsed (a bad host, a port out of
+    // range) fails at once, as ERR_INVALID_URL.
     void OnLoadError(int errorCode, const QString& errorText, const QString& failedUrl);
     void OnProcessMessageReceived(const TnProcessMessage& message);
     // The page's renderer process has ended: it crashed, ran out of memory, was killed, or

@@ -456,6 +456,20 @@ void TnBrowserWebEngine::Carregar(const QString& url, nMotor::TnEventos* eventos
 }
 
 void TnBrowserWebEngine::Navegar(const QUrl& endereco) {
+    if (!endereco.isValid()) {
+        // An address that cannot be parsed (a bad host, a port out of range) is loaded by
+        // nobody and would be reported by nobody: it fails here, as the engine would fail it.
+        constexpr int kErrEnderecoInvalido = -300; // Chromium's ERR_INVALID_URL
+        FAdiado.clear();
+        std::weak_ptr<bool> vivo = FVivo;
+        const QString url = endereco.toString();
+        QTimer::singleShot(0, FPage, [this, vivo, url] {
+            if (!vivo.expired()) {
+                ReportarErro(kErrEnderecoInvalido, QStringLiteral("ERR_INVALID_URL"), url);
+            }
+        });
+        return;
+    }
     // The waiting address may still be loading: its renderer is slow to start on a busy
     // machine. The engine reports one load at a time, so a navigation started inside that
     // load may go unreported, its start and its end both (the page would show while its
