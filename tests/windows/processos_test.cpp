@@ -153,3 +153,32 @@ TEST(Shell, AbrirNoNavegadorPadraoHandsTheWholeAddressToTheRegisteredHandler) {
     ASSERT_EQ(args.size(), 3u);
     EXPECT_EQ(args[2], url);
 }
+
+TEST(Shell, AbrirNoNavegadorPadraoRaisesTheSystemsReasonWhenTheHandlerCannotStart) {
+    // A scheme whose registered handler is gone: the shell cannot open the address, and says
+    // so to the caller instead of in a box of its own.
+    const std::wstring chave = L"orvanetestefalho";
+    HKEY h = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, chave.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
+                              &h, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(h, L"URL Protocol", 0, REG_SZ, reinterpret_cast<const BYTE*>(L""),
+                   sizeof(wchar_t));
+    RegCloseKey(h);
+    const std::wstring comando = L"\"C:\\orvane-nao-existe\\navegador.exe\" \"%1\"";
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, (chave + L"\\shell\\open\\command").c_str(), 0,
+                              nullptr, 0, KEY_WRITE, nullptr, &h, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(h, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(comando.c_str()),
+                   static_cast<DWORD>((comando.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(h);
+    std::string mensagem;
+    try {
+        nPlatform::AbrirNoNavegadorPadrao("orvanetestefalho://chat/api/atendimentocliente");
+    } catch (const std::runtime_error& e) {
+        mensagem = e.what();
+    }
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, chave.c_str());
+    EXPECT_EQ(mensagem.rfind(nPlatform::KFalhaAbrirNavegador, 0), 0u) << mensagem;
+    EXPECT_GT(mensagem.size(), std::string(nPlatform::KFalhaAbrirNavegador).size()) << mensagem;
+}
