@@ -274,19 +274,28 @@ TEST_F(ChatUsuario, AFailedLoadInChatModeShowsTheClientsOwnPageThatTriesAgain) {
     ASSERT_TRUE(janela);
     ASSERT_TRUE(FServico.EsperarRegistro("carregada"));
     std::vector<nX::TObjetoAcessivel> arvore;
+    // The text's role is the engine's to choose (a label, static text or its paragraph).
     auto tem = [&](const std::string& papel, const std::string& nome) {
         for (const auto& o : arvore) {
-            if (o.papel == papel && o.nome == nome && o.visivel) {
+            if ((papel.empty() || o.papel == papel) && o.nome == nome && o.visivel) {
                 return true;
             }
         }
         return false;
     };
+    auto listar = [&] {
+        std::string r;
+        for (const auto& o : arvore) {
+            r += o.papel + ": " + o.nome + (o.visivel ? "" : " (hidden)") + "\n";
+        }
+        return r;
+    };
     ASSERT_TRUE(EsperarAte([&] {
         arvore = nX::ArvoreAcessivel(*janela);
-        return tem("label", "Não foi possível carregar o atendimento.") &&
+        return tem("", "Não foi possível carregar o atendimento.") &&
                tem("push button", "Tentar novamente");
-    })) << "no page of the client's";
+    })) << "no page of the client's:\n"
+        << listar();
     for (const auto& o : arvore) {
         for (const char* parte : {"127.0.0.1", "U0VHUkVETw", "ERR_", "refused", "reached"}) {
             EXPECT_EQ((o.nome + o.descricao).find(parte), std::string::npos) << o.nome;

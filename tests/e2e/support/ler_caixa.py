@@ -63,6 +63,9 @@ def arvore(no, saida, profundidade=0):
         estados = no.get_state_set()
     except Exception:
         return
+    # Newer AT-SPI (2.56, Debian 13) names the push button role "button".
+    if papel == "button":
+        papel = "push button"
     if nome or descricao or papel in ("progress bar", "image", "push button", "entry"):
         linha = [papel, nome or "", porcento(no), descricao or "",
                  "1" if estados.contains(Atspi.StateType.SHOWING) else "0",
