@@ -413,6 +413,10 @@ function aoReceberAcao(acao) {
 
 window.addEventListener('load', function () {
   registrar('__loaded', [location.href, CAMPOS]);
+  const produto = String(CAMPOS.NomeProdutoEVersao || '').trim();
+  const usuario = String(CAMPOS.NomeUsuario || '').trim();
+  linhaSistema('Atendimento' + (produto ? ' de ' + produto : '') +
+               (usuario ? ' para ' + usuario : ''));
   if (!TOKEN_VALIDO) {
     linhaSistema('Não foi possível ler os dados do acesso.', true);
   }
