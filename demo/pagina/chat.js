@@ -92,9 +92,10 @@ function enderecoWeb(texto) {
 
 // --- What the customer does ---
 
+// The buttons are disabled once the client says the upload started (notifySendPrintScreen):
+// a capture that fails tells the page nothing, and would leave them disabled for good.
 function pedirCaptura() {
   if (estado.encerrado) return;
-  habilitar('.screenshot-button', false);
   notificar('PrintScreenClient');
 }
 
