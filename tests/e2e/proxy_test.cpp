@@ -315,6 +315,37 @@ TEST_F(ProxyComSenha, PageAndScreenshotUploadPassWithTheNameAndPasswordTheUserGi
     EXPECT_EQ(ArquivosComASenha(cliente.PastaPrograma()), std::vector<std::string>{});
 }
 
+TEST_F(ProxyComSenha, TheRequestPageWindowAsksTheSameAndLoads) {
+    TProxyGravador proxy(FDemo->Url(), TExigencia{true, kUsuario, kSenha, "Rede da empresa"});
+    setenv("http_proxy", proxy.Url().c_str(), 1);
+    std::vector<std::string> parametros = ParametrosChat(Servico());
+    parametros.insert(parametros.end(), {"-servico_tipo", "novo"});
+    auto& cliente = Iniciar(parametros);
+    const std::string titulo = "Solicitação de Serviços";
+    FPid = cliente.Processo().Pid();
+    auto janela = nX::EsperarJanela(titulo, FPid);
+    ASSERT_TRUE(janela) << "no request page window";
+    FJanela = *janela;
+    std::string texto;
+    auto caixa = Pergunta(texto);
+    ASSERT_TRUE(caixa) << "no question for the proxy's password";
+    EXPECT_EQ(caixa->titulo, titulo);
+    if (nX::AcessibilidadeAtiva()) {
+        EXPECT_TRUE(Contem(texto, "pede usuário e senha.")) << texto;
+    }
+    Responder(*caixa, kUsuario, kSenha);
+    const std::string pagina = "GET " + Servico() + "/api/servicos/novo?token=";
+    EXPECT_TRUE(EsperarAte([&] {
+        const auto pedidos = proxy.Pedidos();
+        return std::any_of(pedidos.begin(), pedidos.end(),
+                           [&](const std::string& p) { return p.rfind(pagina, 0) == 0; });
+    })) << "the request page did not load through the proxy";
+    // Loaded, the window stays: no load-error offer.
+    EXPECT_FALSE(nX::EsperarOutraJanela(FPid, FJanela, 2s));
+    nX::Fechar(FJanela);
+    EXPECT_EQ(cliente.EsperarFim(), 0);
+}
+
 TEST_F(ProxyComSenha, RefusedOrCancelledEndsInTheOfferOfTheDefaultBrowser) {
     struct TCaso {
         const char* nome;
