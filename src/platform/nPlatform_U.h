@@ -63,7 +63,8 @@ bool PastaExiste(const std::string& caminho);
 bool CriarPasta(const std::string& caminho);
 // Removes a folder and everything in it for good, without any user interface; the result
 // is ignored by every caller, so nothing is reported. A root (the file system's, a drive's,
-// a share's), however it is written, is never removed.
+// a share's), however it is written, is never removed; a link (a reparse point) in the
+// folder's place is removed itself, not what it leads to.
 void ApagarArvore(const std::string& caminho);
 // Whether the path is absolute on this system ("/..." here, "X:\..." or "\\..." on
 // Windows): a folder written for another system is then not taken as relative to the

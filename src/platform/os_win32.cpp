@@ -159,6 +159,16 @@ void ApagarArvore(const std::string& caminho) {
         pasta.rfind(L"\\\\", 0) == 0 && resto.find_first_of(L"\\/") == std::wstring::npos;
     if (resto.empty() || compartilhamento || alvo.root_name().empty())
         return;
+    // A symbolic link or junction in the folder's place goes by itself; what it leads to is
+    // not this tree and stays as it is.
+    const DWORD atributos = GetFileAttributesW(pasta.c_str());
+    if (atributos != INVALID_FILE_ATTRIBUTES && (atributos & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        if ((atributos & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            RemoveDirectoryW(pasta.c_str());
+        else
+            DeleteFileW(pasta.c_str());
+        return;
+    }
     // A list of one entry: the name, its terminator and the empty entry that ends the list.
     std::wstring origem = pasta;
     origem.push_back(L'\0');

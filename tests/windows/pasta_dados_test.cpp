@@ -170,4 +170,15 @@ TEST(PastaDados, PontoDeReparseNoLugarDoArquivoNuncaEhEscrito) {
     EXPECT_THROW(TnOrvaneUtils::GravarArquivo("novo", link, true), std::runtime_error);
     EXPECT_EQ(nWinTest::LerBytes(alvo), "original\r\n");
     EXPECT_NE(GetFileAttributesW(nWinTest::Largo(link).c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+
+    // A link in the screenshots folder's place: the close removes the link, not what is in
+    // the folder it leads to.
+    ASSERT_TRUE(nPlatform::CriarPasta(raiz.Em("outra")));
+    nWinTest::GravarBytes(raiz.Em("outra\\foto.jpg"), "jpeg");
+    ASSERT_TRUE(CreateSymbolicLinkW(nWinTest::Largo(raiz.Em("capturas")).c_str(),
+                                    nWinTest::Largo(raiz.Em("outra")).c_str(),
+                                    SYMBOLIC_LINK_FLAG_DIRECTORY));
+    nPlatform::ApagarArvore(raiz.Em("capturas"));
+    EXPECT_FALSE(nPlatform::PastaExiste(raiz.Em("capturas")));
+    EXPECT_EQ(nWinTest::LerBytes(raiz.Em("outra\\foto.jpg")), "jpeg");
 }
