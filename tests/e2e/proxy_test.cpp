@@ -346,6 +346,26 @@ TEST_F(ProxyComSenha, TheRequestPageWindowAsksTheSameAndLoads) {
     EXPECT_EQ(cliente.EsperarFim(), 0);
 }
 
+// The bound on the first load measures the service, not the user: a question for the password
+// left open for longer than the bound (shortened here) is no silent service.
+TEST_F(ProxyComSenha, AQuestionLeftOpenLongerThanTheBoundOnTheLoadOffersNothing) {
+    setenv("ORVANE_LIMITE_CARGA_S", "2", 1);
+    TProxyGravador proxy(FDemo->Url(), TExigencia{true, kUsuario, kSenha, "Rede da empresa"});
+    auto& cliente = IniciarAtras(proxy.Url(), Servico());
+    unsetenv("ORVANE_LIMITE_CARGA_S");
+    std::string texto;
+    auto caixa = Pergunta(texto);
+    ASSERT_TRUE(caixa) << "no question for the proxy's password";
+    // The user takes a while to find the password.
+    std::this_thread::sleep_for(5s);
+    Responder(*caixa, kUsuario, kSenha);
+    ASSERT_NE(EsperarChatCarregado(cliente), 0u);
+    EXPECT_FALSE(nX::EsperarOutraJanela(FPid, TituloChat(), 4s))
+        << "an offer for a page that loaded";
+    nX::Fechar(FJanela);
+    EXPECT_EQ(cliente.EsperarFim(), 0);
+}
+
 TEST_F(ProxyComSenha, RefusedOrCancelledEndsInTheOfferOfTheDefaultBrowser) {
     struct TCaso {
         const char* nome;

@@ -153,7 +153,7 @@ TnFrmChatOrvaneClient::TnFrmChatOrvaneClient(QWidget* parent)
     Timer1->setInterval(500);
     connect(Timer1, &QTimer::timeout, this, &TnFrmChatOrvaneClient::Timer1Timer);
     // The loading picture never stays for good: a load that does not end counts as failed.
-    FLimiteCarga = nJanelaEngine::CriarLimiteCarga(this);
+    FLimiteCarga = std::make_unique<nJanelaEngine::TnLimiteCarga>(this);
 }
 
 TnFrmChatOrvaneClient::~TnFrmChatOrvaneClient() {
@@ -317,7 +317,7 @@ void TnFrmChatOrvaneClient::DoLoadEnd(QEvent*) {
     if (FChromiumWindow == nullptr || FFechamentoAceito)
         return;
     FPaginaPerdida = false;
-    FLimiteCarga->stop();
+    FLimiteCarga->Parar();
     FChromiumWindow->show();
     FChromiumWindow->raise();
     FRegraRemetente.CargaTerminou(FChromiumWindow->MainFrameUrl().toEncoded().toStdString());
@@ -374,7 +374,7 @@ void TnFrmChatOrvaneClient::DoFimRenderer(QEvent*) {
         FRecarregouAposFalha = true;
         FChromiumWindow->SetDefaultUrl(MontarUrl(true));
         FChromiumWindow->Reload();
-        FLimiteCarga->start();
+        FLimiteCarga->Iniciar();
         return;
     }
     QCoreApplication::postEvent(this, new QEvent(EventoLoadError));
@@ -386,7 +386,7 @@ void TnFrmChatOrvaneClient::RecuperarPaginaPerdida() {
         return;
     FChromiumWindow->SetDefaultUrl(MontarUrl(true));
     FChromiumWindow->Reload();
-    FLimiteCarga->start();
+    FLimiteCarga->Iniciar();
 }
 
 void TnFrmChatOrvaneClient::wbWebBrowser1NavigateError(QObject*, const QString&, const QString&,
@@ -434,7 +434,7 @@ void TnFrmChatOrvaneClient::FormCloseQuery(QObject*, bool& CanClose) {
     FProgressoUploads->Encerrar(TnProgressoUploads::KArquivo);
     FProgressoUploads->Encerrar(TnProgressoUploads::KScreenshot);
     Timer1->stop();
-    FLimiteCarga->stop();
+    FLimiteCarga->Parar();
     // Only removed, never made here: a link in the folder's place goes, what it leads to stays.
     TnOrvaneUtils::DeleteFolder(TnOrvaneUtils::PegarCaminhoDiretorio("temp\\orvane_screenshots\\"),
                                 reinterpret_cast<void*>(winId()));
@@ -469,7 +469,7 @@ void TnFrmChatOrvaneClient::changeEvent(QEvent* e) {
 
 void TnFrmChatOrvaneClient::Timer1Timer() {
     if (nJanelaEngine::TentarCriarBrowser(Timer1, FChromiumWindow))
-        FLimiteCarga->start();
+        FLimiteCarga->Iniciar();
 }
 
 void TnFrmChatOrvaneClient::nLabel1Click() {

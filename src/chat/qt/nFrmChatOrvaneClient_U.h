@@ -141,7 +141,7 @@ private:
     QLabel* img2 = nullptr;
     QTimer* Timer1 = nullptr;
     // Runs from the browser's creation (and from a reload of a lost page) to the load's end.
-    QTimer* FLimiteCarga = nullptr;
+    std::unique_ptr<nJanelaEngine::TnLimiteCarga> FLimiteCarga;
 
     bool FConfirmarSair = false;
     bool FFecharNoNavigateError = false;

@@ -35,7 +35,7 @@ TnFrmWebBrowserPadrao::TnFrmWebBrowserPadrao(QWidget* parent) : QWidget(parent) 
     Timer1->setInterval(500);
     connect(Timer1, &QTimer::timeout, this, &TnFrmWebBrowserPadrao::Timer1Timer);
     // "Aguarde..." never stays for good: a request page that does not load counts as failed.
-    FLimiteCarga = nJanelaEngine::CriarLimiteCarga(this);
+    FLimiteCarga = std::make_unique<nJanelaEngine::TnLimiteCarga>(this);
 
     FormCreate();
 }
@@ -125,13 +125,13 @@ void TnFrmWebBrowserPadrao::Timer1Timer() {
         QCoreApplication::postEvent(this, new QEvent(EventoLoadError));
         return;
     }
-    FLimiteCarga->start();
+    FLimiteCarga->Iniciar();
 }
 
 void TnFrmWebBrowserPadrao::OnLoadEnd(int) {
     if (FChromiumWindow->MainFrameUrl().scheme() != QStringLiteral("data")) {
         FPaginaCarregada = true;
-        FLimiteCarga->stop();
+        FLimiteCarga->Parar();
     }
     nJanelaEngine::DarTecladoAPagina(this, FChromiumWindow);
 }
@@ -177,7 +177,7 @@ void TnFrmWebBrowserPadrao::closeEvent(QCloseEvent* e) {
     // Final: later errors and page ends of this window show nothing.
     FFechada = true;
     Timer1->stop();
-    FLimiteCarga->stop();
+    FLimiteCarga->Parar();
     FChromiumWindow->CloseBrowser(true);
     QWidget::closeEvent(e);
 }

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
 class QLabel;
 class QTimer;
 class TChromiumWindow;
@@ -52,7 +54,7 @@ private:
     QLabel* FEspera = nullptr;
     QTimer* Timer1 = nullptr;
     // Runs from the browser's creation to the request page's load end.
-    QTimer* FLimiteCarga = nullptr;
+    std::unique_ptr<nJanelaEngine::TnLimiteCarga> FLimiteCarga;
     // One fallback box at a time, and none once the window is on its way out: several
     // frames may fail together.
     bool FTratandoErro = false;

@@ -33,14 +33,33 @@ bool TentarCriarBrowser(QTimer* _ATimer, TChromiumWindow* _AChrome) {
     return true;
 }
 
-QTimer* CriarLimiteCarga(QWidget* _AJanela) {
-    auto* limite = new QTimer(_AJanela);
-    limite->setSingleShot(true);
-    limite->setInterval(TnOrvaneUtils::SegundosLimiteCarga() * 1000);
-    QObject::connect(limite, &QTimer::timeout, _AJanela, [_AJanela] {
-        QCoreApplication::postEvent(_AJanela, new QEvent(KEventoLoadError));
-    });
-    return limite;
+TnLimiteCarga::TnLimiteCarga(QWidget* _AJanela)
+    : FJanela(_AJanela), FMs(TnOrvaneUtils::SegundosLimiteCarga() * 1000) {
+    FTimer.setSingleShot(true);
+    QObject::connect(&FTimer, &QTimer::timeout, &FTimer, [this] { Expirou(); });
+}
+
+void TnLimiteCarga::Iniciar() {
+    FEsperandoCaixa = false;
+    FTimer.start(FMs);
+}
+
+void TnLimiteCarga::Parar() {
+    FEsperandoCaixa = false;
+    FTimer.stop();
+}
+
+void TnLimiteCarga::Expirou() {
+    if (QApplication::activeModalWidget() != nullptr) {
+        FEsperandoCaixa = true;
+        FTimer.start(250);
+        return;
+    }
+    if (FEsperandoCaixa) {
+        Iniciar();
+        return;
+    }
+    QCoreApplication::postEvent(FJanela, new QEvent(KEventoLoadError));
 }
 
 void DarTecladoAPagina(QWidget* _AJanela, TChromiumWindow* _AChrome) {

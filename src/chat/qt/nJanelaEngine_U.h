@@ -1,12 +1,12 @@
 // What the two engine windows (the chat window and the service browser window) share: their
-// font, the private event of a load error, the timer step that creates the browser, and the
-// keyboard's way into the page.
+// font, the private event of a load error, the timer step that creates the browser, the bound
+// on a load and the keyboard's way into the page.
 #pragma once
 
 #include <QEvent>
 #include <QString>
+#include <QTimer>
 
-class QTimer;
 class QWidget;
 class TChromiumWindow;
 
@@ -28,11 +28,26 @@ void AplicarFonte(QWidget* _AJanela);
 // is not made yet). True once a browser exists.
 bool TentarCriarBrowser(QTimer* _ATimer, TChromiumWindow* _AChrome);
 
-// The bound on a page load the window waits for (SegundosLimiteCarga, read now): a single-shot
-// timer, owned by the window and not started, that posts a load error to the window when it
-// runs out, so that a service that takes the request and never answers gets the same offer as
-// one that cannot be reached. The window starts it with the load and stops it at its end.
-QTimer* CriarLimiteCarga(QWidget* _AJanela);
+// The bound on a page load the window waits for (SegundosLimiteCarga, read when it is made):
+// when it runs out it posts a load error to the window, so that a service that takes the
+// request and never answers gets the same offer as one that cannot be reached. The window
+// starts it with the load and stops it at the load's end. While a modal box is open (a page's
+// dialog, the question for a proxy's password) the load waits for the user, not for the
+// service: the bound runs out only once the box has gone, and then starts afresh.
+class TnLimiteCarga {
+public:
+    explicit TnLimiteCarga(QWidget* _AJanela);
+    void Iniciar();
+    void Parar();
+
+private:
+    void Expirou();
+
+    QWidget* FJanela;
+    QTimer FTimer;
+    int FMs;
+    bool FEsperandoCaixa = false;
+};
 
 // Gives the keyboard to the page of `_AChrome`, so that what the user types reaches the page
 // (its focused field, document.hasFocus()) without a click into it first. Only while
