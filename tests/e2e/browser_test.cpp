@@ -144,6 +144,23 @@ TEST_F(Navegador, LinksForANewWindowGoToTheDefaultBrowserWhenTheirSchemeIsAWebOr
     }
 }
 
+// A link over the system's limit for one program argument: the default browser cannot be
+// started, and the user is told so; the chat stays.
+TEST_F(Navegador, ALinkTheDefaultBrowserCannotTakeIsSaidInABoxAndTheChatStays) {
+    const std::string longo = FDemo->Url() + "/ajuda/artigo?q=" + std::string(140000, 'a');
+    const auto [x, y] = Link("longo", longo, {{"target", "_blank"}, {"text", "longo"}});
+    nX::Clicar(x, y);
+    auto caixa = OutraJanela();
+    ASSERT_TRUE(caixa) << "no box for a browser that could not be started";
+    EXPECT_EQ(caixa->titulo, TituloChat());
+    const std::string texto = nX::TextoDaCaixa(caixa->id);
+    EXPECT_TRUE(Contem(texto, "Não foi possível abrir o navegador padrão: Argument list too long"))
+        << texto;
+    ASSERT_TRUE(nX::Responder(caixa->id, "Return"));
+    EXPECT_TRUE(Cliente().Navegador().empty());
+    ChatContinua();
+}
+
 // A private Downloads folder: the user's folder settings say where it is.
 TOrvane::TPreparo PastaDownloads(std::filesystem::path* pasta) {
     return [pasta](const std::filesystem::path& programa) {
