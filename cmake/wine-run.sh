@@ -1,10 +1,17 @@
 #!/bin/sh
 # Runs a Windows program under Wine for CTest (the cross-compiling emulator).
-#   wine-run.sh PREFIX PROGRAM [ARGS...]
+#   wine-run.sh [--tela] PREFIX PROGRAM [ARGS...]
 # PREFIX is a Wine prefix of the build tree, created on first use; no display and no
 # Mono/Gecko installers are needed. Windows get Wine's null graphics driver, so tests that
-# create windows run headless as well.
+# create windows run headless as well. With --tela the prefix shows its windows on $DISPLAY
+# (the X11 driver) and reports Windows 10, for the Qt programs; WINEPATH then names the
+# folders of their DLLs.
 set -eu
+tela=0
+if [ "$1" = "--tela" ]; then
+    tela=1
+    shift
+fi
 prefix="$1"
 shift
 
@@ -31,7 +38,11 @@ mkdir -p "$(dirname "$prefix")"
     flock 9
     if [ ! -f "$prefix/.orvane-ready" ]; then
         "$wine" wineboot -i >/dev/null 2>&1 || true
-        "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
+        if [ "$tela" = 1 ]; then
+            "$wine" winecfg -v win10 >/dev/null 2>&1
+        else
+            "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
+        fi
         touch "$prefix/.orvane-ready"
     fi
 ) 9>"$prefix.lock"

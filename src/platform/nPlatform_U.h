@@ -187,6 +187,15 @@ bool EncerrarProcesso(long long pid);
 // The operating system's display name ("Windows 10", "Windows XP", "Debian GNU/Linux 12").
 std::string NomeSistemaOperacional();
 
+// Windows' own version numbers (major, minor, build), as the system reports them whatever the
+// executable's manifest claims; nullopt off Windows.
+struct TVersaoWindows {
+    unsigned major = 0;
+    unsigned minor = 0;
+    unsigned build = 0;
+};
+std::optional<TVersaoWindows> VersaoWindows();
+
 struct TFormatoData {
     std::string padraoDataCurta; // e.g. "dd/MM/yyyy" (letters d, M, y; the separator between)
     char separadorData = '/';

@@ -529,6 +529,10 @@ bool EncerrarProcesso(long long pid) {
     return pid > 0 && kill(static_cast<pid_t>(pid), SIGKILL) == 0;
 }
 
+std::optional<TVersaoWindows> VersaoWindows() {
+    return std::nullopt;
+}
+
 std::string NomeSistemaOperacional() {
     std::ifstream arquivo("/etc/os-release");
     std::string linha;

@@ -429,26 +429,43 @@ bool EncerrarProcesso(long long pid) {
     return encerrou;
 }
 
-std::string NomeSistemaOperacional() {
-    // GetVersionEx answers what the executable's manifest claims to support; RtlGetVersion
-    // answers the truth.
-    OSVERSIONINFOEXW v{};
+namespace {
+
+// GetVersionEx answers what the executable's manifest claims to support; RtlGetVersion
+// answers the truth.
+bool LerVersao(OSVERSIONINFOEXW& v) {
+    v = {};
     v.dwOSVersionInfoSize = sizeof(v);
     using TRtlGetVersion = LONG(WINAPI*)(OSVERSIONINFOEXW*);
-    bool obtido = false;
     if (HMODULE ntdll = GetModuleHandleW(L"ntdll.dll")) {
         auto rtlGetVersion = reinterpret_cast<TRtlGetVersion>(
             reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")));
-        obtido = rtlGetVersion != nullptr && rtlGetVersion(&v) == 0;
+        if (rtlGetVersion != nullptr && rtlGetVersion(&v) == 0) {
+            return true;
+        }
     }
-    if (!obtido) {
-        v = {};
-        v.dwOSVersionInfoSize = sizeof(v);
+    v = {};
+    v.dwOSVersionInfoSize = sizeof(v);
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-        if (!GetVersionExW(reinterpret_cast<OSVERSIONINFOW*>(&v)))
-            return "Windows";
+    return GetVersionExW(reinterpret_cast<OSVERSIONINFOW*>(&v)) != 0;
 #pragma GCC diagnostic pop
+}
+
+} // namespace
+
+std::optional<TVersaoWindows> VersaoWindows() {
+    OSVERSIONINFOEXW v;
+    if (!LerVersao(v)) {
+        return TVersaoWindows{};
+    }
+    return TVersaoWindows{v.dwMajorVersion, v.dwMinorVersion, v.dwBuildNumber};
+}
+
+std::string NomeSistemaOperacional() {
+    OSVERSIONINFOEXW v;
+    if (!LerVersao(v)) {
+        return "Windows";
     }
     SYSTEM_INFO si{};
     GetNativeSystemInfo(&si);

@@ -13,8 +13,46 @@ bool VersaoWindowsSuportada(const std::string& _ANomeSistema) {
     return nome.find("xp") == std::string::npos && nome.find("vista") == std::string::npos;
 }
 
+namespace {
+
+// Windows 10, version 1809: the oldest system Qt 6's DLLs load on.
+constexpr unsigned kBuildMinimo = 17763;
+
+std::string TextoRecusa(const char* _AMinimo) {
+    return std::string("Este aplicativo não pode ser executado pois necessita do ") + _AMinimo +
+           " ou superior.\r\nDeseja abrir o atendimento diretamente em seu navegador padrão?";
+}
+
+std::string TextoRecusaSistemaSemNumeros(const std::string& _ANomeSistema) {
+    return VersaoWindowsSuportada(_ANomeSistema) ? std::string() : TextoRecusa("Windows 7");
+}
+
+} // namespace
+
+std::string TextoRecusaSistema(const std::string& _ANomeSistema, unsigned _AMajor, unsigned _AMinor,
+                               unsigned _ABuild) {
+    if (!VersaoWindowsSuportada(_ANomeSistema)) {
+        return TextoRecusa("Windows 7");
+    }
+    if (_AMajor < 10) {
+        return TextoRecusa("Windows 10");
+    }
+    if (_AMajor == 10 && _AMinor == 0 && _ABuild < kBuildMinimo) {
+        return TextoRecusa("Windows 10 versão 1809");
+    }
+    return std::string();
+}
+
+std::string TextoRecusaSistema() {
+    const std::string nome = nPlatform::NomeSistemaOperacional();
+    if (const std::optional<nPlatform::TVersaoWindows> v = nPlatform::VersaoWindows()) {
+        return TextoRecusaSistema(nome, v->major, v->minor, v->build);
+    }
+    return TextoRecusaSistemaSemNumeros(nome);
+}
+
 bool VersaoWindowsSuportada() {
-    return VersaoWindowsSuportada(nPlatform::NomeSistemaOperacional());
+    return TextoRecusaSistema().empty();
 }
 
 std::string MontarUrlAtendimentoNoBrowser() {

@@ -2,11 +2,12 @@
 // screen capture and the open-file prompt.
 #include "support/nQtTeste_U.h"
 
-#include "support/qt/nCapturaTela_U.h"
 #include "support/nThreadHttpPost_U.h"
+#include "support/qt/nCapturaTela_U.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -14,6 +15,7 @@
 #include <QScreen>
 #include <QThread>
 
+#include <atomic>
 #include <stdexcept>
 #include <thread>
 
@@ -97,12 +99,23 @@ TEST(PromptOpenFile, AsksForAnExistingFileOfAnyNameAndReturnsItsPath) {
     QTemporaryDir pasta;
     const QString arquivo = pasta.path() + "/sem_extensao";
     QFile(arquivo).open(QIODevice::WriteOnly);
+    const QString tituloEsperado = QStringLiteral("Selecione um arquivo para enviar ao atendente");
     struct Case {
         bool aceitar;
-        std::string esperado;
+        std::string esperado; // the path in the system's own form
     };
-    for (const Case& c : {Case{true, arquivo.toStdString()}, Case{false, ""}}) {
+    for (const Case& c :
+         {Case{true, QDir::toNativeSeparators(arquivo).toStdString()}, Case{false, ""}}) {
         SCOPED_TRACE(c.aceitar);
+#ifdef _WIN32
+        // The system's own dialog, answered through its controls.
+        std::atomic<bool> visto{false};
+        std::thread resposta = nQtTeste::ResponderDialogoNativo(
+            tituloEsperado, c.aceitar ? QDir::toNativeSeparators(arquivo) : QString(), visto);
+        EXPECT_EQ(TnOrvaneUtils::PromptOpenFile({"pdf", "png"}), c.esperado);
+        resposta.join();
+        EXPECT_TRUE(visto) << "no dialog titled as the prompt";
+#else
         QString titulo, sufixo;
         QStringList filtros;
         QFileDialog::FileMode modo = QFileDialog::AnyFile;
@@ -125,12 +138,13 @@ TEST(PromptOpenFile, AsksForAnExistingFileOfAnyNameAndReturnsItsPath) {
             }
         });
         EXPECT_EQ(TnOrvaneUtils::PromptOpenFile({"pdf", "png"}), c.esperado);
-        EXPECT_EQ(titulo, QStringLiteral("Selecione um arquivo para enviar ao atendente"));
+        EXPECT_EQ(titulo, tituloEsperado);
         // One filter that lets every file through, names without a dot included.
         EXPECT_EQ(filtros, QStringList{QStringLiteral("All files (*)")});
         EXPECT_TRUE(sufixo.isEmpty());
         EXPECT_EQ(modo, QFileDialog::ExistingFile);
         EXPECT_EQ(aceite, QFileDialog::AcceptOpen);
+#endif
     }
 }
 

@@ -1,14 +1,13 @@
 // The rounded panel's painting rules, read back from rendered pixels, and the scroll box
 // that hands the keyboard focus on.
-#include "support/qt/nPanel_U.h"
 #include "support/nQtTeste_U.h"
+#include "support/qt/nPanel_U.h"
 #include "support/qt/nScrollBox_U.h"
 
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
 #include <QPainter>
-#include <QProcess>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -133,25 +132,6 @@ TEST(TnPanel, LegendaLongaEmUmaLinhaEMudancaRepintaNaHora) {
     t.painel->SetBorderColor(t.painel->BorderColor());
     EXPECT_EQ(pinturas, 2);
 }
-
-namespace {
-
-// Holds Shift on the X server for real, as the scroll box reads the key state of the moment.
-struct TnShift {
-    explicit TnShift(bool segurar) : FSegurar(segurar) {
-        if (FSegurar) {
-            QProcess::execute("xdotool", {"keydown", "shift"});
-        }
-    }
-    ~TnShift() {
-        if (FSegurar) {
-            QProcess::execute("xdotool", {"keyup", "shift"});
-        }
-    }
-    bool FSegurar;
-};
-
-} // namespace
 
 TEST(TnScrollBox, PassaOFocoAdianteOuParaTrasComShift) {
     App();

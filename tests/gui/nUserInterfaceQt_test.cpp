@@ -65,7 +65,8 @@ TEST_F(UserInterfaceQtTest, MessageBoxesHaveTheTitleTheTextAndOneOk) {
     }
 }
 
-// What the user meets in the open dialog, looked at in a folder holding an executable and
+#ifndef _WIN32
+// What the user meets in the toolkit's open dialog, looked at in a folder holding an executable and
 // another file; then the user types the executable's path and opens it, or cancels.
 struct TnVistaDialogo {
     QString titulo, sufixo;
@@ -123,27 +124,41 @@ void ResponderDialogoArquivo(const QString& _APasta, bool _AAceitar, TnVistaDial
         return nullptr;
     });
 }
+#endif
 
 TEST_F(UserInterfaceQtTest, OpenDialogShowsExecutablesAndReturnsTheChoice) {
     QTemporaryDir pasta;
     for (const char* nome : {"vncserver.exe", "leiame.txt"}) {
         std::ofstream(pasta.filePath(QString::fromLatin1(nome)).toStdString()) << "x";
     }
+    const QString titulo = QStringLiteral("Selecione o executável do software \"Real VNC\"");
+    const QString exe = QDir::toNativeSeparators(pasta.filePath(QStringLiteral("vncserver.exe")));
     for (bool aceitar : {true, false}) {
         SCOPED_TRACE(aceitar ? "opened" : "cancelled");
+#ifdef _WIN32
+        // The system's own dialog, answered through its controls; the choice comes back in the
+        // system's form of a path.
+        std::atomic<bool> visto{false};
+        std::thread resposta =
+            nQtTeste::ResponderDialogoNativo(titulo, aceitar ? exe : QString(), visto);
+        const std::string escolhido =
+            nUserInterface::UserInterface().AbrirArquivo(titulo.toStdString(), ".exe", "exe");
+        resposta.join();
+        EXPECT_TRUE(visto) << "no dialog titled as asked";
+#else
         TnVistaDialogo vista;
         ResponderDialogoArquivo(pasta.path(), aceitar, vista);
-        const std::string escolhido = nUserInterface::UserInterface().AbrirArquivo(
-            "Selecione o executável do software \"Real VNC\"", ".exe", "exe");
-        EXPECT_EQ(vista.titulo, QStringLiteral("Selecione o executável do software \"Real VNC\""));
+        const std::string escolhido =
+            nUserInterface::UserInterface().AbrirArquivo(titulo.toStdString(), ".exe", "exe");
+        EXPECT_EQ(vista.titulo, titulo);
         EXPECT_EQ(vista.filtros, QStringList{QStringLiteral(".exe (*.exe)")});
         EXPECT_EQ(vista.sufixo, QStringLiteral("exe"));
         EXPECT_TRUE(vista.abrir);
         EXPECT_TRUE(vista.existente);
         EXPECT_TRUE(vista.exeListado);
         EXPECT_FALSE(vista.txtListado);
-        EXPECT_EQ(escolhido,
-                  aceitar ? pasta.filePath(QStringLiteral("vncserver.exe")).toStdString() : "");
+#endif
+        EXPECT_EQ(escolhido, aceitar ? exe.toStdString() : "");
     }
 }
 

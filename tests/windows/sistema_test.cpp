@@ -23,7 +23,11 @@ TEST(Sistema, OperatingSystemNameIsOneTheStartupCheckAccepts) {
                              "Windows Server 2012 R2",
                              "Windows Server 2016"};
     EXPECT_NE(std::find(std::begin(aceitos), std::end(aceitos), nome), std::end(aceitos)) << nome;
-    EXPECT_TRUE(TnOrvaneUtils::VersaoWindowsSuportada());
+    EXPECT_TRUE(TnOrvaneUtils::VersaoWindowsSuportada(nome));
+    const std::optional<nPlatform::TVersaoWindows> v = nPlatform::VersaoWindows();
+    ASSERT_TRUE(v);
+    EXPECT_GE(v->major, 6u);
+    EXPECT_GT(v->build, 0u);
 }
 
 // What the Qt layer asks of the system when it starts the engine and offers a file.
@@ -42,7 +46,8 @@ TEST(NomeSistemaFilho, Registra) {
     wchar_t saida[MAX_PATH];
     if (GetEnvironmentVariableW(kVariavelSaida, saida, MAX_PATH) == 0)
         GTEST_SKIP() << "started by the test below only";
-    nWinTest::GravarBytes(nWinTest::Estreito(saida), nPlatform::NomeSistemaOperacional());
+    nWinTest::GravarBytes(nWinTest::Estreito(saida), nPlatform::NomeSistemaOperacional() + "\n" +
+                                                         TnOrvaneUtils::TextoRecusaSistema());
 }
 
 TEST(Sistema, OperatingSystemNameOfEachReleaseWinePretendsToBe) {
@@ -54,20 +59,21 @@ TEST(Sistema, OperatingSystemNameOfEachReleaseWinePretendsToBe) {
     struct Case {
         const wchar_t* versaoWine;
         const char* nome;
-        bool suportado;
+        bool suportado;   // by the display name alone
+        const char* pede; // the system the refusal asks for; empty: none
     };
     const Case casos[] = {
-        {L"win2k", "Windows 2000", true},
-        {L"winxp", "Windows XP", false},
-        {L"winxp64", "Windows XP", false},
-        {L"win2003", "Windows Server 2003", true},
-        {L"vista", "Windows Vista", false},
-        {L"win2008", "Windows Server 2008", true},
+        {L"win2k", "Windows 2000", true, "Windows 10"},
+        {L"winxp", "Windows XP", false, "Windows 7"},
+        {L"winxp64", "Windows XP", false, "Windows 7"},
+        {L"win2003", "Windows Server 2003", true, "Windows 10"},
+        {L"vista", "Windows Vista", false, "Windows 7"},
+        {L"win2008", "Windows Server 2008", true, "Windows 10"},
         // 6.1 is left out: Wine 8 gives its "win7" setting the server product type and
         // "win2008r2" the workstation one. The prefix's own default is Windows 7 (above).
-        {L"win8", "Windows 8", true},
-        {L"win81", "Windows 8.1", true},
-        {L"win10", "Windows 10", true},
+        {L"win8", "Windows 8", true, "Windows 10"},
+        {L"win81", "Windows 8.1", true, "Windows 10"},
+        {L"win10", "Windows 10", true, ""},
     };
     for (const Case& c : casos) {
         SCOPED_TRACE(nWinTest::Estreito(c.versaoWine));
@@ -86,9 +92,18 @@ TEST(Sistema, OperatingSystemNameOfEachReleaseWinePretendsToBe) {
                                     {std::wstring(kVariavelSaida) + L"=" + nWinTest::Largo(saida)});
         RegDeleteTreeW(HKEY_CURRENT_USER, chave.c_str());
         ASSERT_EQ(codigo, 0);
-        const std::string nome = nWinTest::LerBytes(saida);
+        const std::string lido = nWinTest::LerBytes(saida);
+        const std::string nome = lido.substr(0, lido.find('\n'));
+        const std::string recusa = lido.substr(nome.size() + 1);
         EXPECT_EQ(nome, c.nome);
         EXPECT_EQ(TnOrvaneUtils::VersaoWindowsSuportada(nome), c.suportado);
+        if (*c.pede == '\0') {
+            EXPECT_EQ(recusa, "");
+        } else {
+            EXPECT_NE(recusa.find(std::string("necessita do ") + c.pede + " ou superior"),
+                      std::string::npos)
+                << recusa;
+        }
     }
 }
 

@@ -224,14 +224,26 @@ TnArquivosEngine TCefApplication::LocalizarArquivosEngine(const QString& framewo
 
     // A folder of ours that holds the piece wins; otherwise what the environment already
     // names, otherwise Qt's own install.
+    // Where each piece was looked for, in order, for the box that reports it missing.
+    const auto falta = [&r](const QString& arquivo, QStringList pastas) {
+        pastas.removeAll(QString());
+        for (QString& p : pastas) {
+            p = QDir::toNativeSeparators(QDir::cleanPath(p));
+        }
+        pastas.removeDuplicates();
+        r.faltando << arquivo + QStringLiteral(", procurado em ") +
+                          pastas.join(QStringLiteral(" e em "));
+    };
     const QString processoNosso = QDir(frameworkDir).filePath(nomeProcesso);
+    QString pastaProcesso;
     if (!frameworkDir.isEmpty() && QFileInfo(processoNosso).isFile()) {
         r.processo = processoNosso;
     } else if (qEnvironmentVariableIsSet("QTWEBENGINEPROCESS_PATH")) {
         r.processo = qEnvironmentVariable("QTWEBENGINEPROCESS_PATH");
+        pastaProcesso = QFileInfo(r.processo).path();
     } else {
-        r.processo =
-            QDir(QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath)).filePath(nomeProcesso);
+        pastaProcesso = QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath);
+        r.processo = QDir(pastaProcesso).filePath(nomeProcesso);
     }
 
     if (!resourcesDir.isEmpty() &&
@@ -262,17 +274,17 @@ TnArquivosEngine TCefApplication::LocalizarArquivosEngine(const QString& framewo
         r.modulo = QDir(QCoreApplication::applicationDirPath())
                        .filePath(QStringLiteral(ORVANE_ENGINE_MODULO));
         if (!QFileInfo(r.modulo).isFile()) {
-            r.faltando << QDir::toNativeSeparators(r.modulo);
+            falta(QStringLiteral(ORVANE_ENGINE_MODULO), {QCoreApplication::applicationDirPath()});
         }
     }
     if (!QFileInfo(r.processo).isFile()) {
-        r.faltando << QDir::toNativeSeparators(r.processo);
+        falta(nomeProcesso, {frameworkDir, pastaProcesso});
     }
     if (!QFileInfo(QDir(r.recursos).filePath(recursoPrincipal)).isFile()) {
-        r.faltando << QDir::toNativeSeparators(QDir(r.recursos).filePath(recursoPrincipal));
+        falta(recursoPrincipal, {resourcesDir, r.recursos});
     }
     if (!temLocales(r.locales)) {
-        r.faltando << QDir::toNativeSeparators(QDir(r.locales).filePath(QStringLiteral("*.pak")));
+        falta(QStringLiteral("*.pak"), {localesDir, r.locales});
     }
     return r;
 }

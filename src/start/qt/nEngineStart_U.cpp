@@ -29,14 +29,11 @@ std::atomic<TnRelogio::rep> gUltimaJanelaFechada{0};
 namespace TnOrvaneUtils {
 
 bool ValidarVersaoWindows() {
-    if (VersaoWindowsSuportada()) {
+    const std::string recusa = TextoRecusaSistema();
+    if (recusa.empty()) {
         return true;
     }
-    const int resposta = MensagemSimNao(
-        QStringLiteral("Este aplicativo não pode ser executado pois necessita do Windows 7 ou "
-                       "superior.\r\nDeseja abrir o atendimento diretamente em seu navegador "
-                       "padrão?"),
-        mtWarning);
+    const int resposta = MensagemSimNao(QString::fromStdString(recusa), mtWarning);
     if (resposta == mrYes) {
         AbrirAtendimentoNoBrowser();
     }

@@ -1,11 +1,14 @@
 // Shared pieces of the gui tests: the one QApplication, a started engine with the page
 // extension, waiting on the event loop, answering a modal box, a loopback HTTP peer and a
-// default browser that records what it was asked to open.
+// default browser that records what it was asked to open. The Windows build (under Wine, no
+// engine) has the first four.
 #pragma once
 
 #include "platform/qt/nChromium_U.h"
 
+#ifndef _WIN32
 #include <httplib.h>
+#endif
 
 #include <QAccessible>
 #include <QApplication>
@@ -14,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -27,10 +31,14 @@
 #include <string>
 #include <thread>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 namespace nQtTeste {
 
@@ -145,6 +153,84 @@ inline QAbstractButton* BotaoComTexto(QWidget* w, const QString& texto) {
     return nullptr;
 }
 
+// Holds Shift down for real while it lives, as a user does (the keyboard state of the moment is
+// what the toolkit reads).
+struct TnShift {
+    explicit TnShift(bool segurar) : FSegurar(segurar) { Tecla(true); }
+    ~TnShift() { Tecla(false); }
+    TnShift(const TnShift&) = delete;
+    TnShift& operator=(const TnShift&) = delete;
+
+private:
+    void Tecla(bool descer) {
+        if (!FSegurar) {
+            return;
+        }
+#ifdef _WIN32
+        // Wine's X11 driver takes the modifiers from the X server's keyboard state: the key goes
+        // down there, through Wine's way of starting a program of the host.
+        QProcess::execute(QStringLiteral("start"),
+                          {QStringLiteral("/wait"), QStringLiteral("/unix"),
+                           QStringLiteral("/usr/bin/xdotool"),
+                           descer ? QStringLiteral("keydown") : QStringLiteral("keyup"),
+                           QStringLiteral("shift")});
+        for (int i = 0; i < 100 && ((GetKeyState(VK_SHIFT) & 0x8000) != 0) != descer; ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+#else
+        QProcess::execute(QStringLiteral("xdotool"),
+                          {descer ? QStringLiteral("keydown") : QStringLiteral("keyup"),
+                           QStringLiteral("shift")});
+#endif
+    }
+    bool FSegurar;
+};
+
+#ifdef _WIN32
+// Answers the system's own file dialog titled `titulo` (the toolkit shows the native one on
+// Windows) as a user does: types `caminho` into its name field and opens it, or cancels when
+// `caminho` is empty. Runs beside the dialog's modal loop; join the thread once it is answered.
+// `visto` tells whether such a dialog came.
+inline std::thread ResponderDialogoNativo(const QString& titulo, const QString& caminho,
+                                          std::atomic<bool>& visto) {
+    return std::thread([titulo = titulo.toStdWString(), caminho = caminho.toStdWString(), &visto] {
+        HWND dialogo = nullptr;
+        for (int i = 0; i < 600 && dialogo == nullptr; ++i) {
+            dialogo = FindWindowW(L"#32770", titulo.c_str());
+            if (dialogo == nullptr) {
+                Sleep(50);
+            }
+        }
+        if (dialogo == nullptr) {
+            return;
+        }
+        visto = true;
+        if (caminho.empty()) {
+            PostMessageW(dialogo, WM_COMMAND, IDCANCEL, 0);
+            return;
+        }
+        HWND nome = nullptr;
+        EnumChildWindows(
+            dialogo,
+            [](HWND filho, LPARAM achado) -> BOOL {
+                wchar_t classe[32] = {};
+                GetClassNameW(filho, classe, 32);
+                if (lstrcmpiW(classe, L"Edit") == 0 && IsWindowVisible(filho)) {
+                    *reinterpret_cast<HWND*>(achado) = filho;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&nome));
+        if (nome != nullptr) {
+            SendMessageW(nome, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(caminho.c_str()));
+        }
+        PostMessageW(dialogo, WM_COMMAND, IDOK, 0);
+    });
+}
+#endif
+
+#ifndef _WIN32
 // An HTTP peer on 127.0.0.1 with a random port serving fixed pages.
 class TnServidorTeste {
 public:
@@ -300,5 +386,6 @@ inline int PortaRecusada() {
     ::close(s);
     return ntohs(a.sin_port);
 }
+#endif
 
 } // namespace nQtTeste
