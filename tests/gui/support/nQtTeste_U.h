@@ -194,38 +194,41 @@ private:
 inline std::thread ResponderDialogoNativo(const QString& titulo, const QString& caminho,
                                           std::atomic<bool>& visto) {
     return std::thread([titulo = titulo.toStdWString(), caminho = caminho.toStdWString(), &visto] {
-        HWND dialogo = nullptr;
-        for (int i = 0; i < 600 && dialogo == nullptr; ++i) {
-            dialogo = FindWindowW(L"#32770", titulo.c_str());
-            if (dialogo == nullptr) {
-                Sleep(50);
-            }
-        }
-        if (dialogo == nullptr) {
-            return;
-        }
-        visto = true;
-        if (caminho.empty()) {
-            PostMessageW(dialogo, WM_COMMAND, IDCANCEL, 0);
-            return;
-        }
-        HWND nome = nullptr;
-        EnumChildWindows(
-            dialogo,
-            [](HWND filho, LPARAM achado) -> BOOL {
-                wchar_t classe[32] = {};
-                GetClassNameW(filho, classe, 32);
-                if (lstrcmpiW(classe, L"Edit") == 0 && IsWindowVisible(filho)) {
-                    *reinterpret_cast<HWND*>(achado) = filho;
-                    return FALSE;
+        // Answered once it is shown, and again while it stays: a dialog still setting itself
+        // up may let an early answer go.
+        for (int i = 0; i < 600; ++i) {
+            HWND dialogo = FindWindowW(L"#32770", titulo.c_str());
+            if (dialogo == nullptr || !IsWindowVisible(dialogo)) {
+                if (visto && dialogo == nullptr) {
+                    return;
                 }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&nome));
-        if (nome != nullptr) {
-            SendMessageW(nome, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(caminho.c_str()));
+                Sleep(50);
+                continue;
+            }
+            visto = true;
+            if (caminho.empty()) {
+                PostMessageW(dialogo, WM_COMMAND, IDCANCEL, 0);
+            } else {
+                HWND nome = nullptr;
+                EnumChildWindows(
+                    dialogo,
+                    [](HWND filho, LPARAM achado) -> BOOL {
+                        wchar_t classe[32] = {};
+                        GetClassNameW(filho, classe, 32);
+                        if (lstrcmpiW(classe, L"Edit") == 0 && IsWindowVisible(filho)) {
+                            *reinterpret_cast<HWND*>(achado) = filho;
+                            return FALSE;
+                        }
+                        return TRUE;
+                    },
+                    reinterpret_cast<LPARAM>(&nome));
+                if (nome != nullptr) {
+                    SendMessageW(nome, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(caminho.c_str()));
+                }
+                PostMessageW(dialogo, WM_COMMAND, IDOK, 0);
+            }
+            Sleep(500);
         }
-        PostMessageW(dialogo, WM_COMMAND, IDOK, 0);
     });
 }
 #endif
