@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 using namespace nQtTeste;
@@ -151,6 +154,73 @@ TEST(Engine, CargasTerminadasEFalhasDoFramePrincipalEDeSubFrames) {
             EXPECT_FALSE(t.ev.erros[0].texto.isEmpty());
         }
     }
+}
+
+TEST(Engine, FramesQueVaoJuntosAoSitePedemASenhaUmaSoVez) {
+    Engine(); // the application, before the timer below
+    // The page itself is open; its two frames ask for a password at the same moment.
+    httplib::Server srv;
+    srv.set_keep_alive_max_count(1);
+    std::mutex trava;
+    std::vector<std::string> autorizados;
+    const std::string certo = httplib::make_basic_authentication_header("joana", "s3nha").second;
+    srv.Get(".*", [&](const httplib::Request& req, httplib::Response& res) {
+        if (req.path == "/p") {
+            res.set_content(R"(<html><body><iframe src="/f1"></iframe>)"
+                            R"(<iframe src="/f2"></iframe></body></html>)",
+                            "text/html");
+            return;
+        }
+        if (req.get_header_value("Authorization") != certo) {
+            res.status = 401;
+            res.set_header("WWW-Authenticate", "Basic realm=\"Atendimento\"");
+            return;
+        }
+        std::lock_guard<std::mutex> l(trava);
+        autorizados.push_back(req.path);
+        res.set_content("<html><body>ok</body></html>", "text/html");
+    });
+    const int porta = srv.bind_to_any_port("127.0.0.1");
+    std::thread servidor([&] { srv.listen_after_bind(); });
+    while (!srv.is_running()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    int caixas = 0;
+    QTimer responder;
+    QObject::connect(&responder, &QTimer::timeout, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible()) {
+            return;
+        }
+        ++caixas;
+        const auto campos = w->findChildren<QLineEdit*>();
+        ASSERT_EQ(campos.size(), 2);
+        EXPECT_EQ(campos[1]->echoMode(), QLineEdit::Password);
+        campos[0]->setText(QStringLiteral("joana"));
+        campos[1]->setText(QStringLiteral("s3nha"));
+        if (QAbstractButton* ok = BotaoComTexto(w, QStringLiteral("OK"))) {
+            // Later, so that a second request may come in while this box is open.
+            QTimer::singleShot(500, ok, &QAbstractButton::click);
+        }
+        responder.stop();
+        QTimer::singleShot(700, &responder, [&] { responder.start(); });
+    });
+    responder.start(50);
+    {
+        TnJanelaTeste t(QStringLiteral("http://127.0.0.1:%1/p").arg(porta));
+        ASSERT_TRUE(t.chrome->CreateBrowser());
+        EXPECT_TRUE(EsperarAte([&] {
+            std::lock_guard<std::mutex> l(trava);
+            return autorizados.size() >= 2;
+        }));
+        ASSERT_TRUE(EsperarAte([&] { return !t.ev.loadEnds.empty() || !t.ev.erros.empty(); }));
+        Processar(500);
+        EXPECT_EQ(caixas, 1);
+        EXPECT_EQ(t.ev.ordem, "E");
+    }
+    responder.stop();
+    srv.stop();
+    servidor.join();
 }
 
 TEST(Engine, SemEngineOuDepoisDeFecharNaoHaBrowserNemEventos) {

@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -384,7 +385,19 @@ private:
         bool conhecidasTentadas = false;
         bool deuCredenciais = false;
         int perguntas = 0;
+        // What was given last, and the requests it was given to.
         QString usuario;
+        QString senha;
+        QSet<QUrl> pedidos;
+
+        void Dar(const QUrl& pedido, const QString& u, const QString& s, QAuthenticator* a) {
+            deuCredenciais = true;
+            usuario = u;
+            senha = s;
+            pedidos.insert(pedido);
+            a->setUser(u);
+            a->setPassword(s);
+        }
     };
 
     static QString Chave(const nMotor::TnAlvoAutenticacao& alvo) {
@@ -392,9 +405,11 @@ private:
                alvo.host + u':' + QString::number(alvo.porta);
     }
 
-    // The engine asks again for the same proxy or site only when what it was given has been
-    // refused. Credentials known without asking go first, once; then the user is asked, at
-    // most KPerguntasCredenciais times; then the request goes without and its load fails.
+    // The engine asks again for a request only when what it was given has been refused; a
+    // request that asked while another one's question was open (the engine holds it until
+    // that is answered) gets the answer given. Credentials known without asking go first,
+    // once; then the user is asked, at most KPerguntasCredenciais times; then the request
+    // goes without and its load fails.
     void Autenticar(const QUrl& pedido, QAuthenticator* autenticador,
                     const nMotor::TnAlvoAutenticacao& alvo) {
         const QString chave = Chave(alvo);
@@ -405,16 +420,17 @@ private:
             return;
         }
         TnEstadoAutenticacao& estado = FAutenticacoes[chave];
+        if (estado.deuCredenciais && !estado.pedidos.contains(pedido)) {
+            estado.Dar(pedido, estado.usuario, estado.senha, autenticador);
+            return;
+        }
         const bool recusada = estado.deuCredenciais;
         if (!estado.conhecidasTentadas) {
             estado.conhecidasTentadas = true;
             QString usuario;
             QString senha;
             if (gCredenciais.conhecidas && gCredenciais.conhecidas(pedido, alvo, usuario, senha)) {
-                estado.deuCredenciais = true;
-                estado.usuario = usuario;
-                autenticador->setUser(usuario);
-                autenticador->setPassword(senha);
+                estado.Dar(pedido, usuario, senha, autenticador);
                 return;
             }
         }
@@ -434,10 +450,7 @@ private:
             Recusar(autenticador, alvo, recusada);
             return;
         }
-        depois.deuCredenciais = true;
-        depois.usuario = caixa.Usuario();
-        autenticador->setUser(caixa.Usuario());
-        autenticador->setPassword(caixa.Senha());
+        depois.Dar(pedido, caixa.Usuario(), caixa.Senha(), autenticador);
         if (gCredenciais.guardar) {
             gCredenciais.guardar(alvo, caixa.Usuario(), caixa.Senha());
         }
