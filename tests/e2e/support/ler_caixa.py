@@ -55,17 +55,20 @@ def porcento(no):
     return str(round((atual - minimo) * 100 / (maximo - minimo)))
 
 
+NOMES_DE_PAPEIS = {Atspi.Role.PUSH_BUTTON: "push button", Atspi.Role.PROGRESS_BAR: "progress bar",
+                   Atspi.Role.IMAGE: "image", Atspi.Role.ENTRY: "entry", Atspi.Role.LABEL: "label"}
+
+
 def arvore(no, saida, profundidade=0):
     if profundidade > 40:
         return
     try:
-        papel, nome, descricao = no.get_role_name(), no.get_name(), no.get_description()
+        # The same name for a role in every AT-SPI release (2.56 calls a push button "button").
+        papel = NOMES_DE_PAPEIS.get(no.get_role(), no.get_role_name())
+        nome, descricao = no.get_name(), no.get_description()
         estados = no.get_state_set()
     except Exception:
         return
-    # Newer AT-SPI (2.56, Debian 13) names the push button role "button".
-    if papel == "button":
-        papel = "push button"
     if nome or descricao or papel in ("progress bar", "image", "push button", "entry"):
         linha = [papel, nome or "", porcento(no), descricao or "",
                  "1" if estados.contains(Atspi.StateType.SHOWING) else "0",
