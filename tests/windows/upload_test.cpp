@@ -262,6 +262,37 @@ TEST_F(UploadWindows, OwnerGoneWhileTheServiceNeverAnswersAbandonsTheTransfer) {
     EXPECT_TRUE(peer.EsperarFechamento(0, 60000));
 }
 
+// A service that takes the upload and never answers (a dead link, a proxy that hangs): once
+// no byte has moved for the bound, shortened here through the environment, the upload fails
+// with libcurl's message, as on Linux.
+TEST_F(UploadWindows, AServiceThatNeverAnswersEndsTheUploadWithTheClientsMessage) {
+    const std::string caminho = Arquivo("mudo.bin", BytesBinarios(20000));
+    TPeerHttp peer([](const TPedidoHttp&) { return std::string(); }); // never answers
+    _putenv_s("ORVANE_LIMITE_UPLOAD_PARADO_S", "2");
+    auto fim = std::make_shared<std::promise<std::string>>();
+    auto t = std::make_unique<TThreadHttpPost>();
+    const std::string url = peer.Url("/arquivo/upload");
+    t->SetMetodo([url, caminho, fim]() -> std::string {
+        try {
+            SendPostData(url, caminho);
+            fim->set_value("");
+        } catch (const std::exception& e) {
+            fim->set_value(e.what());
+            throw;
+        }
+        return {};
+    });
+    t->Start();
+    auto resultado = fim->get_future();
+    const bool terminou = resultado.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    _putenv_s("ORVANE_LIMITE_UPLOAD_PARADO_S", "");
+    t.reset(); // abandons it when it still waits
+    ASSERT_TRUE(terminou) << "the upload waited for good";
+    const std::string erro = resultado.get();
+    EXPECT_EQ(erro.rfind("Timeout was reached", 0), 0u) << erro;
+    EXPECT_NE(erro.find("too slow"), std::string::npos) << erro;
+}
+
 TEST_F(UploadWindows, ClosingTheProgramDuringAnUploadEndsItAndTheConnection) {
     const std::string caminho = Arquivo("relatório.pdf", BytesBinarios(1000));
     HANDLE recebido = CreateEventW(nullptr, TRUE, FALSE, KEventoRecebido);
