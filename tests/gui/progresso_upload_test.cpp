@@ -141,21 +141,34 @@ protected:
             QStringLiteral("external.Notificar('%1')").arg(_ATexto));
     }
     // Asks for a file upload as the page does and picks the big file in the dialog.
+    // Answers the open-file dialog the command opens with the file, once it shows. Seen as it
+    // shows rather than looked for by a timer: on Qt 6.8 a timer started before the dialog's
+    // own event loop was seen not to run again until that loop ended.
     void EnviarArquivo() {
-        auto* espera = new QTimer;
-        espera->setInterval(50);
-        QObject::connect(espera, &QTimer::timeout, [this, espera] {
-            auto* dialogo = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (dialogo == nullptr || !dialogo->isVisible())
-                return;
-            espera->stop();
-            espera->deleteLater();
-            dialogo->selectFile(FArquivo);
-            static_cast<QDialog*>(dialogo)->accept();
-        });
-        espera->start();
+        new TnRespostaArquivo(FArquivo);
         Comando(QStringLiteral("FileUploadClient|pdf"));
     }
+    class TnRespostaArquivo : public QObject {
+    public:
+        explicit TnRespostaArquivo(QString arquivo) : FArquivo(std::move(arquivo)) {
+            qApp->installEventFilter(this);
+        }
+
+    protected:
+        bool eventFilter(QObject* o, QEvent* e) override {
+            auto* dialogo = qobject_cast<QFileDialog*>(o);
+            if (dialogo != nullptr && e->type() == QEvent::Show) {
+                qApp->removeEventFilter(this);
+                dialogo->selectFile(FArquivo);
+                QMetaObject::invokeMethod(dialogo, &QDialog::accept, Qt::QueuedConnection);
+                deleteLater();
+            }
+            return QObject::eventFilter(o, e);
+        }
+
+    private:
+        QString FArquivo;
+    };
     QProgressBar* Barra(TnProgressoUploads::TnTipo _ATipo) const {
         return FJanela->FProgressoUploads->Barra(_ATipo);
     }

@@ -96,12 +96,17 @@ void CriarContextoCompartilhado() {
     qInstallMessageHandler(anterior);
 }
 
-// Switches the window's composition to OpenGL, on the native window it was seen with, so that
-// the engine's view arriving next finds the window as it needs it. Made here, after the first
-// picture, the OpenGL set-up is not paid before the window is seen.
+// Readies the window's native window for OpenGL and, where the toolkit does not do it itself
+// when the view joins (before Qt 6.8), switches its composition to OpenGL on the native window
+// it was seen with, so that the engine's view arriving next finds the window as it needs it.
+// Made here, after the first picture, the OpenGL set-up is not paid before the window is seen.
 void ComporComOpenGL(QWidget* janela) {
-    if (!nComposicaoOpenGL::AindaSemOpenGL(janela) ||
-        !nVisualOpenGL::ProntaParaOpenGL(janela->windowHandle())) {
+    QWindow* nativa = janela->windowHandle();
+    if (nativa == nullptr) {
+        return;
+    }
+    const bool semTroca = nComposicaoOpenGL::SemTrocaAFazer(janela);
+    if (!nVisualOpenGL::ProntaParaOpenGL(nativa) || semTroca) {
         return;
     }
     nComposicaoOpenGL::ComporComOpenGL(janela);

@@ -7,10 +7,10 @@
 
 namespace nComposicaoOpenGL {
 
-bool AindaSemOpenGL(QWidget* janela) {
+bool SemTrocaAFazer(QWidget* janela) {
     QBackingStore* store = janela->backingStore();
-    return janela->windowHandle() != nullptr && store != nullptr && store->handle() != nullptr &&
-           store->handle()->rhi() == nullptr;
+    return janela->windowHandle() == nullptr || store == nullptr || store->handle() == nullptr ||
+           store->handle()->rhi() != nullptr;
 }
 
 void ComporComOpenGL(QWidget* janela) {

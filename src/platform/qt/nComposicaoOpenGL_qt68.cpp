@@ -1,24 +1,14 @@
-// Qt 6.8 and later: the backing store makes a graphics set-up per native window it flushes.
+// Qt 6.8 and later: a window whose native window serves OpenGL switches its composition to
+// OpenGL by itself, on that same native window, when the engine's view joins it. Nothing is
+// done ahead of it, and nothing of Qt's private interface is needed.
 #include "platform/qt/nComposicaoOpenGL_U.h"
-
-#include <QBackingStore>
-#include <QWidget>
-#include <QWindow>
-#include <qpa/qplatformbackingstore.h>
 
 namespace nComposicaoOpenGL {
 
-bool AindaSemOpenGL(QWidget* janela) {
-    QWindow* nativa = janela->windowHandle();
-    QBackingStore* store = janela->backingStore();
-    return nativa != nullptr && store != nullptr && store->handle() != nullptr &&
-           store->handle()->rhi(nativa) == nullptr;
+bool SemTrocaAFazer(QWidget*) {
+    return true;
 }
 
-void ComporComOpenGL(QWidget* janela) {
-    janela->backingStore()->handle()->createRhi(
-        janela->windowHandle(),
-        QPlatformBackingStoreRhiConfig(QPlatformBackingStoreRhiConfig::OpenGL));
-}
+void ComporComOpenGL(QWidget*) {}
 
 } // namespace nComposicaoOpenGL
