@@ -4,10 +4,12 @@
 // is looked at; and every answer the window hands to the page (an uploaded file's address,
 // what the attendant's tool reported) goes only to a main frame of the service's origins.
 //
-// The allowed origins are the service's root and chat address, plus the origin the chat
-// address led to when its first load ended (the service may redirect it, e.g. to a sign-on
-// host). A main-frame message from an origin not (yet) known that arrives before that first
-// load end is held until then and judged with the final list.
+// The allowed origins are the service's root and chat address, plus the origin the service's
+// HTTP redirects of the chat address led to when its first load ended (e.g. a sign-on host).
+// A navigation the page starts itself (a script's redirect) never widens the list: the window
+// then hands an empty address to CargaTerminou. A main-frame message from an origin not (yet)
+// known that arrives before that first load end is held until then and judged with the final
+// list.
 #pragma once
 
 #include "chat/nPageCommands_U.h"
@@ -44,8 +46,9 @@ public:
     // is no Notificar call with a text carries no command and reaches nothing.
     TnVeredito Receber(const TnMensagemPagina& _AMensagem);
 
-    // The main frame finished a load showing `_AUrlAtual`. The first time, that origin is
-    // allowed too and the held messages are judged in their order of arrival.
+    // The main frame finished a load; `_AUrlAtual` is where the client's own navigation led,
+    // empty when the page navigated itself. The first time, that origin is allowed too and
+    // the held messages are judged in their order of arrival.
     void CargaTerminou(std::string_view _AUrlAtual);
 
     // Whether an answer may go to the main frame now showing `_AUrlPrincipal`; logs it

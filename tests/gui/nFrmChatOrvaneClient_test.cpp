@@ -267,13 +267,17 @@ TEST_F(ChatWindow, ThePagesQuestionsArePlainTextCutToAReadableLength) {
 }
 
 TEST_F(ChatWindow, CommandsRunOnlyFromTheServicesOwnMainFrame) {
+    // How the chat address leads to the other origin's page.
+    enum TnDesvio { KRedirecionamentoHttp, KScriptAposCarga, KScriptDuranteCarga };
     struct Case {
         const char* nome;
-        bool redirecionarHttp; // the service sends the chat address elsewhere
+        TnDesvio desvio;
         bool aceito;
     };
-    for (const Case c : {Case{"redirected by the service", true, true},
-                         Case{"page navigated to a foreign origin", false, false}}) {
+    for (const Case c :
+         {Case{"redirected by the service", KRedirecionamentoHttp, true},
+          Case{"page navigated to a foreign origin", KScriptAposCarga, false},
+          Case{"page's script redirect before its load ended", KScriptDuranteCarga, false}}) {
         SCOPED_TRACE(c.nome);
         TnServidorTeste servico;
         TnServidorTeste estrangeiro; // "localhost" is another origin than 127.0.0.1
@@ -281,12 +285,21 @@ TEST_F(ChatWindow, CommandsRunOnlyFromTheServicesOwnMainFrame) {
         estrangeiro.Pagina("/chat", R"(<html><head><title>outro</title></head><body><script>
             external.Notificar("OnOpenCall"); document.title = "enviou";
             </script></body></html>)");
-        if (c.redirecionarHttp)
+        switch (c.desvio) {
+        case KRedirecionamentoHttp:
             servico.Redirecionar("/api/atendimentocliente", destino);
-        else
+            break;
+        case KScriptAposCarga:
             servico.Pagina("/api/atendimentocliente",
                            "<html><body><script>setTimeout(function() { location.href = '" +
                                destino + "'; }, 300);</script></body></html>");
+            break;
+        case KScriptDuranteCarga:
+            servico.Pagina("/api/atendimentocliente",
+                           "<html><head><script>location.replace('" + destino +
+                               "');</script></head><body></body></html>");
+            break;
+        }
         Abrir(servico.Raiz());
         ASSERT_TRUE(EsperarAte([&] { return TituloPagina() == QStringLiteral("enviou"); }));
         Processar(500);

@@ -183,7 +183,8 @@ void TnFrmChatOrvaneClient::Iniciar() {
     FChromiumWindow->SetDefaultUrl(url);
 
     // The service's own origins: the root's and the chat address's (the same unless the root
-    // is empty or odd); the one a redirect leads to is added at the first load end.
+    // is empty or odd); the one the service's HTTP redirects lead to is added at the first
+    // load end.
     FRegraRemetente.Iniciar({TnOrvaneUtils::AjustarUrlHttp(TnParserParameters::GetValue("Url", "")),
                              url.toStdString()});
 
@@ -320,7 +321,9 @@ void TnFrmChatOrvaneClient::DoLoadEnd(QEvent*) {
     FLimiteCarga->Parar();
     FChromiumWindow->show();
     FChromiumWindow->raise();
-    FRegraRemetente.CargaTerminou(FChromiumWindow->MainFrameUrl().toEncoded().toStdString());
+    // Only where the service's own HTTP redirects led: a page that navigated itself elsewhere
+    // before its load ended widens nothing.
+    FRegraRemetente.CargaTerminou(FChromiumWindow->UrlCargaPropria().toEncoded().toStdString());
     wbWebBrowser1NavigateComplete2(this, QString(), QString());
 }
 

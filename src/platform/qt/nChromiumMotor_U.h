@@ -84,6 +84,10 @@ public:
     // has ended.
     virtual void Recarregar(const QString& url) = 0;
     virtual QUrl Url() const = 0;
+    // The main frame's address at its last load end when the client's own navigation led
+    // there (the address it loaded and the HTTP redirects its server answered with); empty
+    // when a page started that navigation (a script's redirect, a link, a form).
+    virtual QUrl UrlCargaPropria() const = 0;
     // What a failed load of the main frame leaves: the client's own page with `texto` and a
     // "Tentar novamente" button (TnEventos::TentarNovamente), or a blank page when `texto` is
     // empty; never the engine's own error page.

@@ -573,6 +573,10 @@ QUrl TChromiumWindow::MainFrameUrl() const {
     return d->browser ? d->browser->Url() : QUrl();
 }
 
+QUrl TChromiumWindow::UrlCargaPropria() const {
+    return d->browser ? d->browser->UrlCargaPropria() : QUrl();
+}
+
 void TChromiumWindow::Repaint() {
     if (QWidget* view = View()) {
         view->repaint();

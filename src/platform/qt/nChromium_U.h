@@ -157,6 +157,10 @@ public:
     // result is not observed.
     void ExecuteJavaScriptMainFrame(const QString& code);
     QUrl MainFrameUrl() const;
+    // The main frame's address at its last load end when the client's own navigation led
+    // there: the address it loaded, or where the HTTP redirects of its server led it. Empty
+    // when the page started that navigation itself (a script's redirect, a link, a form).
+    QUrl UrlCargaPropria() const;
     void Repaint();
 
     // The engine's view, for tests and screenshots; null when there is no browser.

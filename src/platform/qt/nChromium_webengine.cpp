@@ -19,6 +19,7 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
 namespace {
@@ -154,6 +155,26 @@ const QUrl kEnderecoEspera(QStringLiteral("about:blank"));
 
 class TnBrowserWebEngine;
 
+// Who started the main frame's latest request. The client's own loads are typed navigations
+// with no initiator, and the HTTP redirects its server answers with keep that; whatever a page
+// or one of its frames starts (a script's redirect during the load included, which Chromium
+// also calls a redirect) carries the page's origin as its initiator and another type.
+class TnVigiaNavegacao : public QWebEngineUrlRequestInterceptor {
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    // Runs on the main thread, before the request goes out.
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame) {
+            FPropria = info.navigationType() == QWebEngineUrlRequestInfo::NavigationTypeTyped &&
+                       info.initiator().isEmpty();
+        }
+    }
+    bool Propria() const { return FPropria; }
+
+private:
+    bool FPropria = false;
+};
+
 // The object the private half of the extension talks to; one per browser.
 class TnPonteExtensao : public QObject {
     Q_OBJECT
@@ -193,6 +214,7 @@ public:
         }
     }
     QUrl Url() const override { return FPage ? FPage->url() : QUrl(); }
+    QUrl UrlCargaPropria() const override { return FUrlCargaPropria; }
     void DefinirPaginaDeErro(const QString& texto) override { FTextoErro = texto; }
     void PermitirSomSemGesto() override;
 
@@ -225,6 +247,9 @@ private:
     const nMotor::TnAjustes& FAjustes;
     QPointer<QWebEngineView> FView;
     QWebEnginePage* FPage = nullptr;
+    TnVigiaNavegacao* FVigiaNavegacao = nullptr;
+    // The address of the last load end, when the client's own navigation led there.
+    QUrl FUrlCargaPropria;
     TnPonteExtensao* FPonte = nullptr;
     nMotor::TnEventos* FEventos = nullptr;
     // Guards the answers of scripts run for this browser: they may come after Encerrar.
@@ -286,6 +311,8 @@ TnBrowserWebEngine::TnBrowserWebEngine(QWebEngineProfile* profile, const nMotor:
     view->hide();
     FView = view;
     FPage = page;
+    FVigiaNavegacao = new TnVigiaNavegacao(page);
+    page->setUrlRequestInterceptor(FVigiaNavegacao);
 
     // The engine's error page is in English and names the failed address in full, a token
     // included. It stays in place for what it tells (the private half below reads a failed
@@ -388,6 +415,7 @@ void TnBrowserWebEngine::Carregar(const QString& url, nMotor::TnEventos* eventos
             case QWebEngineLoadingInfo::LoadSucceededStatus:
                 FDocumentoCarregado = true;
                 if (!info.isErrorPage()) {
+                    FUrlCargaPropria = FVigiaNavegacao->Propria() ? info.url() : QUrl();
                     EmitirFimCarga(200);
                 }
                 break;
@@ -395,6 +423,7 @@ void TnBrowserWebEngine::Carregar(const QString& url, nMotor::TnEventos* eventos
                 FDocumentoCarregado = true;
                 // A page delivered with an HTTP error status is still a page that loaded.
                 if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) {
+                    FUrlCargaPropria = FVigiaNavegacao->Propria() ? info.url() : QUrl();
                     EmitirFimCarga(info.errorCode());
                 } else {
                     ReportarErro(info.errorCode(), info.errorString(), info.url().toString());
