@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -221,6 +223,76 @@ TEST(Engine, FramesQueVaoJuntosAoSitePedemASenhaUmaSoVez) {
     responder.stop();
     srv.stop();
     servidor.join();
+}
+
+// What a page sends its main frame to: web addresses only. The client's own resources (the
+// channel's script), local files and data pages stay out. (A blank page a page goes to
+// Chromium makes without asking; it takes the page's own origin and shows nothing.)
+TEST(Engine, OFramePrincipalSoVaiParaEnderecosDaWeb) {
+    TnServidorTeste srv;
+    srv.Pagina("/inicio", "<html><body>inicio</body></html>");
+    srv.Pagina("/outra", "<html><body>outra</body></html>");
+    struct Caso {
+        QString destino;
+        bool vai;
+    };
+    const std::vector<Caso> casos{
+        {QStringLiteral("qrc:/qtwebchannel/qwebchannel.js"), false},
+        {QStringLiteral("file:///etc/hostname"), false},
+        {QStringLiteral("data:text/html,dados"), false},
+        {srv.Url("/outra"), true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.destino.toStdString());
+        TnJanelaTeste t(srv.Url("/inicio"));
+        ASSERT_TRUE(t.chrome->CreateBrowser());
+        ASSERT_TRUE(EsperarAte([&] { return !t.ev.loadEnds.empty(); }));
+        t.chrome->ExecuteJavaScriptMainFrame(
+            QStringLiteral("location.href = '%1';").arg(c.destino));
+        Processar(1500);
+        EXPECT_EQ(t.chrome->MainFrameUrl().toString().toStdString(),
+                  (c.vai ? c.destino : srv.Url("/inicio")).toStdString());
+    }
+}
+
+// The name the save dialog proposes for a download: what the service sent, with control
+// characters (which could paint a terminal or hide an extension) made "_", and without the
+// leading dots that would save it as a hidden file.
+TEST(Engine, DownloadPropoeNomeSemControlesNemPontoInicial) {
+    TnServidorTeste srv;
+    srv.Pagina("/inicio", "<html><body>inicio</body></html>");
+    struct Caso {
+        std::string disposicao;
+        QString proposto;
+    };
+    const std::vector<Caso> casos{
+        {"filename*=UTF-8''a%01b%1B%5B31mc.txt", QStringLiteral("a_b_[31mc.txt")},
+        {"filename=\".bashrc\"", QStringLiteral("bashrc")},
+        {"filename*=UTF-8''..%E2%80%AEfdp.exe", QStringLiteral("_fdp.exe")},
+        {"filename=\"relatório final.pdf\"", QStringLiteral("relatório final.pdf")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.disposicao);
+        srv.Anexo("/anexo", "conteudo", c.disposicao);
+        TnJanelaTeste t(srv.Url("/inicio"));
+        ASSERT_TRUE(t.chrome->CreateBrowser());
+        ASSERT_TRUE(EsperarAte([&] { return !t.ev.loadEnds.empty(); }));
+        QString proposto;
+        bool visto = false;
+        ResponderProximoDialogo([&](QWidget* w) -> QAbstractButton* {
+            if (auto* d = qobject_cast<QFileDialog*>(w)) {
+                proposto = QFileInfo(d->selectedFiles().value(0)).fileName();
+                visto = true;
+                QMetaObject::invokeMethod(d, &QDialog::reject, Qt::QueuedConnection);
+            }
+            return nullptr;
+        });
+        t.chrome->ExecuteJavaScriptMainFrame(
+            QStringLiteral("location.href = '%1';").arg(srv.Url("/anexo")));
+        ASSERT_TRUE(EsperarAte([&] { return visto; })) << "no save dialog";
+        EXPECT_EQ(proposto.toStdString(), c.proposto.toStdString());
+        Processar(300);
+    }
 }
 
 TEST(Engine, SemEngineOuDepoisDeFecharNaoHaBrowserNemEventos) {

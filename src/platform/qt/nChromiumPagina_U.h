@@ -52,6 +52,11 @@ void DefinirCredenciais(const nMotor::TnCredenciaisRede& credenciais);
 // a failed load, whatever page the engine shows for it. Cleared when the next load starts.
 bool AutenticacaoRecusada(const QWebEnginePage* page);
 
+// The name the save dialog proposes for a download named `nome` by its server: control
+// characters (bidirectional ones included, which can hide a name's real extension) become
+// "_", and leading dots are dropped, so that nothing is saved as a hidden file unasked.
+QString NomePropostoDownload(const QString& nome);
+
 // Whether an address a page asks to open in a new window goes to the default browser:
 // http, https and mailto only.
 bool AbrirForaPermitido(const QUrl& url);

@@ -323,6 +323,16 @@ protected:
             }
             return false;
         }
+        // The main frame shows web pages: whatever a page, a link or a redirect leads it to is
+        // an http or https address. Only the client's own loads (typed: the waiting page, the
+        // page for a failed load) may put a blank or a data page there. (A page's own move to
+        // about:blank never comes here; that document takes the page's origin.)
+        if (isMainFrame && esquema != QLatin1String("http") && esquema != QLatin1String("https") &&
+            esquema != QLatin1String("chrome-error") &&
+            !(type == NavigationTypeTyped &&
+              (esquema == QLatin1String("data") || url == QUrl(QStringLiteral("about:blank"))))) {
+            return false;
+        }
         static const QStringList carregados{
             QStringLiteral("http"),       QStringLiteral("https"), QStringLiteral("data"),
             QStringLiteral("blob"),       QStringLiteral("about"), QStringLiteral("file"),
@@ -734,6 +744,7 @@ void OferecerDownload(QWebEngineDownloadRequest* download) {
     if (nome.isEmpty()) {
         nome = download->suggestedFileName();
     }
+    nome = NomePropostoDownload(nome);
     QPointer<QWebEngineDownloadRequest> vivo(download);
     // The engine drops a download not accepted by the time this returns: the dialog is
     // modal here.
@@ -771,6 +782,24 @@ void AoTentarNovamente(QWebEnginePage* page, std::function<void()> acao) {
     if (auto* pagina = dynamic_cast<TnPaginaOrvane*>(page)) {
         pagina->DefinirTentar(std::move(acao));
     }
+}
+
+QString NomePropostoDownload(const QString& nome) {
+    QString r = nome;
+    for (QChar& c : r) {
+        const char16_t u = c.unicode();
+        const bool bidi = u == 0x061C || u == 0x200E || u == 0x200F ||
+                          (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+        if (c.category() == QChar::Other_Control || bidi) {
+            c = u'_';
+        }
+    }
+    qsizetype pontos = 0;
+    while (pontos < r.size() && r.at(pontos) == u'.') {
+        ++pontos;
+    }
+    r.remove(0, pontos);
+    return r.isEmpty() ? QStringLiteral("arquivo") : r;
 }
 
 bool AbrirForaPermitido(const QUrl& url) {

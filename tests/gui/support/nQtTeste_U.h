@@ -250,8 +250,8 @@ public:
                 return;
             }
             if (const auto a = FAnexos.find(req.path); a != FAnexos.end()) {
-                res.set_header("Content-Disposition", "attachment; filename=\"anexo.bin\"");
-                res.set_content(a->second, "application/octet-stream");
+                res.set_header("Content-Disposition", "attachment; " + a->second.second);
+                res.set_content(a->second.first, "application/octet-stream");
                 return;
             }
             auto it = FPaginas.find(req.path);
@@ -287,10 +287,12 @@ public:
         std::lock_guard<std::mutex> trava(FMutex);
         FPaginas[caminho] = html;
     }
-    // Serves `conteudo` at `caminho` as an attachment to download ("anexo.bin").
-    void Anexo(const std::string& caminho, const std::string& conteudo) {
+    // Serves `conteudo` at `caminho` as an attachment to download, named by the
+    // Content-Disposition parameter `nome` ("anexo.bin" unless told).
+    void Anexo(const std::string& caminho, const std::string& conteudo,
+               const std::string& nome = "filename=\"anexo.bin\"") {
         std::lock_guard<std::mutex> trava(FMutex);
-        FAnexos[caminho] = conteudo;
+        FAnexos[caminho] = {conteudo, nome};
     }
     // Takes uploads at /arquivo/upload and answers each with `corpo` (404 until then).
     void RespostaUpload(const std::string& corpo) {
@@ -327,7 +329,7 @@ private:
     std::mutex FMutex;
     std::map<std::string, std::string> FPaginas;
     std::map<std::string, std::string> FRedirecoes;
-    std::map<std::string, std::string> FAnexos;
+    std::map<std::string, std::pair<std::string, std::string>> FAnexos;
     std::vector<std::string> FPedidos;
     std::string FRespostaUpload;
     std::atomic<std::chrono::milliseconds> FAtraso{std::chrono::milliseconds(0)};
