@@ -34,4 +34,8 @@ bool AssumirTituloOuTrazerJanela(const std::string& _ANomeWindow,
     }
 }
 
+bool AchouProcessoJaExistente(const std::string& _ANomeWindow) {
+    return AssumirTituloOuTrazerJanela(_ANomeWindow);
+}
+
 } // namespace TnOrvaneUtils

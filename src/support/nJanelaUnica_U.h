@@ -23,4 +23,11 @@ inline constexpr std::chrono::milliseconds kEsperaJanelaDoDono{20000};
 bool AssumirTituloOuTrazerJanela(const std::string& _ANomeWindow,
                                  std::chrono::milliseconds _AEspera = kEsperaJanelaDoDono);
 
+// True when another launch of the client shows a window titled exactly `_ANomeWindow`, which
+// is then restored and brought to the front (AssumirTituloOuTrazerJanela: the launch claims
+// the title first; while an earlier launch holds it, it waits a bounded time for that
+// launch's window). The claim is kept until the process ends. An empty title is never
+// looked for.
+bool AchouProcessoJaExistente(const std::string& _ANomeWindow);
+
 } // namespace TnOrvaneUtils

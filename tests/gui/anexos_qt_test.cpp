@@ -3,6 +3,7 @@
 #include "support/nQtTeste_U.h"
 
 #include "support/nThreadHttpPost_U.h"
+#include "support/qt/nAnexosQt_U.h"
 #include "support/qt/nCapturaTela_U.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,8 @@
 // The message box with caller-chosen captions, and finding and placing windows.
+#include "support/nJanelaUnica_U.h"
 #include "support/nQtTeste_U.h"
 #include "support/qt/nDialogs_U.h"
+#include "support/qt/nPosicaoJanela_U.h"
 
 #include <gtest/gtest.h>
 

@@ -9,6 +9,7 @@
 #include "support/nOrvaneArquivos_U.h"
 #include "support/nOrvaneClasses_U.h"
 #include "support/nThreadHttpPost_U.h"
+#include "support/qt/nAnexosQt_U.h"
 #include "support/qt/nCapturaTela_U.h"
 #include "support/qt/nDialogs_U.h"
 

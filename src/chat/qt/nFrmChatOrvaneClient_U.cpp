@@ -62,12 +62,6 @@ QString Campo(const std::vector<std::string>& _ACampos, std::size_t _AIndice) {
 
 } // namespace
 
-void TnOrvaneUtils::ExecCommandJS(TChromiumWindow* _AChrome, const QString& _AJSCommand) {
-    if (_AChrome == nullptr || !_AChrome->Initialized())
-        return;
-    _AChrome->ExecuteJavaScriptMainFrame(_AJSCommand);
-}
-
 TnFrmChatOrvaneClient::TnFrmChatOrvaneClient(QWidget* parent)
     : QWidget(parent, Qt::Window),
       FComandos(*this,

@@ -27,12 +27,6 @@ class TnPanel;
 class TnScrollBox;
 struct TnProcessMessage;
 
-namespace TnOrvaneUtils {
-// Runs a script in the main frame of the browser of `_AChrome`; nothing when the browser
-// area or its browser is gone. The result is not observed.
-void ExecCommandJS(TChromiumWindow* _AChrome, const QString& _AJSCommand);
-} // namespace TnOrvaneUtils
-
 class TnFrmChatOrvaneClient : public QWidget, public nPageCommands::TnPageCommandHost {
     Q_OBJECT
 public:

@@ -79,3 +79,9 @@ void DarTecladoAPagina(QWidget* _AJanela, TChromiumWindow* _AChrome) {
 }
 
 } // namespace nJanelaEngine
+
+void TnOrvaneUtils::ExecCommandJS(TChromiumWindow* _AChrome, const QString& _AJSCommand) {
+    if (_AChrome == nullptr || !_AChrome->Initialized())
+        return;
+    _AChrome->ExecuteJavaScriptMainFrame(_AJSCommand);
+}

@@ -1,6 +1,6 @@
 // What the two engine windows (the chat window and the service browser window) share: their
 // font, the private event of a load error, the timer step that creates the browser, the bound
-// on a load and the keyboard's way into the page.
+// on a load, the keyboard's way into the page and running a script in it.
 #pragma once
 
 #include <QEvent>
@@ -56,3 +56,9 @@ private:
 void DarTecladoAPagina(QWidget* _AJanela, TChromiumWindow* _AChrome);
 
 } // namespace nJanelaEngine
+
+namespace TnOrvaneUtils {
+// Runs a script in the main frame of the browser of `_AChrome`; nothing when the browser
+// area or its browser is gone. The result is not observed.
+void ExecCommandJS(TChromiumWindow* _AChrome, const QString& _AJSCommand);
+} // namespace TnOrvaneUtils

@@ -4,6 +4,7 @@
 #include "platform/qt/nChromium_U.h"
 #include "platform/qt/nVisualOpenGL_U.h"
 #include "start/qt/nEngineStart_U.h"
+#include "start/qt/nRecusaSistema_U.h"
 #include "start/qt/nRequestHandlers_U.h"
 #include "support/qt/nCopiaCaixas_U.h"
 #include "support/qt/nDialogs_U.h"

@@ -28,18 +28,6 @@ std::atomic<TnRelogio::rep> gUltimaJanelaFechada{0};
 
 namespace TnOrvaneUtils {
 
-bool ValidarVersaoWindows() {
-    const std::string recusa = TextoRecusaSistema();
-    if (recusa.empty()) {
-        return true;
-    }
-    const int resposta = MensagemSimNao(QString::fromStdString(recusa), mtWarning);
-    if (resposta == mrYes) {
-        AbrirAtendimentoNoBrowser();
-    }
-    return false;
-}
-
 void ConfigurarEngine(TCefApplication& _AApp) {
     _AApp.OnWebKitInitialized = [] { TnFrmChatOrvaneClient::RegistrarExtensaoExternal(); };
     const QString pasta = TCefApplication::PastaEngine();

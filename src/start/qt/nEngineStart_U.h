@@ -1,15 +1,10 @@
-// Start-up steps of the program entry that need the toolkit: the operating-system refusal,
-// the engine's settings, the Portuguese captions of the toolkit's standard boxes, and the
-// bound on the process's end.
+// Start-up steps of the program entry that need the toolkit: the engine's settings, the
+// Portuguese captions of the toolkit's standard boxes, and the bound on the process's end.
 #pragma once
 
 class TCefApplication;
 
 namespace TnOrvaneUtils {
-
-// True when the system is supported; otherwise asks whether to open the support in the
-// default browser (and does so on Yes) and returns false.
-bool ValidarVersaoWindows();
 
 // The engine folders beside the executable, GPU on, and the hook that registers the page
 // extension, in the order the engine expects them.

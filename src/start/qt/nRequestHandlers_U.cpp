@@ -6,14 +6,14 @@
 #include "launch/nOrvaneUrls_U.h"
 #include "launch/nParserParameters_U.h"
 #include "platform/qt/nChromium_U.h"
+#include "support/nJanelaUnica_U.h"
 #include "support/nOrvaneClasses_U.h"
 #include "support/nTexto_U.h"
 #include "support/qt/nDialogs_U.h"
+#include "support/qt/nPosicaoJanela_U.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
-#include <QGuiApplication>
-#include <QScreen>
+#include <QSize>
 
 #include <exception>
 #include <stdexcept>
@@ -28,65 +28,36 @@ void MostrarErro(const std::exception& e) {
     TnOrvaneUtils::ShowMessage(Q(e.what()));
 }
 
-} // namespace
-
-namespace {
-
-// The minimum size, like the window's size, is given as an outer size.
-void AjustarTamanhos(QWidget* _AJanela, const QSize& _AExterno, const QSize& _AMargem) {
-    if (!_AJanela->minimumSize().isNull()) {
-        _AJanela->setMinimumSize((_AJanela->minimumSize() - _AMargem).expandedTo(QSize(0, 0)));
-    }
-    _AJanela->resize((_AExterno - _AMargem).expandedTo(QSize(1, 1)));
-}
-
-} // namespace
-
-void PosicionarAntesDeMostrar(QWidget* _AJanela, const QSize& _AExterno) {
-    _AJanela->resize(_AExterno);
-    // The window manager tells the frame it will give the window before it is mapped, so
-    // that it is seen at once at its size and place.
-    const WId nativa = _AJanela->winId();
-    // The window system must know the window before another connection asks about it.
-    QGuiApplication::sync();
-    const auto margens = nPlatform::PedirMargensMoldura(nativa, 100);
-    if (margens) {
-        AjustarTamanhos(_AJanela, _AExterno,
-                        QSize(margens->esquerda + margens->direita, margens->topo + margens->base));
-        const QList<QScreen*> telas = QGuiApplication::screens();
-        if (!telas.isEmpty()) {
-            const QRect monitor = telas.first()->geometry();
-            // The client area's place: the toolkit cannot turn an outer place into one for a
-            // window it has not seen framed.
-            _AJanela->setGeometry(
-                QRect(QPoint(monitor.width() - _AExterno.width() + margens->esquerda,
-                             monitor.height() - _AExterno.height() - 50 + margens->topo),
-                      _AJanela->size()));
+// One launch's window, of either kind: nothing when another launch already shows its title;
+// else the window is made and `_APreparar` runs (false: the launch stops there, before the
+// window was ever shown, so that there is no loop to run); then the window is titled, given
+// its outer size at the lower right, opened by `_AAbrir`, placed again once framed, and the
+// message loop runs until it closes. An error on the way is said in a plain box.
+template <class TJanela, class TPreparar, class TAbrir>
+void ExecJanela(const QString& _ANomeWindow, const QSize& _AExterno, TPreparar _APreparar,
+                TAbrir _AAbrir) {
+    try {
+        if (TnOrvaneUtils::AchouProcessoJaExistente(_ANomeWindow.toStdString())) {
+            return;
         }
-    } else {
-        TnOrvaneUtils::MoveFormToTopOfRightmostMonitor(_AJanela);
+        TJanela janela;
+        if (!_APreparar(janela)) {
+            janela.close();
+            return;
+        }
+        TnOrvaneUtils::DefinirTituloJanela(&janela, _ANomeWindow);
+        TnOrvaneUtils::PosicionarAntesDeMostrar(&janela, _AExterno);
+        _AAbrir(janela);
+        TnOrvaneUtils::DimensionarEPosicionarJanelaPrincipal(&janela, _AExterno);
+        // While the creation timer waits, the engine starts, once the loading picture is seen.
+        janela.ChromiumWindow()->PrepararAposPintura();
+        QApplication::exec();
+    } catch (const std::exception& e) {
+        MostrarErro(e);
     }
 }
 
-void DimensionarEPosicionarJanelaPrincipal(QWidget* _AJanela, const QSize& _AExterno) {
-    // Width and height, like the window's minimum size, are outer sizes: frame included. The
-    // frame arrives from the window manager a moment after the window is shown; unless it
-    // was known beforehand (PosicionarAntesDeMostrar), the size was set as a client size and
-    // is corrected once the frame is known.
-    QDeadlineTimer prazo(300);
-    while (_AJanela->isVisible() && _AJanela->frameGeometry() == _AJanela->geometry() &&
-           !prazo.hasExpired()) {
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
-    }
-    const QSize margem = _AJanela->frameGeometry().size() - _AJanela->geometry().size();
-    if (margem.width() <= 0 && margem.height() <= 0) {
-        return;
-    }
-    if (_AJanela->size() != (_AExterno - margem).expandedTo(QSize(1, 1))) {
-        AjustarTamanhos(_AJanela, _AExterno, margem);
-    }
-    TnOrvaneUtils::MoveFormToTopOfRightmostMonitor(_AJanela);
-}
+} // namespace
 
 // -------------------------------------------------------------------------------------------
 // TnRequestHandler
@@ -146,26 +117,13 @@ bool TnChatRequestHandler::ValidarParametros() {
 }
 
 void TnChatRequestHandler::Exec() {
-    try {
-        if (TnOrvaneUtils::AchouProcessoJaExistente(GetNomeWindow())) {
-            return;
-        }
-        TnFrmChatOrvaneClient nFrmChatOrvaneClient;
-        nFrmChatOrvaneClient.Iniciar();
-        if (!ValidarParametros()) {
-            nFrmChatOrvaneClient.close();
-            return;
-        }
-        TnOrvaneUtils::DefinirTituloJanela(&nFrmChatOrvaneClient, GetNomeWindow());
-        PosicionarAntesDeMostrar(&nFrmChatOrvaneClient, QSize(415, 450));
-        nFrmChatOrvaneClient.Abrir();
-        DimensionarEPosicionarJanelaPrincipal(&nFrmChatOrvaneClient, QSize(415, 450));
-        // While the creation timer waits, the engine starts, once the loading picture is seen.
-        nFrmChatOrvaneClient.ChromiumWindow()->PrepararAposPintura();
-        QApplication::exec();
-    } catch (const std::exception& e) {
-        MostrarErro(e);
-    }
+    ExecJanela<TnFrmChatOrvaneClient>(
+        GetNomeWindow(), QSize(415, 450),
+        [this](TnFrmChatOrvaneClient& _AJanela) {
+            _AJanela.Iniciar();
+            return ValidarParametros();
+        },
+        [](TnFrmChatOrvaneClient& _AJanela) { _AJanela.Abrir(); });
 }
 
 // -------------------------------------------------------------------------------------------
@@ -182,30 +140,22 @@ QString TnRequestHandlerBrowser::GetUrlParaAbrirBrowser() {
 }
 
 void TnRequestHandlerBrowser::Exec() {
-    try {
-        if (TnOrvaneUtils::AchouProcessoJaExistente(FNomeWindow)) {
-            return;
-        }
-        TnFrmWebBrowserPadrao nFrmWebBrowserPadrao;
-        if (TnOrvaneUtils::EhNavegadorInternetExplorerVersaoInferior(LeitorIE)) {
+    ExecJanela<TnFrmWebBrowserPadrao>(
+        FNomeWindow, QSize(FWidth, FHeight),
+        [this](TnFrmWebBrowserPadrao&) {
+            if (!TnOrvaneUtils::EhNavegadorInternetExplorerVersaoInferior(LeitorIE)) {
+                return true;
+            }
             const QString pergunta = Q(TnOrvaneUtils::MontarTextoIEVersaoInferior(LeitorIE));
             if (TnOrvaneUtils::PromptIEVersaoInferior(pergunta) == TnOrvaneUtils::mrYes) {
                 TnOrvaneUtils::AbrirUrlNoBrowser(FUrl.toStdString());
             }
-            // The window was never shown, so there is no loop to run.
-            nFrmWebBrowserPadrao.close();
-            return;
-        }
-        TnOrvaneUtils::DefinirTituloJanela(&nFrmWebBrowserPadrao, FNomeWindow);
-        PosicionarAntesDeMostrar(&nFrmWebBrowserPadrao, QSize(FWidth, FHeight));
-        nFrmWebBrowserPadrao.Abrir(FIncluirFlagEhTalmiroBrowser
-                                       ? FUrl + QString::fromLatin1(TnOrvaneUtils::KFlagEhTalmiro)
-                                       : FUrl);
-        nFrmWebBrowserPadrao.show();
-        DimensionarEPosicionarJanelaPrincipal(&nFrmWebBrowserPadrao, QSize(FWidth, FHeight));
-        nFrmWebBrowserPadrao.ChromiumWindow()->PrepararAposPintura();
-        QApplication::exec();
-    } catch (const std::exception& e) {
-        MostrarErro(e);
-    }
+            return false;
+        },
+        [this](TnFrmWebBrowserPadrao& _AJanela) {
+            _AJanela.Abrir(FIncluirFlagEhTalmiroBrowser
+                               ? FUrl + QString::fromLatin1(TnOrvaneUtils::KFlagEhTalmiro)
+                               : FUrl);
+            _AJanela.show();
+        });
 }

@@ -2,8 +2,6 @@
 // service browser window, or only the right address handed to the default browser.
 #pragma once
 
-#include <QSize>
-
 #include "platform/nPlatform_U.h"
 
 #include <QString>
@@ -62,11 +60,3 @@ private:
     QString FNomeWindow;
     bool FIncluirFlagEhTalmiroBrowser;
 };
-
-// Gives a window about to be shown its outer size (frame included, as are its minimum size's
-// figures) and its place at the lower right, with the frame the window manager says it will
-// give it; without that answer, the size as a client size and the place by it.
-void PosicionarAntesDeMostrar(QWidget* _AJanela, const QSize& _AExterno);
-// Once the shown window has been framed: corrects its size and place by the frame, when the
-// frame was not known beforehand, and places it at the lower right.
-void DimensionarEPosicionarJanelaPrincipal(QWidget* _AJanela, const QSize& _AExterno);

@@ -1,24 +1,17 @@
 #include "support/qt/nCapturaTela_U.h"
 
 #include "platform/nPlatform_U.h"
-#include "support/nThreadHttpPost_U.h"
-#include "support/qt/nDialogs_U.h"
-#include "support/qt/nUserInterfaceQt_U.h"
 
 #include <QApplication>
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
-#include <QMetaObject>
 #include <QPixmap>
 #include <QScreen>
-#include <QStringList>
 #include <QWidget>
 
 #include <algorithm>
-#include <mutex>
 #include <stdexcept>
 
 namespace TnOrvaneUtils {
@@ -67,27 +60,6 @@ TJPEGImage CapturaTelaJpg(QWidget* _AWinControl) {
         _AWinControl->repaint();
     }
     return TJPEGImage(std::move(dados));
-}
-
-std::string PromptOpenFile(const std::vector<std::string>&) {
-    // "All files (*.*)" on Windows, "All files (*)" elsewhere.
-    const QString escolhido =
-        EscolherArquivo(QStringLiteral("Selecione um arquivo para enviar ao atendente"),
-                        QStringLiteral("All files (%1)")
-                            .arg(QString::fromStdString(nPlatform::PadraoTodosArquivos())));
-    return escolhido.isEmpty() ? std::string() : nUserInterfaceQt::CaminhoDoDialogo(escolhido);
-}
-
-void InstalarPostadorUploadQt() {
-    static std::once_flag umaVez;
-    std::call_once(umaVez, [] {
-        TThreadHttpPost::InstalarPostador([](std::function<void()> _ATarefa) {
-            QCoreApplication* app = QCoreApplication::instance();
-            if (app != nullptr) {
-                QMetaObject::invokeMethod(app, std::move(_ATarefa), Qt::QueuedConnection);
-            }
-        });
-    });
 }
 
 } // namespace TnOrvaneUtils

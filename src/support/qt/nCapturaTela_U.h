@@ -1,12 +1,10 @@
-// Screen capture and the open-file prompt of the attachment flows, and the delivery of upload
-// completions to the window's thread.
+// The screen capture of the screenshot flows, as a JPEG picture.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 
 #include <string>
-#include <vector>
 
 class QWidget;
 
@@ -30,15 +28,5 @@ private:
 // `_AWinControl`. Throws std::runtime_error when there is no screen to capture or the picture
 // cannot be encoded.
 TJPEGImage CapturaTelaJpg(QWidget* _AWinControl);
-
-// Asks the user for a file to send: an open dialog titled "Selecione um arquivo para enviar
-// ao atendente" whose only filter shows all files, with no default extension, initial folder
-// or preset name. The list of extensions is not used. The chosen file's full path (UTF-8), or
-// empty when the user cancels.
-std::string PromptOpenFile(const std::vector<std::string>& _AExtensoesPermitidas);
-
-// Makes every upload worker hand its completion to the application's main thread. Needs the
-// application object; later calls do nothing.
-void InstalarPostadorUploadQt();
 
 } // namespace TnOrvaneUtils

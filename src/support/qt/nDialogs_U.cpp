@@ -1,7 +1,5 @@
 #include "support/qt/nDialogs_U.h"
 
-#include "support/nJanelaUnica_U.h"
-
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
@@ -354,23 +352,6 @@ QString EscolherArquivo(const QString& titulo, const QString& filtro, const QStr
 
 int PromptIEVersaoInferior(const QString& texto) {
     return MensagemSimNao(texto, mtWarning);
-}
-
-bool AchouProcessoJaExistente(const QString& _ANomeWindow) {
-    return AssumirTituloOuTrazerJanela(_ANomeWindow.toStdString());
-}
-
-void MoveFormToTopOfRightmostMonitor(QWidget* Form) {
-    const QList<QScreen*> telas = QGuiApplication::screens();
-    if (!Form || telas.isEmpty()) {
-        return;
-    }
-    const QRect monitor = telas.first()->geometry();
-    // The outer size: with the window manager's frame once it has one.
-    const QRect moldura = Form->frameGeometry();
-    const QSize externo =
-        moldura.size().isValid() && moldura != Form->geometry() ? moldura.size() : Form->size();
-    Form->move(monitor.width() - externo.width(), monitor.height() - externo.height() - 50);
 }
 
 } // namespace TnOrvaneUtils

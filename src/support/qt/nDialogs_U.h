@@ -1,5 +1,5 @@
-// Message boxes with the captions and title the caller chooses, the plain boxes, and finding
-// and placing top-level windows.
+// Message boxes with the captions and title the caller chooses, the plain boxes, window titles
+// shown as given and the open-file dialog.
 #pragma once
 
 #include <QString>
@@ -107,16 +107,5 @@ QString EscolherArquivo(const QString& titulo, const QString& filtro,
 // The refusal question for an outdated Internet Explorer: a warning box with Yes and No.
 // Returns the button pressed (mrYes or mrNo).
 int PromptIEVersaoInferior(const QString& texto);
-
-// True when another launch of the client shows a window titled exactly `_ANomeWindow`, which
-// is then restored and brought to the front (AssumirTituloOuTrazerJanela: the launch claims
-// the title first; while an earlier launch holds it, it waits a bounded time for that
-// launch's window). The claim is kept until the process ends. An empty title is never
-// looked for.
-bool AchouProcessoJaExistente(const QString& _ANomeWindow);
-
-// Puts the form at the right edge of the first monitor of the screen list, its bottom 50
-// pixels above the monitor's bottom, in coordinates of a monitor at 0,0.
-void MoveFormToTopOfRightmostMonitor(QWidget* Form);
 
 } // namespace TnOrvaneUtils
