@@ -13,7 +13,6 @@
 #include <X11/Xlib.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,8 +24,6 @@
 #include <optional>
 #include <string>
 #include <thread>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -65,8 +62,8 @@ private:
 const char kVarTitulo[] = "ORVANE_TESTE_TITULO";
 const char kVarNeto[] = "ORVANE_TESTE_NETO";
 
-// Another launch: this test program started anew (a fork alone would share our claims) as
-// the child below, which claims a title and keeps running until it is killed; with
+// Another launch: the helper program orvane_titulo_filho (a fork alone would share our
+// claims), which claims a title and keeps running until it is killed; with
 // `iniciarPrograma`, it then starts a program that outlives it and reports its process id.
 class TOutroProcesso {
 public:
@@ -75,9 +72,8 @@ public:
         if (pipe2(tubo, O_CLOEXEC) != 0) {
             return;
         }
-        std::string programa = fs::read_symlink("/proc/self/exe").string();
-        std::string filtro = "--gtest_filter=TituloFilho.*";
-        char* argv[] = {programa.data(), filtro.data(), nullptr};
+        std::string programa = ORVANE_TITULO_FILHO;
+        char* argv[] = {programa.data(), nullptr};
         FPid = fork();
         if (FPid == 0) {
             dup2(tubo[1], 3); // without close-on-exec
@@ -128,32 +124,6 @@ bool OutroAssumiria(const std::string& titulo) {
 }
 
 } // namespace
-
-// Runs only as the other launch that TOutroProcesso starts: reports on descriptor 3.
-TEST(TituloFilho, AssumeESegueVivo) {
-    const char* titulo = std::getenv(kVarTitulo);
-    if (titulo == nullptr) {
-        GTEST_SKIP() << "started by the tests below only";
-    }
-    std::string relato(1, nPlatform::AssumirTitulo(titulo) ? '1' : '0');
-    fcntl(3, F_SETFD, FD_CLOEXEC); // what the command starts must not hold the report open
-    if (std::getenv(kVarNeto) != nullptr) {
-        // Started as any library would start a program: nothing closed on the way.
-        pid_t neto = -1;
-        char a0[] = "sleep", a1[] = "60";
-        char* argv[] = {a0, a1, nullptr};
-        if (posix_spawnp(&neto, "sleep", nullptr, nullptr, argv, environ) == 0) {
-            relato += std::to_string(neto);
-        }
-    }
-    if (write(3, relato.data(), relato.size()) < 0) {
-        _exit(1);
-    }
-    close(3);
-    for (;;) {
-        pause();
-    }
-}
 
 TEST(Titulo, UmDonoPorVezEDonoMortoNaoPrende) {
     const std::string titulo = TituloUnico("Orvane - Atendimento - ção");
