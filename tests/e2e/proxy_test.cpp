@@ -1,7 +1,7 @@
 // Behind a proxy the chat page and the upload take the same way: the proxy named by the
 // system's settings, with the name and password it asks for. The service is given a name that
 // only the proxy knows (Chromium never sends loopback addresses through a proxy), and the test
-// runs in a network namespace of its own (cmake/rede-propria.sh), so that name is never looked
+// runs in a network namespace of its own (cmake/comando-sem-rede.sh), so that name is never looked
 // up outside.
 #include "support/nE2eHarness.h"
 

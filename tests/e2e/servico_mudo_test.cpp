@@ -1,7 +1,7 @@
 // Addresses the engine cannot load, and services that take the page's request and never
 // answer: both windows offer the default browser instead of waiting for good, and a page that
 // answers within the bound is left alone. The bound on a load is shortened through the
-// environment. Runs in a network namespace of its own (cmake/rede-propria.sh): an unusable
+// environment. Runs in a network namespace of its own (cmake/comando-sem-rede.sh): an unusable
 // address holds names that must never be looked up outside.
 #include "support/nE2eHarness.h"
 

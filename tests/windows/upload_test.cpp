@@ -1,8 +1,8 @@
 // The upload on Windows: libcurl with Schannel, against a loopback peer of this program and,
-// for https, an HTTPS peer with a self-signed certificate started by rede-propria.sh (the test
-// runs in a network namespace of its own: names that only a proxy knows are never looked up
-// outside). The proxy comes from the user's Internet settings, written into the registry as
-// the system's own settings dialog writes them.
+// for https, an HTTPS peer with a self-signed certificate started by prefixo-wine-sem-rede.sh
+// (the test runs in a network namespace of its own: names that only a proxy knows are never
+// looked up outside). The proxy comes from the user's Internet settings, written into the
+// registry as the system's own settings dialog writes them.
 #ifdef ORVANE_WITH_CURL
 
 #include "platform/nCredenciais_U.h"
@@ -351,7 +351,7 @@ TEST_F(UploadWindows, HttpsTrustsTheRootsOfTheWindowsStore) {
     // untrusted one cannot be seen here; the Linux tier shows it for the OpenSSL build.)
     const std::string porta = Variavel(L"ORVANE_TLS_PORTA");
     const std::string certificado = Variavel(L"ORVANE_TLS_CERT");
-    ASSERT_FALSE(porta.empty()) << "run through tests/windows/rede-propria.sh";
+    ASSERT_FALSE(porta.empty()) << "run through tests/windows/prefixo-wine-sem-rede.sh";
     std::string caminho = "Z:" + certificado;
     for (char& c : caminho)
         if (c == '/')

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Runs a Windows test under Wine in a network namespace of its own (only loopback, so no name
 # is looked up outside) beside an HTTPS peer with a self-signed certificate:
-#   rede-propria.sh WINE-RUN PREFIX PROGRAM [ARGS...]
+#   prefixo-wine-sem-rede.sh WINE-RUN PREFIX PROGRAM [ARGS...]
 # WINE-RUN is cmake/wine-run.sh. Wine makes the sockets of its programs in the wineserver, so
 # the prefix gets a server started inside the namespace: one left from an earlier run (living
 # in that run's namespace) is stopped first, and this one is stopped at the end.
@@ -66,7 +66,7 @@ i=0
 while ! grep -q ACCEPT "$tmp/tls.log" 2>/dev/null; do
     i=$((i + 1))
     if [ "$i" -gt 100 ]; then
-        echo "rede-propria.sh: the HTTPS peer did not start" >&2
+        echo "prefixo-wine-sem-rede.sh: the HTTPS peer did not start" >&2
         cat "$tmp/tls.log" >&2
         exit 1
     fi
