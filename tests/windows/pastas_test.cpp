@@ -47,33 +47,22 @@ private:
 
 } // namespace
 
-// Runs only as the copy the test below starts from an accented program folder.
-TEST(PastasFilho, Registra) {
-    wchar_t saida[MAX_PATH];
-    if (GetEnvironmentVariableW(KVariavelSaida, saida, MAX_PATH) == 0)
-        GTEST_SKIP() << "started by the tests below only";
-    const std::string temp = TnOrvaneUtils::PegarCriarPastaTemp();
-    const std::string capturas = TnOrvaneUtils::PegarCriarDiretorio("temp\\orvane_screenshots\\");
-    nWinTest::GravarBytes(capturas + "ScreenShot_20261221010203.jpg", "\xFF\xD8\xFF\xD9");
-    TnOrvaneUtils::LogarAcoesOrvane("Ação na pasta de João");
-    nWinTest::GravarBytes(nWinTest::Estreito(saida),
-                          nPlatform::PegarPastaPrograma() + "\n" + temp + "\n" + capturas + "\n");
-}
-
 TEST(PastasAcentuadas, TempScreenshotsAndLogOfAProgramInstalledInAnAccentedFolder) {
     TPastaTemporaria raiz;
     ASSERT_TRUE(nPlatform::CriarPasta(raiz.Em("Usuários")));
     ASSERT_TRUE(nPlatform::CriarPasta(raiz.Em("Usuários\\João Conceição")));
     const std::string programa = raiz.Em("Usuários\\João Conceição");
     const std::string exe = programa + "\\orvane ção.exe";
-    ASSERT_TRUE(CopyFileW(nWinTest::Largo(nWinTest::ProgramaAtual()).c_str(),
-                          nWinTest::Largo(exe).c_str(), TRUE));
+    // The helper orvane_pastas_filho, installed there.
+    ASSERT_TRUE(
+        CopyFileW(nWinTest::Largo(nWinTest::ProgramaAuxiliar("orvane_pastas_filho")).c_str(),
+                  nWinTest::Largo(exe).c_str(), TRUE));
     // The switch that turns the action log on, beside the program.
     nWinTest::GravarBytes(programa + "\\logar_orvane", "");
     const std::string saida = raiz.Em("saída.txt");
 
     // Started from its own folder, as a shortcut starts it: the log lies under the current one.
-    std::wstring linha = L"\"" + nWinTest::Largo(exe) + L"\" --gtest_filter=PastasFilho.*";
+    std::wstring linha = L"\"" + nWinTest::Largo(exe) + L"\"";
     SetEnvironmentVariableW(KVariavelSaida, nWinTest::Largo(saida).c_str());
     STARTUPINFOW si{};
     si.cb = sizeof(si);

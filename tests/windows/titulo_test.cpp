@@ -20,13 +20,6 @@ namespace {
 const wchar_t kVarTitulo[] = L"ORVANE_TESTE_TITULO";
 const wchar_t kVarRelato[] = L"ORVANE_TESTE_RELATO";
 const wchar_t kVarJanela[] = L"ORVANE_TESTE_JANELA";
-const wchar_t kFiltroFilho[] = L"--gtest_filter=TituloFilho.*";
-
-std::wstring Variavel(const wchar_t* nome) {
-    wchar_t valor[4096];
-    const DWORD n = GetEnvironmentVariableW(nome, valor, 4096);
-    return n > 0 && n < 4096 ? std::wstring(valor, n) : std::wstring();
-}
 
 // A title no other test uses, here or in a run beside this one.
 std::string TituloUnico(const std::string& base) {
@@ -35,16 +28,18 @@ std::string TituloUnico(const std::string& base) {
            std::to_string(GetTickCount64());
 }
 
-// Another launch: this program started anew as the child below, which claims the title and
-// runs until it is killed; with `janela`, a moment after the claim it shows a minimised
+// Another launch: the helper program orvane_titulo_filho, which claims the title and runs
+// until it is killed; with `janela`, a moment after the claim it shows a minimised
 // window with that title.
 class TOutroProcesso {
 public:
     explicit TOutroProcesso(const std::string& titulo, bool janela = false)
         : FRelato(FPasta.Em("relato.txt")),
-          FFilho(kFiltroFilho, {std::wstring(kVarTitulo) + L"=" + nWinTest::Largo(titulo),
-                                std::wstring(kVarRelato) + L"=" + nWinTest::Largo(FRelato),
-                                std::wstring(kVarJanela) + L"=" + (janela ? L"1" : L"0")}) {
+          FFilho(L"",
+                 {std::wstring(kVarTitulo) + L"=" + nWinTest::Largo(titulo),
+                  std::wstring(kVarRelato) + L"=" + nWinTest::Largo(FRelato),
+                  std::wstring(kVarJanela) + L"=" + (janela ? L"1" : L"0")},
+                 nWinTest::ProgramaAuxiliar("orvane_titulo_filho")) {
         if (FFilho.Iniciado() && nWinTest::EsperarArquivo(FRelato, 30000))
             FAssumiu = nWinTest::LerBytes(FRelato) == "1";
     }
@@ -63,33 +58,6 @@ bool OutroAssumiria(const std::string& titulo) {
 }
 
 } // namespace
-
-// Runs only as the other launch that TOutroProcesso starts.
-TEST(TituloFilho, AssumeESegueVivo) {
-    const std::wstring relato = Variavel(kVarRelato);
-    if (relato.empty())
-        GTEST_SKIP() << "started by the tests below only";
-    const std::wstring titulo = Variavel(kVarTitulo);
-    const bool assumiu = nPlatform::AssumirTitulo(nWinTest::Estreito(titulo));
-    nWinTest::GravarBytes(nWinTest::Estreito(relato), assumiu ? "1" : "0");
-    if (Variavel(kVarJanela) == L"1") {
-        Sleep(1500);
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = DefWindowProcW;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"OrvaneTituloFilho";
-        RegisterClassW(&wc);
-        HWND janela = CreateWindowExW(0, wc.lpszClassName, titulo.c_str(), WS_OVERLAPPEDWINDOW, 10,
-                                      10, 200, 100, nullptr, nullptr, wc.hInstance, nullptr);
-        ShowWindow(janela, SW_SHOWMINIMIZED);
-        MSG msg;
-        while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-    }
-    Sleep(INFINITE);
-}
 
 TEST(Titulo, UmDonoPorVezEDonoMortoNaoPrende) {
     const std::string titulo = TituloUnico("Orvane - Atendimento - ção");

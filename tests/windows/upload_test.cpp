@@ -107,10 +107,11 @@ std::string Variavel(const wchar_t* nome) {
     return n == 0 || n >= 512 ? std::string() : nWinTest::Estreito(std::wstring(v, n));
 }
 
-// Starts this program again, with `bInheritHandles` on as console commands are started.
-PROCESS_INFORMATION IniciarFilho(const std::wstring& filtro, bool herdar) {
-    std::wstring linha =
-        L"\"" + nWinTest::Largo(nWinTest::ProgramaAtual()) + L"\" --gtest_filter=" + filtro;
+// Starts a program (this one again, or a helper) with the raw command-line tail, with
+// `bInheritHandles` on as console commands are started when `herdar`.
+PROCESS_INFORMATION IniciarFilho(const std::string& programa, const std::wstring& cauda,
+                                 bool herdar) {
+    std::wstring linha = L"\"" + nWinTest::Largo(programa) + L"\" " + cauda;
     STARTUPINFOW si{};
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi{};
@@ -169,12 +170,6 @@ TEST(FilhoUpload, EnviaESaiNoMeio) {
     ASSERT_NE(recebido, nullptr);
     ASSERT_EQ(WaitForSingleObject(recebido, 60000), WAIT_OBJECT_0);
     CloseHandle(recebido);
-}
-
-TEST(FilhoUpload, Dorme) {
-    if (Variavel(L"ORVANE_DORMIR").empty())
-        GTEST_SKIP() << "started by the tests below only";
-    Sleep(120000);
 }
 
 TEST_F(UploadWindows, AccentedFileInAnAccentedFolderGoesAsOnePartWithItsUtf8Name) {
@@ -304,7 +299,8 @@ TEST_F(UploadWindows, ClosingTheProgramDuringAnUploadEndsItAndTheConnection) {
     SetEnvironmentVariableW(L"ORVANE_UPLOAD_URL",
                             nWinTest::Largo(peer.Url("/arquivo/upload")).c_str());
     SetEnvironmentVariableW(L"ORVANE_UPLOAD_ARQUIVO", nWinTest::Largo(caminho).c_str());
-    PROCESS_INFORMATION filho = IniciarFilho(L"FilhoUpload.EnviaESaiNoMeio", false);
+    PROCESS_INFORMATION filho = IniciarFilho(nWinTest::ProgramaAtual(),
+                                             L"--gtest_filter=FilhoUpload.EnviaESaiNoMeio", false);
     SetEnvironmentVariableW(L"ORVANE_UPLOAD_URL", nullptr);
     SetEnvironmentVariableW(L"ORVANE_UPLOAD_ARQUIVO", nullptr);
     ASSERT_NE(filho.hProcess, nullptr);
@@ -327,9 +323,7 @@ TEST_F(UploadWindows, ProgramsStartedDuringAnUploadDoNotInheritItsConnection) {
     TPeerHttp peer([&](const TPedidoHttp&) {
         // Started while the upload's connection is open, inheriting every inheritable handle
         // as the console commands do.
-        SetEnvironmentVariableW(L"ORVANE_DORMIR", L"1");
-        filho = IniciarFilho(L"FilhoUpload.Dorme", true);
-        SetEnvironmentVariableW(L"ORVANE_DORMIR", nullptr);
+        filho = IniciarFilho(nWinTest::ProgramaAuxiliar("orvane_dorme"), L"120000", true);
         return TPeerHttp::Resposta("200 OK", "{}");
     });
     EXPECT_EQ(SendPostData(peer.Url("/arquivo/upload"), caminho), "{}");

@@ -100,11 +100,17 @@ std::string ProgramaAtual() {
     return Estreito(std::wstring(caminho, n));
 }
 
+std::string ProgramaAuxiliar(const std::string& nome) {
+    const std::string atual = ProgramaAtual();
+    return atual.substr(0, atual.find_last_of("\\/") + 1) + nome + ".exe";
+}
+
 namespace {
 
-// Starts this program with the raw command-line tail and the extra variables; the process
+// Starts the program with the raw command-line tail and the extra variables; the process
 // handle, or nullptr.
-HANDLE IniciarFilho(const std::wstring& cauda, const std::vector<std::wstring>& ambiente) {
+HANDLE IniciarFilho(const std::string& programa, const std::wstring& cauda,
+                    const std::vector<std::wstring>& ambiente) {
     // The child's environment: ours plus the given variables.
     std::wstring bloco;
     if (wchar_t* atual = GetEnvironmentStringsW()) {
@@ -116,7 +122,7 @@ HANDLE IniciarFilho(const std::wstring& cauda, const std::vector<std::wstring>& 
         bloco.append(v).push_back(L'\0');
     bloco.push_back(L'\0');
 
-    std::wstring linha = L"\"" + Largo(ProgramaAtual()) + L"\" " + cauda;
+    std::wstring linha = L"\"" + Largo(programa) + L"\" " + cauda;
     linha.push_back(L'\0');
     STARTUPINFOW si{};
     si.cb = sizeof(si);
@@ -131,7 +137,7 @@ HANDLE IniciarFilho(const std::wstring& cauda, const std::vector<std::wstring>& 
 } // namespace
 
 int ExecutarFilho(const std::wstring& cauda, const std::vector<std::wstring>& ambiente) {
-    HANDLE processo = IniciarFilho(cauda, ambiente);
+    HANDLE processo = IniciarFilho(ProgramaAtual(), cauda, ambiente);
     if (processo == nullptr)
         return -1;
     WaitForSingleObject(processo, INFINITE);
@@ -141,8 +147,9 @@ int ExecutarFilho(const std::wstring& cauda, const std::vector<std::wstring>& am
     return static_cast<int>(codigo);
 }
 
-TFilho::TFilho(const std::wstring& cauda, const std::vector<std::wstring>& ambiente)
-    : FProcesso(IniciarFilho(cauda, ambiente)) {}
+TFilho::TFilho(const std::wstring& cauda, const std::vector<std::wstring>& ambiente,
+               const std::string& programa)
+    : FProcesso(IniciarFilho(programa, cauda, ambiente)) {}
 
 TFilho::~TFilho() {
     Matar();

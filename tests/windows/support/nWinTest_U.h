@@ -39,11 +39,15 @@ std::string ProgramaAtual();
 // NAME=value variables to the child's environment.
 int ExecutarFilho(const std::wstring& cauda, const std::vector<std::wstring>& ambiente = {});
 
-// This program started again like ExecutarFilho, without waiting for it; killed
-// (TerminateProcess) at the end unless it has ended.
+// A helper program of the tests (tests/helpers), built beside them: its full path.
+std::string ProgramaAuxiliar(const std::string& nome);
+
+// This program (or `programa`) started again like ExecutarFilho, without waiting for it;
+// killed (TerminateProcess) at the end unless it has ended.
 class TFilho {
 public:
-    explicit TFilho(const std::wstring& cauda, const std::vector<std::wstring>& ambiente = {});
+    explicit TFilho(const std::wstring& cauda, const std::vector<std::wstring>& ambiente = {},
+                    const std::string& programa = ProgramaAtual());
     ~TFilho();
     TFilho(const TFilho&) = delete;
     TFilho& operator=(const TFilho&) = delete;
