@@ -97,6 +97,8 @@ protected:
         FPid = cliente.Processo().Pid();
         EsperarChatCarregado(cliente);
         ASSERT_FALSE(HasFailure()) << "the chat page is not ready";
+        // What the page recorded while loading is in before a test counts the records.
+        ASSERT_TRUE(EsperarComAnteriores("__loaded"));
     }
     void TearDown() override {
         TE2eTeste::TearDown();
@@ -124,11 +126,54 @@ protected:
     }
     size_t ContarChamadas() { return FDemo->Chamadas().size(); }
 
-    // Commands run in order: once this one's answer is in, the earlier ones are done.
+    // Each record of the page reaches the service by a post of its own, and posts overtake one
+    // another: waits for the `n`-th call of `fn` together with every record its page made
+    // before it, so that what is compared is the whole record up to that call.
+    std::optional<json> EsperarComAnteriores(const std::string& fn, size_t n = 1) {
+        const auto chamada = FDemo->EsperarChamada(fn, nullptr, kEspera, n);
+        if (!chamada) {
+            return std::nullopt;
+        }
+        const std::string pagina = (*chamada)["page"];
+        const int ate = (*chamada)["seq"];
+        const int desde = pagina == FPaginaReiniciada ? FPrimeiraDepoisDoReinicio : 0;
+        const bool completas = EsperarAte([&] {
+            int vistas = 0;
+            for (const auto& c : FDemo->Chamadas()) {
+                const int seq = c.value("seq", -1);
+                vistas += c.value("page", "") == pagina && seq >= desde && seq <= ate ? 1 : 0;
+            }
+            return vistas == ate - desde + 1;
+        });
+        if (!completas) {
+            ADD_FAILURE() << "records made before " << fn << " never arrived";
+            return std::nullopt;
+        }
+        return chamada;
+    }
+
+    // Empties the service's records. Every record made so far has arrived (the page makes none
+    // by itself), so the page's next one is the first of the new record.
+    void Reiniciar() {
+        int ultima = -1;
+        std::string pagina;
+        for (const auto& c : FDemo->Chamadas()) {
+            if (c.value("seq", -1) > ultima) {
+                ultima = c.value("seq", -1);
+                pagina = c.value("page", "");
+            }
+        }
+        FDemo->Reset();
+        FPaginaReiniciada = pagina;
+        FPrimeiraDepoisDoReinicio = ultima + 1;
+    }
+
+    // Commands run in order: once this one's answer is in, together with every record the page
+    // made before it, the earlier ones are done.
     void Sentinela() {
         const size_t antes = FDemo->ChamadasDe("closeChat").size();
         Enviar("CloseChatWindowWithQuery");
-        ASSERT_TRUE(FDemo->EsperarChamada("closeChat", nullptr, kEspera, antes + 1));
+        ASSERT_TRUE(EsperarComAnteriores("closeChat", antes + 1));
     }
 
     // Waits for the open-file dialog and answers it: a path typed into its name field and
@@ -159,6 +204,8 @@ protected:
     }
 
     const std::string kTitulo = TituloChat();
+    std::string FPaginaReiniciada;
+    int FPrimeiraDepoisDoReinicio = 0;
     std::unique_ptr<TProxyRetentor> FProxy;
     int FPid = -1;
     TPastaTemp FArquivos;
@@ -167,7 +214,7 @@ protected:
 TEST_F(Anexos, ScreenshotReachesTheServiceAndThePageGetsItsNameAndAddress) {
     const size_t antes = ContarChamadas();
     Enviar("PrintScreenClient");
-    ASSERT_TRUE(FDemo->EsperarChamada("uploadFile"));
+    ASSERT_TRUE(EsperarComAnteriores("uploadFile"));
 
     const json uploads = FDemo->Uploads();
     ASSERT_EQ(uploads.size(), 1u);
@@ -244,7 +291,7 @@ TEST_F(Anexos, FileCommandWhileAFileUploadIsBusyShowsNoDialog) {
     Enviar("PrintScreenClient");
     ASSERT_TRUE(FDemo->EsperarChamada("notifySendPrintScreen"));
     FProxy->Segurar(false);
-    ASSERT_TRUE(FDemo->EsperarChamada("uploadFile", nullptr, kEspera, 2));
+    ASSERT_TRUE(EsperarComAnteriores("uploadFile", 2));
     EXPECT_EQ(FDemo->Uploads().size(), 2u);
     const auto chamadas = ChamadasDepois(antes);
     EXPECT_EQ(std::count(chamadas.begin(), chamadas.end(), "notifySendFile()"), 1);
@@ -339,7 +386,7 @@ TEST_F(Anexos, ChosenFileIsSentOrRefusedBySizeAndExtension) {
         ResponderDialogo(caminho);
         if (c.enviado) {
             ++enviados;
-            ASSERT_TRUE(FDemo->EsperarChamada("uploadFile", nullptr, kEspera, enviados));
+            ASSERT_TRUE(EsperarComAnteriores("uploadFile", enviados));
             const json uploads = FDemo->Uploads();
             ASSERT_EQ(uploads.size(), enviados);
             EXPECT_EQ(uploads.back()["sent_name"], fs::path(c.nome).filename().string());
@@ -356,7 +403,7 @@ TEST_F(Anexos, ChosenFileIsSentOrRefusedBySizeAndExtension) {
                       (std::vector<std::string>{R"(enabledButton(".fileinput-button"))",
                                                 "processfailSendFile()", "closeChat()"}));
             EXPECT_EQ(FDemo->Uploads().size(), enviados);
-            FDemo->Reset();
+            Reiniciar();
             enviados = 0;
         }
     }
