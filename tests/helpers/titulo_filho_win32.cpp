@@ -5,45 +5,15 @@
 //   ORVANE_TESTE_TITULO  the title to claim
 //   ORVANE_TESTE_RELATO  the report file
 //   ORVANE_TESTE_JANELA  "1": show the window
+#include "auxiliar_win32.h"
 #include "platform/nPlatform_U.h"
 
-#include <windows.h>
-
-#include <fstream>
-#include <string>
-
-namespace {
-
-std::wstring Variavel(const wchar_t* nome) {
-    wchar_t valor[4096];
-    const DWORD n = GetEnvironmentVariableW(nome, valor, 4096);
-    return n > 0 && n < 4096 ? std::wstring(valor, n) : std::wstring();
-}
-
-std::string Utf8(const std::wstring& w) {
-    if (w.empty())
-        return {};
-    const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0,
-                                      nullptr, nullptr);
-    std::string s(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr,
-                        nullptr);
-    return s;
-}
-
-} // namespace
-
 int main() {
-    const std::wstring relato = Variavel(L"ORVANE_TESTE_RELATO");
-    if (relato.empty())
+    const std::wstring titulo = nAuxiliar::Variavel(L"ORVANE_TESTE_TITULO");
+    const bool assumiu = nPlatform::AssumirTitulo(nAuxiliar::Utf8(titulo));
+    if (!nAuxiliar::Relatar(L"ORVANE_TESTE_RELATO", assumiu ? "1" : "0"))
         return 2;
-    const std::wstring titulo = Variavel(L"ORVANE_TESTE_TITULO");
-    const bool assumiu = nPlatform::AssumirTitulo(Utf8(titulo));
-    {
-        std::ofstream f(relato.c_str(), std::ios::binary | std::ios::trunc);
-        f << (assumiu ? "1" : "0");
-    }
-    if (Variavel(L"ORVANE_TESTE_JANELA") == L"1") {
+    if (nAuxiliar::Variavel(L"ORVANE_TESTE_JANELA") == L"1") {
         Sleep(1500);
         WNDCLASSW wc{};
         wc.lpfnWndProc = DefWindowProcW;

@@ -1,12 +1,11 @@
 // Where the client keeps what it writes on Windows: beside the program where its folder can be
 // written, in %LOCALAPPDATA%\Orvane\ where it cannot (a client installed under Program Files).
 // This program runs from a read-only program folder (tests/windows/programa-somente-leitura.sh)
-// and starts a copy of itself from a writable one; and a reparse point in a file's place is
-// never written through.
+// and starts a copy of the helper program orvane_pasta_dados_filho from a writable one; and a
+// reparse point in a file's place is never written through.
+#include "helpers/cliente_pasta_dados.h"
 #include "platform/nPlatform_U.h"
-#include "remote/nOrvaneVNC_U.h"
 #include "support/nOrvaneClasses_U.h"
-#include "support/nUserInterface_U.h"
 #include "support/nWinTest_U.h"
 
 #include <gtest/gtest.h>
@@ -22,22 +21,6 @@ namespace {
 
 const wchar_t KVariavelSaida[] = L"ORVANE_PASTA_DADOS_OUT";
 
-// A scripted user: answers the open-file dialog with one path and counts the questions.
-class TUsuario final : public nUserInterface::TnUserInterface {
-public:
-    explicit TUsuario(std::string resposta) : FResposta(std::move(resposta)) {}
-    void ShowMessage(const std::string&) override { ++Perguntas; }
-    void MensagemAvisoOk(const std::string&) override { ++Perguntas; }
-    std::string AbrirArquivo(const std::string&, const std::string&, const std::string&) override {
-        ++Perguntas;
-        return FResposta;
-    }
-    int Perguntas = 0;
-
-private:
-    std::string FResposta;
-};
-
 std::string PastaDoUsuarioEsperada() {
     wchar_t local[MAX_PATH] = {};
     const DWORD n = GetEnvironmentVariableW(L"LOCALAPPDATA", local, MAX_PATH);
@@ -50,43 +33,7 @@ bool SomenteLeitura() {
     return GetEnvironmentVariableW(L"ORVANE_PROGRAMA_SOMENTE_LEITURA", v, 8) > 0;
 }
 
-// What a run does with its files: a screenshot in the screenshots folder, the AnyDesk answer
-// file's folder, and a TightVNC folder picked by the user, then found again without asking.
-// Returns the folder the files went to.
-std::string GravarComoOCliente(const std::string& ferramenta) {
-    const std::string capturas =
-        TnOrvaneUtils::PegarCriarPastaPrivada("temp\\orvane_screenshots\\");
-    std::string motivo;
-    EXPECT_TRUE(nPlatform::GravarBytesArquivo(capturas + "ScreenShot_21122026010203.jpg",
-                                              "\xFF\xD8\xFF\xD9", true, motivo))
-        << motivo;
-    EXPECT_EQ(TnOrvaneUtils::PegarCriarPastaTemp(), TnOrvaneUtils::PegarPastaDados() + "temp\\");
-    TUsuario usuario(ferramenta + "\\tvnserver.exe");
-    nUserInterface::SetUserInterface(&usuario);
-    TnOrvaneVNCTightVNC tight;
-    EXPECT_EQ(tight.GetPathPasta(), ferramenta + "\\");
-    EXPECT_EQ(usuario.Perguntas, 2);
-    TUsuario ninguem("");
-    nUserInterface::SetUserInterface(&ninguem);
-    TnOrvaneVNCTightVNC deNovo;
-    EXPECT_EQ(deNovo.GetPathPasta(), ferramenta + "\\");
-    EXPECT_EQ(ninguem.Perguntas, 0);
-    nUserInterface::SetUserInterface(nullptr);
-    return TnOrvaneUtils::PegarPastaDados();
-}
-
 } // namespace
-
-// Runs only as the copy the test below starts from a writable program folder.
-TEST(PastaDadosFilho, Registra) {
-    wchar_t saida[MAX_PATH];
-    if (GetEnvironmentVariableW(KVariavelSaida, saida, MAX_PATH) == 0)
-        GTEST_SKIP() << "started by the tests below only";
-    wchar_t ferramenta[MAX_PATH];
-    GetEnvironmentVariableW(L"ORVANE_PASTA_FERRAMENTA", ferramenta, MAX_PATH);
-    const std::string pasta = GravarComoOCliente(nWinTest::Estreito(ferramenta));
-    nWinTest::GravarBytes(nWinTest::Estreito(saida), pasta);
-}
 
 // The copy runs from a folder of the user's temporary folder, which can be written also when
 // this program's own folder cannot.
@@ -97,33 +44,22 @@ TEST(PastaDados, ProgramaGravavelGuardaTudoAoLado) {
     nWinTest::GravarBytes(raiz.Em("TightVNC\\tvnserver.exe"), "MZ");
     const std::string programa = raiz.Em("programa");
     const std::string exe = programa + "\\orvane.exe";
-    ASSERT_TRUE(CopyFileW(nWinTest::Largo(nWinTest::ProgramaAtual()).c_str(),
-                          nWinTest::Largo(exe).c_str(), TRUE));
+    ASSERT_TRUE(
+        CopyFileW(nWinTest::Largo(nWinTest::ProgramaAuxiliar("orvane_pasta_dados_filho")).c_str(),
+                  nWinTest::Largo(exe).c_str(), TRUE));
     const std::string saida = raiz.Em("saida.txt");
-    std::wstring linha = L"\"" + nWinTest::Largo(exe) + L"\" --gtest_filter=PastaDadosFilho.*";
-    SetEnvironmentVariableW(KVariavelSaida, nWinTest::Largo(saida).c_str());
-    SetEnvironmentVariableW(L"ORVANE_PASTA_FERRAMENTA",
-                            nWinTest::Largo(raiz.Em("TightVNC")).c_str());
-    STARTUPINFOW si{};
-    si.cb = sizeof(si);
-    PROCESS_INFORMATION pi{};
-    const BOOL iniciou =
-        CreateProcessW(nWinTest::Largo(exe).c_str(), linha.data(), nullptr, nullptr, FALSE, 0,
-                       nullptr, nWinTest::Largo(programa).c_str(), &si, &pi);
-    SetEnvironmentVariableW(KVariavelSaida, nullptr);
-    SetEnvironmentVariableW(L"ORVANE_PASTA_FERRAMENTA", nullptr);
-    ASSERT_TRUE(iniciou);
-    WaitForSingleObject(pi.hProcess, 120000);
-    DWORD codigo = 1;
-    GetExitCodeProcess(pi.hProcess, &codigo);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    ASSERT_EQ(codigo, 0u);
+    ASSERT_EQ(
+        nWinTest::Executar(exe, L"",
+                           {std::wstring(KVariavelSaida) + L"=" + nWinTest::Largo(saida),
+                            L"ORVANE_PASTA_FERRAMENTA=" + nWinTest::Largo(raiz.Em("TightVNC"))},
+                           programa),
+        0);
 
-    EXPECT_EQ(nWinTest::LerBytes(saida), programa + "\\");
-    EXPECT_EQ(nWinTest::LerBytes(programa + "\\temp\\orvane_screenshots\\"
-                                            "ScreenShot_21122026010203.jpg"),
-              "\xFF\xD8\xFF\xD9");
+    EXPECT_EQ(nWinTest::LerBytes(saida),
+              nPastaDadosCliente::RelatoEsperado(programa + "\\", raiz.Em("TightVNC")));
+    EXPECT_EQ(nWinTest::LerBytes(programa + "\\temp\\orvane_screenshots\\" +
+                                 nPastaDadosCliente::KCaptura),
+              nPastaDadosCliente::KBytesCaptura);
     EXPECT_EQ(nWinTest::LerBytes(programa + "\\pathtightvnc.txt"),
               nPlatform::ParaAnsi(raiz.Em("TightVNC")) + "\\\r\n");
 }
@@ -140,10 +76,11 @@ TEST(PastaDados, ProgramaSomenteLeituraGuardaNaPastaLocalDoUsuario) {
     TPastaTemporaria raiz;
     ASSERT_TRUE(nPlatform::CriarPasta(raiz.Em("TightVNC")));
     nWinTest::GravarBytes(raiz.Em("TightVNC\\tvnserver.exe"), "MZ");
-    EXPECT_EQ(GravarComoOCliente(raiz.Em("TightVNC")), usuario);
-    EXPECT_EQ(nWinTest::LerBytes(usuario + "temp\\orvane_screenshots\\"
-                                           "ScreenShot_21122026010203.jpg"),
-              "\xFF\xD8\xFF\xD9");
+    EXPECT_EQ(nPastaDadosCliente::GravarComoOCliente(raiz.Em("TightVNC")),
+              nPastaDadosCliente::RelatoEsperado(usuario, raiz.Em("TightVNC")));
+    EXPECT_EQ(
+        nWinTest::LerBytes(usuario + "temp\\orvane_screenshots\\" + nPastaDadosCliente::KCaptura),
+        nPastaDadosCliente::KBytesCaptura);
     EXPECT_EQ(nWinTest::LerBytes(usuario + "pathtightvnc.txt"),
               nPlatform::ParaAnsi(raiz.Em("TightVNC")) + "\\\r\n");
     EXPECT_FALSE(nPlatform::ArquivoExiste(programa + "pathtightvnc.txt"));

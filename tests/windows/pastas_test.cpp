@@ -62,22 +62,10 @@ TEST(PastasAcentuadas, TempScreenshotsAndLogOfAProgramInstalledInAnAccentedFolde
     const std::string saida = raiz.Em("saída.txt");
 
     // Started from its own folder, as a shortcut starts it: the log lies under the current one.
-    std::wstring linha = L"\"" + nWinTest::Largo(exe) + L"\"";
-    SetEnvironmentVariableW(KVariavelSaida, nWinTest::Largo(saida).c_str());
-    STARTUPINFOW si{};
-    si.cb = sizeof(si);
-    PROCESS_INFORMATION pi{};
-    const BOOL iniciou =
-        CreateProcessW(nWinTest::Largo(exe).c_str(), linha.data(), nullptr, nullptr, FALSE, 0,
-                       nullptr, nWinTest::Largo(programa).c_str(), &si, &pi);
-    SetEnvironmentVariableW(KVariavelSaida, nullptr);
-    ASSERT_TRUE(iniciou);
-    WaitForSingleObject(pi.hProcess, 120000);
-    DWORD codigo = 1;
-    GetExitCodeProcess(pi.hProcess, &codigo);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    ASSERT_EQ(codigo, 0u);
+    ASSERT_EQ(nWinTest::Executar(exe, L"",
+                                 {std::wstring(KVariavelSaida) + L"=" + nWinTest::Largo(saida)},
+                                 programa),
+              0);
 
     EXPECT_EQ(Linhas(nWinTest::LerBytes(saida)),
               (std::vector<std::string>{programa + "\\", programa + "\\temp\\",

@@ -3,8 +3,7 @@
 # is looked up outside) beside an HTTPS peer with a self-signed certificate:
 #   prefixo-wine-sem-rede.sh WINE-RUN PREFIX PROGRAM [ARGS...]
 # WINE-RUN is cmake/wine-run.sh. Wine makes the sockets of its programs in the wineserver, so
-# the prefix gets a server started inside the namespace: one left from an earlier run (living
-# in that run's namespace) is stopped first, and this one is stopped at the end.
+# the prefix gets a server of its own inside the namespace (servidor-wine-proprio.sh).
 # The peer listens on 127.0.0.1:$ORVANE_TLS_PORTA; its certificate is in $ORVANE_TLS_CERT.
 set -eu
 if [ -z "${ORVANE_REDE_PROPRIA:-}" ]; then
@@ -12,21 +11,7 @@ if [ -z "${ORVANE_REDE_PROPRIA:-}" ]; then
 fi
 wine_run="$1"
 prefix="$2"
-wineserver=""
-for candidate in /usr/lib/wine/wineserver64 /usr/lib/wine/wineserver \
-    "$(command -v wineserver 2>/dev/null || true)"; do
-    if [ -n "$candidate" ] && [ -x "$candidate" ]; then
-        wineserver="$candidate"
-        break
-    fi
-done
-stop_wineserver() {
-    if [ -n "$wineserver" ] && [ -d "$prefix" ]; then
-        WINEPREFIX="$prefix" "$wineserver" -k 2>/dev/null || true
-        WINEPREFIX="$prefix" "$wineserver" -w 2>/dev/null || true
-    fi
-}
-stop_wineserver
+. "$(dirname "$0")/servidor-wine-proprio.sh"
 
 tmp="$(mktemp -d)"
 peer=""

@@ -1,5 +1,4 @@
 // Programs started by the shell and the raw command line as a started program sees it.
-#include "launch/nParserParameters_U.h"
 #include "platform/nPlatform_U.h"
 #include "support/nWinTest_U.h"
 
@@ -15,7 +14,11 @@ namespace {
 
 const wchar_t kVariavelSaida[] = L"ORVANE_ARGS_OUT";
 const wchar_t kVariavelUrl[] = L"ORVANE_URL_OUT";
-const wchar_t kFiltroFilho[] = L"--gtest_filter=LinhaComandoFilho.*";
+
+// The helper program that reports the command line it was given.
+std::string Registrador() {
+    return nWinTest::ProgramaAuxiliar("orvane_linha_comando_filho");
+}
 
 std::vector<std::string> Linhas(const std::string& texto) {
     std::vector<std::string> linhas;
@@ -27,42 +30,17 @@ std::vector<std::string> Linhas(const std::string& texto) {
 
 } // namespace
 
-// Runs only as the child the tests below start: records the arguments it was given.
-TEST(LinhaComandoFilho, RegistraArgumentos) {
-    wchar_t saida[MAX_PATH];
-    wchar_t saidaUrl[MAX_PATH];
-    if (GetEnvironmentVariableW(kVariavelUrl, saidaUrl, MAX_PATH) != 0) {
-        std::string valor = "[";
-        valor += TnParserParameters::GetValue("Url", "(nenhum)");
-        valor += ']';
-        nWinTest::GravarBytes(nWinTest::Estreito(saidaUrl), valor);
-        return;
-    }
-    if (GetEnvironmentVariableW(kVariavelSaida, saida, MAX_PATH) == 0)
-        GTEST_SKIP() << "started by the tests below only";
-    std::string texto;
-    for (const std::string& a : nPlatform::ArgumentosLinhaComando())
-        texto += a + "\n";
-    nWinTest::GravarBytes(nWinTest::Estreito(saida), texto);
-}
-
 TEST(LinhaComando, ChildSeesTheRawCommandLineSplitOurWay) {
     TPastaTemporaria pasta;
     const std::string saida = pasta.Em("args.txt");
     const std::wstring cauda =
-        std::wstring(kFiltroFilho) +
-        L"  -NomeUsuario \"José Conceição\"\t-Url http://h/a?b=1&c=2 \"\"-vazio \"meio\"junto \"\"";
-    ASSERT_EQ(nWinTest::ExecutarFilho(
-                  cauda, {std::wstring(kVariavelSaida) + L"=" + nWinTest::Largo(saida)}),
+        L" -NomeUsuario \"José Conceição\"\t-Url http://h/a?b=1&c=2 \"\"-vazio \"meio\"junto \"\"";
+    ASSERT_EQ(nWinTest::Executar(Registrador(), cauda,
+                                 {std::wstring(kVariavelSaida) + L"=" + nWinTest::Largo(saida)}),
               0);
-    const std::vector<std::string> esperado = {nWinTest::ProgramaAtual(),
-                                               nWinTest::Estreito(kFiltroFilho),
-                                               "-NomeUsuario",
-                                               "José Conceição",
-                                               "-Url",
-                                               "http://h/a?b=1&c=2",
-                                               "-vazio",
-                                               "meiojunto"};
+    const std::vector<std::string> esperado = {
+        Registrador(),        "-NomeUsuario", "José Conceição", "-Url",
+        "http://h/a?b=1&c=2", "-vazio",       "meiojunto"};
     EXPECT_EQ(Linhas(nWinTest::LerBytes(saida)), esperado);
 }
 
@@ -76,27 +54,19 @@ TEST(LinhaComando, TheFirstTokenIsTheProgramNeverAParameterName) {
         std::string esperado;
     };
     const Case casos[] = {
-        {L"-Url errado --gtest_filter=LinhaComandoFilho.*", "[(nenhum)]"},
-        {L"-Url -Url certo --gtest_filter=LinhaComandoFilho.*", "[certo]"},
-        {L"\"-Url\" errado --gtest_filter=LinhaComandoFilho.* -Url certo", "[certo]"},
+        {L"-Url errado", "[(nenhum)]"},
+        {L"-Url -Url certo", "[certo]"},
+        {L"\"-Url\" errado -Url certo", "[certo]"},
     };
-    const std::wstring programa = nWinTest::Largo(nWinTest::ProgramaAtual());
-    SetEnvironmentVariableW(kVariavelUrl, nWinTest::Largo(saida).c_str());
     for (const Case& c : casos) {
         SCOPED_TRACE(nWinTest::Estreito(c.linha));
         DeleteFileW(nWinTest::Largo(saida).c_str());
-        std::wstring linha = c.linha;
-        STARTUPINFOW si{};
-        si.cb = sizeof(si);
-        PROCESS_INFORMATION pi{};
-        ASSERT_TRUE(CreateProcessW(programa.c_str(), linha.data(), nullptr, nullptr, FALSE, 0,
-                                   nullptr, nullptr, &si, &pi));
-        WaitForSingleObject(pi.hProcess, 60000);
-        CloseHandle(pi.hThread);
-        CloseHandle(pi.hProcess);
+        ASSERT_EQ(
+            nWinTest::ExecutarLinha(Registrador(), c.linha,
+                                    {std::wstring(kVariavelUrl) + L"=" + nWinTest::Largo(saida)}),
+            0);
         EXPECT_EQ(nWinTest::LerBytes(saida), c.esperado);
     }
-    SetEnvironmentVariableW(kVariavelUrl, nullptr);
 }
 
 TEST(LinhaComando, OverrideReplacesTheRawCommandLine) {
@@ -120,8 +90,8 @@ TEST(Shell, IniciarProgramaStartsAProgramWhosePathHasBlanksAndAccents) {
 }
 
 TEST(Shell, AbrirNoNavegadorPadraoHandsTheWholeAddressToTheRegisteredHandler) {
-    // A URL scheme of our own, handled by this program as the child above: it records exactly
-    // what the shell handed over.
+    // A URL scheme of our own, handled by the helper program that records exactly what the
+    // shell handed over.
     const std::wstring chave = L"orvaneteste";
     HKEY h = nullptr;
     ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, chave.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
@@ -130,8 +100,7 @@ TEST(Shell, AbrirNoNavegadorPadraoHandsTheWholeAddressToTheRegisteredHandler) {
     RegSetValueExW(h, L"URL Protocol", 0, REG_SZ, reinterpret_cast<const BYTE*>(L""),
                    sizeof(wchar_t));
     RegCloseKey(h);
-    const std::wstring comando =
-        L"\"" + nWinTest::Largo(nWinTest::ProgramaAtual()) + L"\" " + kFiltroFilho + L" \"%1\"";
+    const std::wstring comando = L"\"" + nWinTest::Largo(Registrador()) + L"\" \"%1\"";
     ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, (chave + L"\\shell\\open\\command").c_str(), 0,
                               nullptr, 0, KEY_WRITE, nullptr, &h, nullptr),
               ERROR_SUCCESS);
@@ -150,8 +119,8 @@ TEST(Shell, AbrirNoNavegadorPadraoHandsTheWholeAddressToTheRegisteredHandler) {
 
     ASSERT_TRUE(gravou);
     const std::vector<std::string> args = Linhas(nWinTest::LerBytes(saida));
-    ASSERT_EQ(args.size(), 3u);
-    EXPECT_EQ(args[2], url);
+    ASSERT_EQ(args.size(), 2u);
+    EXPECT_EQ(args[1], url);
 }
 
 TEST(Shell, AbrirNoNavegadorPadraoRaisesTheSystemsReasonWhenTheHandlerCannotStart) {

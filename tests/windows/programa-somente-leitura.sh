@@ -3,10 +3,10 @@
 # installed for all users finds its own (a mount namespace of its own, root or a user allowed
 # to unshare):
 #   programa-somente-leitura.sh WINE-RUN PREFIX PROGRAM [ARGS...]
-# PROGRAM is copied into a fresh folder, which is then bound read-only, and started from there
-# with ORVANE_PROGRAMA_SOMENTE_LEITURA=1. Wine opens files in the wineserver, so the prefix gets
-# a server started inside the namespace: one left from an earlier run (which sees the folder
-# as it is outside) is stopped first, and this one is stopped at the end.
+# PROGRAM and the helper programs built beside it (orvane_*.exe) are copied into a fresh folder,
+# which is then bound read-only, and PROGRAM is started from there with
+# ORVANE_PROGRAMA_SOMENTE_LEITURA=1. Wine opens files in the wineserver, so the prefix gets a
+# server of its own inside the namespace (servidor-wine-proprio.sh).
 set -eu
 if [ -z "${ORVANE_PROGRAMA_SOMENTE_LEITURA:-}" ]; then
     exec env ORVANE_PROGRAMA_SOMENTE_LEITURA=1 unshare -m "$0" "$@"
@@ -15,21 +15,7 @@ wine_run="$1"
 prefix="$2"
 program="$3"
 shift 3
-wineserver=""
-for candidate in /usr/lib/wine/wineserver64 /usr/lib/wine/wineserver \
-    "$(command -v wineserver 2>/dev/null || true)"; do
-    if [ -n "$candidate" ] && [ -x "$candidate" ]; then
-        wineserver="$candidate"
-        break
-    fi
-done
-stop_wineserver() {
-    if [ -n "$wineserver" ] && [ -d "$prefix" ]; then
-        WINEPREFIX="$prefix" "$wineserver" -k 2>/dev/null || true
-        WINEPREFIX="$prefix" "$wineserver" -w 2>/dev/null || true
-    fi
-}
-stop_wineserver
+. "$(dirname "$0")/servidor-wine-proprio.sh"
 
 tmp="$(mktemp -d)"
 cleanup() {
@@ -40,6 +26,11 @@ cleanup() {
 trap cleanup EXIT
 mkdir "$tmp/programa"
 cp "$program" "$tmp/programa/"
+for helper in "$(dirname "$program")"/orvane_*.exe; do
+    if [ -f "$helper" ]; then
+        cp "$helper" "$tmp/programa/"
+    fi
+done
 mount --bind "$tmp/programa" "$tmp/programa"
 mount -o remount,bind,ro "$tmp/programa"
 status=0

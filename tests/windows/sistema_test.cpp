@@ -41,19 +41,11 @@ namespace {
 const wchar_t kVariavelSaida[] = L"ORVANE_SISTEMA_OUT";
 }
 
-// Runs only as the child the next test starts: records the system's display name.
-TEST(NomeSistemaFilho, Registra) {
-    wchar_t saida[MAX_PATH];
-    if (GetEnvironmentVariableW(kVariavelSaida, saida, MAX_PATH) == 0)
-        GTEST_SKIP() << "started by the test below only";
-    nWinTest::GravarBytes(nWinTest::Estreito(saida), nPlatform::NomeSistemaOperacional() + "\n" +
-                                                         TnOrvaneUtils::TextoRecusaSistema());
-}
-
 TEST(Sistema, OperatingSystemNameOfEachReleaseWinePretendsToBe) {
     // Wine reports the version configured for an executable under AppDefaults, read when the
-    // process starts: a child of this program sees the release set here.
-    std::wstring programa = nWinTest::Largo(nWinTest::ProgramaAtual());
+    // process starts: the helper program that reports the system sees the release set here.
+    const std::string registrador = nWinTest::ProgramaAuxiliar("orvane_sistema_filho");
+    std::wstring programa = nWinTest::Largo(registrador);
     programa = programa.substr(programa.find_last_of(L'\\') + 1);
     const std::wstring chave = L"Software\\Wine\\AppDefaults\\" + programa;
     struct Case {
@@ -87,9 +79,8 @@ TEST(Sistema, OperatingSystemNameOfEachReleaseWinePretendsToBe) {
         RegCloseKey(h);
         nWinTest::TPastaTemporaria pasta;
         const std::string saida = pasta.Em("nome.txt");
-        const int codigo =
-            nWinTest::ExecutarFilho(L"--gtest_filter=NomeSistemaFilho.*",
-                                    {std::wstring(kVariavelSaida) + L"=" + nWinTest::Largo(saida)});
+        const int codigo = nWinTest::Executar(
+            registrador, L"", {std::wstring(kVariavelSaida) + L"=" + nWinTest::Largo(saida)});
         RegDeleteTreeW(HKEY_CURRENT_USER, chave.c_str());
         ASSERT_EQ(codigo, 0);
         const std::string lido = nWinTest::LerBytes(saida);

@@ -35,11 +35,10 @@ class TOutroProcesso {
 public:
     explicit TOutroProcesso(const std::string& titulo, bool janela = false)
         : FRelato(FPasta.Em("relato.txt")),
-          FFilho(L"",
+          FFilho(nWinTest::ProgramaAuxiliar("orvane_titulo_filho"), L"",
                  {std::wstring(kVarTitulo) + L"=" + nWinTest::Largo(titulo),
                   std::wstring(kVarRelato) + L"=" + nWinTest::Largo(FRelato),
-                  std::wstring(kVarJanela) + L"=" + (janela ? L"1" : L"0")},
-                 nWinTest::ProgramaAuxiliar("orvane_titulo_filho")) {
+                  std::wstring(kVarJanela) + L"=" + (janela ? L"1" : L"0")}) {
         if (FFilho.Iniciado() && nWinTest::EsperarArquivo(FRelato, 30000))
             FAssumiu = nWinTest::LerBytes(FRelato) == "1";
     }

@@ -1,6 +1,5 @@
 // The access token as the host application's command line produces it on Windows: the raw
 // UTF-16 command line, split our way, turned into bytes of the ANSI code page, then Base64.
-#include "launch/nOrvaneUrls_U.h"
 #include "support/nWinTest_U.h"
 
 #include <gtest/gtest.h>
@@ -46,23 +45,16 @@ std::vector<std::string> Campos(const std::string& texto) {
 
 } // namespace
 
-// Runs only as the child the test below starts: records the token its command line gives.
-TEST(TokenFilho, Registra) {
-    wchar_t saida[MAX_PATH];
-    if (GetEnvironmentVariableW(kVariavelSaida, saida, MAX_PATH) == 0)
-        GTEST_SKIP() << "started by the test below only";
-    nWinTest::GravarBytes(nWinTest::Estreito(saida), TnOrvaneUtils::ResolverToken());
-}
-
 TEST(Token, NonAsciiParametersReachTheTokenAsWindows1252Bytes) {
     nWinTest::TPastaTemporaria pasta;
     const std::string saida = pasta.Em("token.txt");
-    const std::wstring cauda = L"--gtest_filter=TokenFilho.* -Url http://127.0.0.1:1 "
+    // The helper program that reports the token its command line gives.
+    const std::wstring cauda = L"-Url http://127.0.0.1:1 "
                                L"-CodigoProduto 7 -NomeProdutoEVersao \"Gestão 2.0\" "
                                L"-CnpjCliente 12345678000199 -EmailUsuario jose@exemplo.com.br "
                                L"-NomeUsuario \"José Conceição\" -NroSegundosExpira 30";
-    ASSERT_EQ(nWinTest::ExecutarFilho(
-                  cauda, {std::wstring(kVariavelSaida) + L"=" + nWinTest::Largo(saida)}),
+    ASSERT_EQ(nWinTest::Executar(nWinTest::ProgramaAuxiliar("orvane_token_filho"), cauda,
+                                 {std::wstring(kVariavelSaida) + L"=" + nWinTest::Largo(saida)}),
               0);
     const std::vector<std::string> campos = Campos(DecodificarBase64(nWinTest::LerBytes(saida)));
     ASSERT_EQ(campos.size(), 7u) << nWinTest::LerBytes(saida);

@@ -107,7 +107,7 @@ std::string Variavel(const wchar_t* nome) {
     return n == 0 || n >= 512 ? std::string() : nWinTest::Estreito(std::wstring(v, n));
 }
 
-// Starts a program (this one again, or a helper) with the raw command-line tail, with
+// Starts a helper program with the raw command-line tail, with
 // `bInheritHandles` on as console commands are started when `herdar`.
 PROCESS_INFORMATION IniciarFilho(const std::string& programa, const std::wstring& cauda,
                                  bool herdar) {
@@ -149,28 +149,6 @@ protected:
 };
 
 } // namespace
-
-// Children started by the tests below.
-TEST(FilhoUpload, EnviaESaiNoMeio) {
-    const std::string url = Variavel(L"ORVANE_UPLOAD_URL");
-    if (url.empty())
-        GTEST_SKIP() << "started by the tests below only";
-    const std::string arquivo = Variavel(L"ORVANE_UPLOAD_ARQUIVO");
-    // The worker is never destroyed: the process ends under it, as when the user closes the
-    // client during an upload.
-    auto* t = new TThreadHttpPost;
-    t->SetMetodo([url, arquivo] { return SendPostData(url, arquivo); });
-    t->Start();
-    HANDLE recebido = nullptr;
-    for (int i = 0; i < 600 && recebido == nullptr; ++i) {
-        recebido = OpenEventW(SYNCHRONIZE, FALSE, KEventoRecebido);
-        if (recebido == nullptr)
-            Sleep(50);
-    }
-    ASSERT_NE(recebido, nullptr);
-    ASSERT_EQ(WaitForSingleObject(recebido, 60000), WAIT_OBJECT_0);
-    CloseHandle(recebido);
-}
 
 TEST_F(UploadWindows, AccentedFileInAnAccentedFolderGoesAsOnePartWithItsUtf8Name) {
     ASSERT_TRUE(nPlatform::CriarPasta(FPasta.Em("Documentos do João")));
@@ -231,7 +209,11 @@ TEST_F(UploadWindows, AFileThatCannotBeOpenedFailsBeforeAnyConnection) {
     const std::string erro = Erro(peer.Url("/arquivo/upload"), FPasta.Em("não existe.pdf"));
     EXPECT_EQ(erro.rfind("Cannot open file \"" + FPasta.Em("não existe.pdf") + "\".", 0), 0u)
         << erro;
-    EXPECT_FALSE(peer.EsperarPedidos(1, 500));
+    // An upload that follows is the peer's first request: the failed one never connected.
+    EXPECT_EQ(SendPostData(peer.Url("/arquivo/depois"), Arquivo("a.txt", "x")), "{}");
+    const std::vector<TPedidoHttp> pedidos = peer.Pedidos();
+    ASSERT_EQ(pedidos.size(), 1u);
+    EXPECT_EQ(pedidos[0].linha, "POST /arquivo/depois HTTP/1.1");
 }
 
 TEST_F(UploadWindows, OwnerGoneWhileTheServiceNeverAnswersAbandonsTheTransfer) {
@@ -296,13 +278,16 @@ TEST_F(UploadWindows, ClosingTheProgramDuringAnUploadEndsItAndTheConnection) {
         SetEvent(recebido);
         return std::string(); // never answers
     });
+    // The helper program starts the upload and returns from main once the request is here.
     SetEnvironmentVariableW(L"ORVANE_UPLOAD_URL",
                             nWinTest::Largo(peer.Url("/arquivo/upload")).c_str());
     SetEnvironmentVariableW(L"ORVANE_UPLOAD_ARQUIVO", nWinTest::Largo(caminho).c_str());
-    PROCESS_INFORMATION filho = IniciarFilho(nWinTest::ProgramaAtual(),
-                                             L"--gtest_filter=FilhoUpload.EnviaESaiNoMeio", false);
+    SetEnvironmentVariableW(L"ORVANE_UPLOAD_EVENTO", KEventoRecebido);
+    PROCESS_INFORMATION filho =
+        IniciarFilho(nWinTest::ProgramaAuxiliar("orvane_upload_filho"), L"", false);
     SetEnvironmentVariableW(L"ORVANE_UPLOAD_URL", nullptr);
     SetEnvironmentVariableW(L"ORVANE_UPLOAD_ARQUIVO", nullptr);
+    SetEnvironmentVariableW(L"ORVANE_UPLOAD_EVENTO", nullptr);
     ASSERT_NE(filho.hProcess, nullptr);
     ASSERT_TRUE(peer.EsperarPedidos(1, 60000));
     // The process ends although its upload never got an answer.

@@ -107,10 +107,10 @@ std::string ProgramaAuxiliar(const std::string& nome) {
 
 namespace {
 
-// Starts the program with the raw command-line tail and the extra variables; the process
-// handle, or nullptr.
-HANDLE IniciarFilho(const std::string& programa, const std::wstring& cauda,
-                    const std::vector<std::wstring>& ambiente) {
+// Starts the program with the whole raw command line, the extra variables and the current
+// folder; the process handle, or nullptr.
+HANDLE IniciarFilho(const std::string& programa, std::wstring linha,
+                    const std::vector<std::wstring>& ambiente, const std::string& pasta) {
     // The child's environment: ours plus the given variables.
     std::wstring bloco;
     if (wchar_t* atual = GetEnvironmentStringsW()) {
@@ -122,22 +122,28 @@ HANDLE IniciarFilho(const std::string& programa, const std::wstring& cauda,
         bloco.append(v).push_back(L'\0');
     bloco.push_back(L'\0');
 
-    std::wstring linha = L"\"" + Largo(programa) + L"\" " + cauda;
     linha.push_back(L'\0');
+    const std::wstring pastaLarga = Largo(pasta);
     STARTUPINFOW si{};
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(nullptr, linha.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
-                        bloco.data(), nullptr, &si, &pi))
+    if (!CreateProcessW(Largo(programa).c_str(), linha.data(), nullptr, nullptr, FALSE,
+                        CREATE_UNICODE_ENVIRONMENT, bloco.data(),
+                        pasta.empty() ? nullptr : pastaLarga.c_str(), &si, &pi))
         return nullptr;
     CloseHandle(pi.hThread);
     return pi.hProcess;
 }
 
+std::wstring LinhaCom(const std::string& programa, const std::wstring& cauda) {
+    return L"\"" + Largo(programa) + L"\" " + cauda;
+}
+
 } // namespace
 
-int ExecutarFilho(const std::wstring& cauda, const std::vector<std::wstring>& ambiente) {
-    HANDLE processo = IniciarFilho(ProgramaAtual(), cauda, ambiente);
+int ExecutarLinha(const std::string& programa, const std::wstring& linha,
+                  const std::vector<std::wstring>& ambiente, const std::string& pasta) {
+    HANDLE processo = IniciarFilho(programa, linha, ambiente, pasta);
     if (processo == nullptr)
         return -1;
     WaitForSingleObject(processo, INFINITE);
@@ -147,9 +153,14 @@ int ExecutarFilho(const std::wstring& cauda, const std::vector<std::wstring>& am
     return static_cast<int>(codigo);
 }
 
-TFilho::TFilho(const std::wstring& cauda, const std::vector<std::wstring>& ambiente,
-               const std::string& programa)
-    : FProcesso(IniciarFilho(programa, cauda, ambiente)) {}
+int Executar(const std::string& programa, const std::wstring& cauda,
+             const std::vector<std::wstring>& ambiente, const std::string& pasta) {
+    return ExecutarLinha(programa, LinhaCom(programa, cauda), ambiente, pasta);
+}
+
+TFilho::TFilho(const std::string& programa, const std::wstring& cauda,
+               const std::vector<std::wstring>& ambiente)
+    : FProcesso(IniciarFilho(programa, LinhaCom(programa, cauda), ambiente, {})) {}
 
 TFilho::~TFilho() {
     Matar();

@@ -1,5 +1,5 @@
 // Small real fixtures for the Windows tests: a temporary folder on the Windows side, files
-// written byte for byte, and this test program started again as a child.
+// written byte for byte, and the helper programs started as children.
 #pragma once
 
 #include <cstdint>
@@ -34,20 +34,25 @@ std::string LerBytes(const std::string& caminho);
 // Full path of the running test program.
 std::string ProgramaAtual();
 
-// Starts this program again with the given raw command-line tail (after the program's quoted
-// path), waits for it and returns its exit code; -1 when it could not start. `ambiente` adds
-// NAME=value variables to the child's environment.
-int ExecutarFilho(const std::wstring& cauda, const std::vector<std::wstring>& ambiente = {});
-
 // A helper program of the tests (tests/helpers), built beside them: its full path.
 std::string ProgramaAuxiliar(const std::string& nome);
 
-// This program (or `programa`) started again like ExecutarFilho, without waiting for it;
-// killed (TerminateProcess) at the end unless it has ended.
+// Starts `programa` with the whole raw command line `linha` (whose first token need not name
+// the program), waits for it and returns its exit code; -1 when it could not start. `ambiente`
+// adds NAME=value variables to the child's environment; `pasta` is its current folder (empty:
+// ours).
+int ExecutarLinha(const std::string& programa, const std::wstring& linha,
+                  const std::vector<std::wstring>& ambiente = {}, const std::string& pasta = {});
+// The same with the command line "\"<programa>\" " + cauda.
+int Executar(const std::string& programa, const std::wstring& cauda,
+             const std::vector<std::wstring>& ambiente = {}, const std::string& pasta = {});
+
+// `programa` started like Executar, without waiting for it; killed (TerminateProcess) at the
+// end unless it has ended.
 class TFilho {
 public:
-    explicit TFilho(const std::wstring& cauda, const std::vector<std::wstring>& ambiente = {},
-                    const std::string& programa = ProgramaAtual());
+    TFilho(const std::string& programa, const std::wstring& cauda,
+           const std::vector<std::wstring>& ambiente = {});
     ~TFilho();
     TFilho(const TFilho&) = delete;
     TFilho& operator=(const TFilho&) = delete;
