@@ -4,7 +4,7 @@
 #include "chat/qt/nFrmChatOrvaneClient_U.h"
 
 #include "chat/qt/nProgressoUploads_U.h"
-#include "platform/qt/nChromium_U.h"
+#include "engine/nChromium_U.h"
 #include "support/nHttpPost_U.h"
 #include "support/nOrvaneArquivos_U.h"
 #include "support/nOrvaneClasses_U.h"

@@ -1,9 +1,9 @@
 #include "chat/qt/nFrmChatOrvaneClient_U.h"
 
 #include "chat/qt/nProgressoUploads_U.h"
+#include "engine/nChromium_U.h"
 #include "launch/nOrvaneUrls_U.h"
 #include "launch/nParserParameters_U.h"
-#include "platform/qt/nChromium_U.h"
 #include "support/nOrvaneClasses_U.h"
 #include "support/nThreadHttpPost_U.h"
 #include "support/qt/nDialogs_U.h"

@@ -1,8 +1,8 @@
 #include "chat/qt/nFrmWebBrowserPadrao_U.h"
 
 #include "chat/qt/nJanelaEngine_U.h"
+#include "engine/nChromium_U.h"
 #include "launch/nOrvaneUrls_U.h"
-#include "platform/qt/nChromium_U.h"
 #include "support/nOrvaneClasses_U.h"
 #include "support/qt/nDialogs_U.h"
 

@@ -1,6 +1,6 @@
 #include "chat/qt/nJanelaEngine_U.h"
 
-#include "platform/qt/nChromium_U.h"
+#include "engine/nChromium_U.h"
 #include "support/nLimites_U.h"
 #include "support/qt/nDialogs_U.h"
 

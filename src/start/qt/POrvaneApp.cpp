@@ -1,8 +1,8 @@
 // Program entry: refuses unsupported systems, starts the embedded engine with its folders
 // beside the executable, and hands over to the request dispatcher.
+#include "engine/nChromium_U.h"
+#include "engine/nVisualOpenGL_U.h"
 #include "platform/nPlatform_U.h"
-#include "platform/qt/nChromium_U.h"
-#include "platform/qt/nVisualOpenGL_U.h"
 #include "start/qt/nEngineStart_U.h"
 #include "start/qt/nRecusaSistema_U.h"
 #include "start/qt/nRequestHandlers_U.h"

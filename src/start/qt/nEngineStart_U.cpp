@@ -1,7 +1,7 @@
 #include "start/qt/nEngineStart_U.h"
 
 #include "chat/qt/nFrmChatOrvaneClient_U.h"
-#include "platform/qt/nChromium_U.h"
+#include "engine/nChromium_U.h"
 #include "start/nProgramEntry_U.h"
 #include "support/nOrvaneClasses_U.h"
 #include "support/qt/nDialogs_U.h"

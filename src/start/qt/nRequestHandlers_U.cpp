@@ -2,10 +2,10 @@
 
 #include "chat/qt/nFrmChatOrvaneClient_U.h"
 #include "chat/qt/nFrmWebBrowserPadrao_U.h"
+#include "engine/nChromium_U.h"
 #include "launch/nOrvaneIE_U.h"
 #include "launch/nOrvaneUrls_U.h"
 #include "launch/nParserParameters_U.h"
-#include "platform/qt/nChromium_U.h"
 #include "support/nJanelaUnica_U.h"
 #include "support/nOrvaneClasses_U.h"
 #include "support/nTexto_U.h"

@@ -4,7 +4,7 @@
 // engine) has the first four.
 #pragma once
 
-#include "platform/qt/nChromium_U.h"
+#include "engine/nChromium_U.h"
 
 #ifndef _WIN32
 #include <httplib.h>

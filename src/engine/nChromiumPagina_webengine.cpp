@@ -1,4 +1,4 @@
-#include "platform/qt/nChromiumPagina_U.h"
+#include "engine/nChromiumPagina_U.h"
 
 #include <QApplication>
 #include <QAuthenticator>

@@ -6,7 +6,7 @@
 // module knows nothing of the program; it only speaks through these interfaces.
 #pragma once
 
-#include "platform/qt/nChromium_U.h"
+#include "engine/nChromium_U.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 // Windows: a window takes its pixel format when it is first drawn with OpenGL, so one made for
 // OpenGL costs no more to make than any other, and nothing is remembered.
-#include "platform/qt/nVisualOpenGL_U.h"
+#include "engine/nVisualOpenGL_U.h"
 
 #include <QWindow>
 

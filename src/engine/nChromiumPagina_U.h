@@ -7,7 +7,7 @@
 // instead of the engine's. Part of the engine module, used by nChromium_webengine.cpp only.
 #pragma once
 
-#include "platform/qt/nChromiumMotor_U.h"
+#include "engine/nChromiumMotor_U.h"
 
 #include <QString>
 #include <QUrl>

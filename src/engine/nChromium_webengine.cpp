@@ -1,8 +1,8 @@
 // The Qt WebEngine half of the engine layer: the profile, and each browser's view, page,
 // page extensions and load reports. Built as a module of its own, loaded by the engine layer
 // when the engine is first needed (see nChromiumMotor_U.h); built into the gui tests.
-#include "platform/qt/nChromiumMotor_U.h"
-#include "platform/qt/nChromiumPagina_U.h"
+#include "engine/nChromiumMotor_U.h"
+#include "engine/nChromiumPagina_U.h"
 #include "support/nTexto_U.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
 // Qt 6.4 up to 6.7: the backing store holds one graphics set-up, configured before it is made.
-#include "platform/qt/nComposicaoOpenGL_U.h"
+#include "engine/nComposicaoOpenGL_U.h"
 
 #include <QBackingStore>
 #include <QWidget>

@@ -1,10 +1,10 @@
-#include "platform/qt/nChromium_U.h"
+#include "engine/nChromium_U.h"
 
+#include "engine/nChromiumMotor_U.h"
+#include "engine/nComposicaoOpenGL_U.h"
+#include "engine/nVisualOpenGL_U.h"
 #include "platform/nCredenciais_U.h"
 #include "platform/nPlatform_U.h"
-#include "platform/qt/nChromiumMotor_U.h"
-#include "platform/qt/nComposicaoOpenGL_U.h"
-#include "platform/qt/nVisualOpenGL_U.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
 // X11 (the toolkit's xcb platform with its GLX integration).
-#include "platform/qt/nVisualOpenGL_U.h"
+#include "engine/nVisualOpenGL_U.h"
 
 #include "platform/nPlatform_U.h"
 
