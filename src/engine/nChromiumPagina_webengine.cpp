@@ -1,5 +1,7 @@
 #include "engine/nChromiumPagina_U.h"
 
+#include "support/qt/nTextoCaixa_U.h"
+
 #include <QApplication>
 #include <QAuthenticator>
 #include <QContextMenuEvent>
@@ -139,7 +141,8 @@ QString TituloDe(QWidget* visao) {
 // the accepting one closed it.
 bool Perguntar(QWidget* visao, QMessageBox::Icon icone, const QString& texto,
                const QString& aceitar, const QString& recusar) {
-    QMessageBox caixa(icone, TituloDe(visao), texto, QMessageBox::NoButton, JanelaDe(visao));
+    QMessageBox caixa(icone, TituloDe(visao), TnOrvaneUtils::TextoDeCaixa(texto),
+                      QMessageBox::NoButton, JanelaDe(visao));
     caixa.setTextFormat(Qt::PlainText);
     QPushButton* sim = caixa.addButton(aceitar, QMessageBox::AcceptRole);
     QPushButton* nao =
@@ -361,7 +364,12 @@ protected:
         QInputDialog caixa(JanelaDe(FVisao));
         caixa.setWindowTitle(TituloDe(FVisao));
         caixa.setInputMode(QInputDialog::TextInput);
-        caixa.setLabelText(msg);
+        // The page's text is data: the dialog's label would take it as rich text, and as the
+        // field's label it takes an "&" for a keyboard shortcut and hides it.
+        caixa.setLabelText(TnOrvaneUtils::TextoDeCaixa(msg).replace(u'&', QStringLiteral("&&")));
+        for (QLabel* rotulo : caixa.findChildren<QLabel*>()) {
+            rotulo->setTextFormat(Qt::PlainText);
+        }
         caixa.setTextValue(defaultValue);
         caixa.setOkButtonText(QStringLiteral("OK"));
         caixa.setCancelButtonText(QStringLiteral("Cancelar"));

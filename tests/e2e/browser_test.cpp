@@ -386,17 +386,31 @@ TEST_F(Navegador, ThePagesDialogsArePortugueseAndTitledAsTheWindow) {
         const char* tecla;
         std::vector<std::string> botoes;
         json resultado;
+        // What the box must show of the text, where it is not the whole text.
+        std::string mostrado = {};
+        std::string cortado = {};
     };
+    // The page's text is data: markup shows as written, and a text of a page that floods its
+    // boxes is cut as every box of the client's cuts it.
+    const std::string marcacao = "<b>Negrito</b> &amp; <a href=\"x\">link</a>";
+    const std::string longo = std::string(2100, 'a') + "FIM";
+    const std::string inicioLongo = std::string(1999, 'a') + "\u2026";
     const TCaso casos[] = {
         {"alert", "Seu chamado foi aberto.", "", "Return", {"OK"}, "undefined"},
         {"confirm", "Deseja enviar a avaliação?", "", "Return", {"OK", "Cancelar"}, true},
         {"confirm", "Deseja enviar a avaliação?", "", "Escape", {"OK", "Cancelar"}, false},
         {"prompt", "Qual o número do pedido?", "1024", "Return", {"OK", "Cancelar"}, "1024"},
         {"prompt", "Qual o número do pedido?", "1024", "Escape", {"OK", "Cancelar"}, nullptr},
+        {"alert", marcacao.c_str(), "", "Return", {"OK"}, "undefined"},
+        {"confirm", marcacao.c_str(), "", "Escape", {"OK", "Cancelar"}, false},
+        {"prompt", marcacao.c_str(), "", "Escape", {"OK", "Cancelar"}, nullptr},
+        {"alert", longo.c_str(), "", "Return", {"OK"}, "undefined", inicioLongo, "FIM"},
+        {"prompt", longo.c_str(), "", "Escape", {"OK", "Cancelar"}, nullptr, inicioLongo, "FIM"},
     };
     size_t n = 0;
     for (const auto& c : casos) {
-        SCOPED_TRACE(std::string(c.tipo) + " " + c.tecla);
+        SCOPED_TRACE(std::string(c.tipo) + " " + c.tecla + " " +
+                     std::string(c.texto).substr(0, 40));
         FDemo->Acao({{"kind", "dialog"}, {"type", c.tipo}, {"text", c.texto}, {"value", c.valor}});
         auto caixa = OutraJanela();
         ASSERT_TRUE(caixa) << "no box";
@@ -404,7 +418,11 @@ TEST_F(Navegador, ThePagesDialogsArePortugueseAndTitledAsTheWindow) {
         const std::string texto = nX::TextoDaCaixa(caixa->id);
         if (nX::AcessibilidadeAtiva()) {
             const auto linhas = Linhas(texto);
-            EXPECT_TRUE(Contem(texto, c.texto)) << texto;
+            EXPECT_TRUE(Contem(texto, c.mostrado.empty() ? std::string(c.texto) : c.mostrado))
+                << texto;
+            if (!c.cortado.empty()) {
+                EXPECT_FALSE(Contem(texto, c.cortado)) << texto;
+            }
             for (const auto& b : c.botoes) {
                 EXPECT_TRUE(std::find(linhas.begin(), linhas.end(), b) != linhas.end())
                     << b << " missing in\n"

@@ -232,17 +232,6 @@ void CaixaOk(QMessageBox::Icon icone, const QString& titulo, const QString& text
 
 } // namespace
 
-QString TextoDeCaixa(const QString& _ATexto) {
-    if (_ATexto.size() <= KMaxTextoCaixa) {
-        return _ATexto;
-    }
-    qsizetype corte = KMaxTextoCaixa;
-    if (_ATexto.at(corte - 1).isHighSurrogate()) {
-        --corte;
-    }
-    return _ATexto.left(corte) + QChar(0x2026);
-}
-
 QString TituloAplicacao() {
     return QStringLiteral("Talmiro Orvane");
 }

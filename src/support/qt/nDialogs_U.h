@@ -2,6 +2,8 @@
 // shown as given and the open-file dialog.
 #pragma once
 
+#include "support/qt/nTextoCaixa_U.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -71,13 +73,6 @@ QString TituloAplicacao();
 void DefinirTituloJanela(QWidget* _AJanela, const QString& _ATitulo);
 // The same doubling, for a title set by other means (a box's constructor).
 QString TituloLiteral(const QString& _ATitulo);
-
-// How much of a text from outside (the page, the service, a platform message) a box shows: a
-// person reads no more, and laying out megabytes of text holds the window for minutes.
-inline constexpr int KMaxTextoCaixa = 2000;
-// The text as every box shows it: at most KMaxTextoCaixa characters, a longer one cut (never
-// inside a character) and ended with "…". Boxes show it as plain text, never as markup.
-QString TextoDeCaixa(const QString& _ATexto);
 
 // A modal box centred on the screen: the kind picks the icon, the buttons stand in the fixed
 // order of TMsgDlgBtn, Caption[i] captions the i-th present button (the rest keep their

@@ -1,0 +1,27 @@
+// How much of a text from outside (the page, the service, a platform message) a box shows.
+// Header-only, so that the engine module, which links nothing of the windows' code, cuts the
+// page's own dialogs the same way.
+#pragma once
+
+#include <QChar>
+#include <QString>
+
+namespace TnOrvaneUtils {
+
+// A person reads no more, and laying out megabytes of text holds the window for minutes.
+inline constexpr int KMaxTextoCaixa = 2000;
+
+// The text as every box shows it: at most KMaxTextoCaixa characters, a longer one cut (never
+// inside a character) and ended with "…". Boxes show it as plain text, never as markup.
+inline QString TextoDeCaixa(const QString& _ATexto) {
+    if (_ATexto.size() <= KMaxTextoCaixa) {
+        return _ATexto;
+    }
+    qsizetype corte = KMaxTextoCaixa;
+    if (_ATexto.at(corte - 1).isHighSurrogate()) {
+        --corte;
+    }
+    return _ATexto.left(corte) + QChar(0x2026);
+}
+
+} // namespace TnOrvaneUtils
