@@ -4,7 +4,6 @@
 #include "support/nTexto_U.h"
 
 #include <algorithm>
-#include <charconv>
 #include <exception>
 #include <functional>
 #include <utility>
@@ -121,74 +120,11 @@ void TnFilaComandos::Drenar() {
         FTransbordou = false;
 }
 
-std::optional<TnOrigem> PegarOrigem(std::string_view _AUrl) {
-    // Browsers drop leading and trailing C0 controls and spaces before parsing.
-    auto ehBranco = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
-    while (!_AUrl.empty() && ehBranco(_AUrl.front()))
-        _AUrl.remove_prefix(1);
-    while (!_AUrl.empty() && ehBranco(_AUrl.back()))
-        _AUrl.remove_suffix(1);
-
-    const auto doisPontos = _AUrl.find(':');
-    if (doisPontos == std::string_view::npos)
-        return std::nullopt;
-    TnOrigem origem;
-    origem.Esquema = TnOrvaneUtils::MinusculasAscii(std::string(_AUrl.substr(0, doisPontos)));
-    if (origem.Esquema == "http")
-        origem.Porta = 80;
-    else if (origem.Esquema == "https")
-        origem.Porta = 443;
-    else
-        return std::nullopt;
-
-    std::string_view resto = _AUrl.substr(doisPontos + 1);
-    // For http(s) any run of slashes or backslashes after the scheme introduces the host.
-    while (!resto.empty() && (resto.front() == '/' || resto.front() == '\\'))
-        resto.remove_prefix(1);
-    const auto fim = resto.find_first_of("/\\?#");
-    std::string_view autoridade = resto.substr(0, fim);
-    if (const auto arroba = autoridade.rfind('@'); arroba != std::string_view::npos)
-        autoridade.remove_prefix(arroba + 1);
-
-    std::string_view host = autoridade;
-    std::string_view porta;
-    if (!autoridade.empty() && autoridade.front() == '[') {
-        const auto fecha = autoridade.find(']');
-        if (fecha == std::string_view::npos)
-            return std::nullopt;
-        host = autoridade.substr(0, fecha + 1);
-        std::string_view depois = autoridade.substr(fecha + 1);
-        if (!depois.empty()) {
-            if (depois.front() != ':')
-                return std::nullopt;
-            porta = depois.substr(1);
-        }
-    } else if (const auto p = autoridade.rfind(':'); p != std::string_view::npos) {
-        host = autoridade.substr(0, p);
-        porta = autoridade.substr(p + 1);
-    }
-    if (host.empty())
-        return std::nullopt;
-    if (!porta.empty()) {
-        int valor = 0;
-        const auto [ptr, erro] = std::from_chars(porta.data(), porta.data() + porta.size(), valor);
-        if (erro != std::errc() || ptr != porta.data() + porta.size() || valor < 0 || valor > 65535)
-            return std::nullopt;
-        origem.Porta = valor;
-    }
-    origem.Host = TnOrvaneUtils::MinusculasAscii(std::string(host));
-    return origem;
-}
-
-std::string OrigemParaTexto(const TnOrigem& _AOrigem) {
-    return _AOrigem.Esquema + "://" + _AOrigem.Host + ":" + std::to_string(_AOrigem.Porta);
-}
-
 bool ValidarRemetente(bool _ADoFramePrincipal, std::string_view _AUrlRemetente,
-                      const std::vector<TnOrigem>& _AOrigensPermitidas) {
+                      const std::vector<nPlatform::TnOrigem>& _AOrigensPermitidas) {
     if (!_ADoFramePrincipal)
         return false;
-    const auto origem = PegarOrigem(_AUrlRemetente);
+    const auto origem = nPlatform::PegarOrigem(_AUrlRemetente);
     if (!origem)
         return false;
     return std::find(_AOrigensPermitidas.begin(), _AOrigensPermitidas.end(), *origem) !=

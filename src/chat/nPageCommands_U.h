@@ -3,9 +3,10 @@
 // command. The chat window implements TnPageCommandHost; tests drive it with a fake host.
 #pragma once
 
+#include "platform/nEnderecoUrl_U.h"
+
 #include <deque>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -88,24 +89,9 @@ private:
     bool FEncerrada = false;
 };
 
-// A web origin: scheme, host and port. Only http and https addresses have one here; any
-// other address (about:, data:, file:, ...) is opaque and matches nothing.
-struct TnOrigem {
-    std::string Esquema;
-    std::string Host;
-    int Porta = 0;
-    bool operator==(const TnOrigem&) const = default;
-};
-
-// The origin of an address as a browser reads it: scheme and host lower-cased, user
-// information dropped, the default port filled in (80, 443), extra slashes after the scheme
-// skipped. Empty when the address has no http(s) origin or an invalid port.
-std::optional<TnOrigem> PegarOrigem(std::string_view _AUrl);
-std::string OrigemParaTexto(const TnOrigem& _AOrigem);
-
 // Whether a page command may run: it must come from the main frame, and the sender's
 // document must be from one of the service's origins.
 bool ValidarRemetente(bool _ADoFramePrincipal, std::string_view _AUrlRemetente,
-                      const std::vector<TnOrigem>& _AOrigensPermitidas);
+                      const std::vector<nPlatform::TnOrigem>& _AOrigensPermitidas);
 
 } // namespace nPageCommands

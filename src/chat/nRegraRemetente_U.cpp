@@ -11,8 +11,8 @@ namespace nPageCommands {
 namespace {
 
 std::string DescreverOrigem(std::string_view _AUrl) {
-    const auto origem = PegarOrigem(_AUrl);
-    return origem ? OrigemParaTexto(*origem) : std::string("sem origem");
+    const auto origem = nPlatform::PegarOrigem(_AUrl);
+    return origem ? nPlatform::OrigemParaTexto(*origem) : std::string("sem origem");
 }
 
 } // namespace
@@ -30,7 +30,7 @@ void TnRegraRemetente::Iniciar(const std::vector<std::string>& _AEnderecos) {
 }
 
 void TnRegraRemetente::Permitir(std::string_view _AUrl) {
-    if (auto origem = PegarOrigem(_AUrl))
+    if (auto origem = nPlatform::PegarOrigem(_AUrl))
         if (std::find(FOrigens.begin(), FOrigens.end(), *origem) == FOrigens.end())
             FOrigens.push_back(std::move(*origem));
 }
@@ -68,7 +68,7 @@ void TnRegraRemetente::CargaTerminou(std::string_view _AUrlAtual) {
 }
 
 bool TnRegraRemetente::PodeResponder(std::string_view _AUrlPrincipal) const {
-    const auto origem = PegarOrigem(_AUrlPrincipal);
+    const auto origem = nPlatform::PegarOrigem(_AUrlPrincipal);
     if (origem && std::find(FOrigens.begin(), FOrigens.end(), *origem) != FOrigens.end())
         return true;
     Logar("Resposta à página não enviada: origem não autorizada (" +

@@ -56,7 +56,7 @@ public:
     bool PodeResponder(std::string_view _AUrlPrincipal) const;
 
     bool CarregouPrimeiraVez() const { return FCarregouPrimeiraVez; }
-    const std::vector<TnOrigem>& Origens() const { return FOrigens; }
+    const std::vector<nPlatform::TnOrigem>& Origens() const { return FOrigens; }
     std::size_t Retidas() const { return FRetidas.size(); }
 
 private:
@@ -68,7 +68,7 @@ private:
 
     std::function<void(const std::string&)> FAceitar;
     std::function<void(const std::string&)> FLogar;
-    std::vector<TnOrigem> FOrigens;
+    std::vector<nPlatform::TnOrigem> FOrigens;
     std::vector<TnMensagemPagina> FRetidas;
     bool FCarregouPrimeiraVez = false;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/nChromiumMotor_U.h"
 #include "engine/nComposicaoOpenGL_U.h"
+#include "engine/nEnderecoUrlQt_U.h"
 #include "engine/nVisualOpenGL_U.h"
 #include "platform/nCredenciais_U.h"
 #include "platform/nPlatform_U.h"
@@ -127,11 +128,14 @@ nPlatform::TnAlvoCredenciais AlvoCredenciais(const nMotor::TnAlvoAutenticacao& a
 std::optional<nPlatform::TnProxySeparado> ProxyDoPedido(const QUrl& pedido, const QString& host) {
     nPlatform::TnProxySeparado proxy = nPlatform::SepararCredenciais(
         nPlatform::ProxyParaUrl(pedido.toString(QUrl::FullyEncoded).toStdString()));
-    QString nome = host.toLower();
-    if (nome.startsWith(u'[') && nome.endsWith(u']')) {
-        nome = nome.mid(1, nome.size() - 2);
-    }
-    if (proxy.proxy.empty() || QString::fromStdString(proxy.alvo.host) != nome) {
+    // The engine names the proxy by its host alone, IPv6 in brackets or not.
+    const QString semColchetes =
+        host.startsWith(u'[') && host.endsWith(u']') ? host.mid(1, host.size() - 2) : host;
+    QUrl nomeado;
+    nomeado.setScheme(QStringLiteral("http"));
+    nomeado.setHost(semColchetes);
+    const std::optional<nPlatform::TEnderecoUrl> lido = nPlatform::LerEnderecoUrl(nomeado);
+    if (proxy.proxy.empty() || !lido || proxy.alvo.host != lido->host) {
         return std::nullopt;
     }
     return proxy;

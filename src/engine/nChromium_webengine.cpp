@@ -3,6 +3,7 @@
 // when the engine is first needed (see nChromiumMotor_U.h); built into the gui tests.
 #include "engine/nChromiumMotor_U.h"
 #include "engine/nChromiumPagina_U.h"
+#include "engine/nEnderecoUrlQt_U.h"
 #include "support/nTexto_U.h"
 
 #include <QApplication>
@@ -38,9 +39,10 @@ QString LiteralJs(const QString& s) {
     return QString::fromStdString(TnOrvaneUtils::TextoParaJavaScript(s.toStdString()));
 }
 
+// Origins as the core reads them: an address without one (about:, data:) matches nothing.
 bool MesmaOrigem(const QUrl& a, const QUrl& b) {
-    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
-           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(-1) == b.port(-1);
+    const std::optional<nPlatform::TnOrigem> origem = nPlatform::PegarOrigem(a);
+    return origem && origem == nPlatform::PegarOrigem(b);
 }
 
 // The page-facing half: a plain function in the page's own world that hands the string to the

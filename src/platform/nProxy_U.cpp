@@ -50,16 +50,6 @@ std::vector<std::string> Dividir(const std::string& lista, const std::string& se
     return partes;
 }
 
-int PortaPadrao(const std::string& esquema) {
-    if (esquema == "https") {
-        return 443;
-    }
-    if (esquema.rfind("socks", 0) == 0) {
-        return 1080;
-    }
-    return 80;
-}
-
 // A decimal port of 1 to 65535; 0 otherwise.
 int LerPorta(const std::string& texto) {
     if (texto.empty() || texto.size() > 5) {
@@ -191,33 +181,6 @@ bool CasaPadrao(const std::string& texto, const std::string& padrao) {
 }
 
 } // namespace
-
-std::optional<TEnderecoUrl> LerEnderecoUrl(const std::string& url) {
-    const std::string texto = Aparar(url);
-    const std::size_t sep = texto.find("://");
-    if (sep == std::string::npos || sep == 0) {
-        return std::nullopt;
-    }
-    TEnderecoUrl endereco;
-    endereco.esquema = Minusculas(texto.substr(0, sep));
-    std::string autoridade = texto.substr(sep + 3);
-    const std::size_t fim = autoridade.find_first_of("/?#");
-    if (fim != std::string::npos) {
-        autoridade.resize(fim);
-    }
-    const std::size_t arroba = autoridade.rfind('@');
-    if (arroba != std::string::npos) {
-        autoridade.erase(0, arroba + 1);
-    }
-    int porta = 0;
-    SepararHostPorta(autoridade, endereco.host, porta);
-    endereco.host = Minusculas(endereco.host);
-    if (endereco.host.empty() || porta < 0) {
-        return std::nullopt;
-    }
-    endereco.porta = porta != 0 ? porta : PortaPadrao(endereco.esquema);
-    return endereco;
-}
 
 bool EhLoopback(const std::string& hostOriginal) {
     std::string host = Minusculas(hostOriginal);

@@ -1,22 +1,16 @@
-// The portable rules behind ProxyParaUrl: reading an address, the bypass lists and the proxy
-// notations of the environment, of GNOME's settings and of Windows' Internet settings. No
-// operating-system header here; the backends supply the settings themselves.
+// The portable rules behind ProxyParaUrl: the bypass lists and the proxy notations of the
+// environment, of GNOME's settings and of Windows' Internet settings. Addresses are read by
+// LerEnderecoUrl (nEnderecoUrl_U.h). No operating-system header here; the backends supply the
+// settings themselves.
 #pragma once
+
+#include "platform/nEnderecoUrl_U.h"
 
 #include <functional>
 #include <optional>
 #include <string>
 
 namespace nPlatform {
-
-struct TEnderecoUrl {
-    std::string esquema; // lower case: "http", "https"
-    std::string host;    // lower case, IPv6 without brackets
-    int porta = 0;       // the scheme's default when the address names none
-};
-
-// Scheme, host and port of an absolute address; nullopt without "scheme://" or host.
-std::optional<TEnderecoUrl> LerEnderecoUrl(const std::string& url);
 
 // localhost and its subdomains, 127.0.0.0/8 and ::1: never through a proxy.
 bool EhLoopback(const std::string& host);

@@ -12,7 +12,7 @@
 
 using nPageCommands::TnCampos;
 using nPageCommands::TnFilaComandos;
-using nPageCommands::TnOrigem;
+using nPlatform::TnOrigem;
 
 namespace {
 
@@ -234,38 +234,6 @@ TEST(PageCommands, AnEndedQueueRunsNothingMoreEvenFromTheCommandThatEndedIt) {
                                                      {"CloseChatWindow", {"CloseChatWindow"}}}));
     EXPECT_TRUE(fila.Encerrada());
     EXPECT_TRUE(fila.Vazia());
-}
-
-TEST(PageCommands, OriginIsReadAsABrowserReadsIt) {
-    struct Case {
-        std::string url;
-        std::optional<TnOrigem> esperada;
-    };
-    const Case casos[] = {
-        {"https://chat.example.com/api/atendimentocliente?token=a+b=",
-         TnOrigem{"https", "chat.example.com", 443}},
-        {"HTTP://Chat.Example.COM:8080/x", TnOrigem{"http", "chat.example.com", 8080}},
-        {"  http://127.0.0.1:5/  ", TnOrigem{"http", "127.0.0.1", 5}},
-        {"http://user:pw@host/", TnOrigem{"http", "host", 80}},
-        {"https://[::1]:8443/x", TnOrigem{"https", "[::1]", 8443}},
-        {"http://host:/x", TnOrigem{"http", "host", 80}},
-        {"http://host?x/api", TnOrigem{"http", "host", 80}},
-        // What an empty root gives the chat address: the browser skips the extra slash.
-        {"http:///api/atendimentocliente?token=x", TnOrigem{"http", "api", 80}},
-        {"http://", std::nullopt},
-        {"http://host:99999/", std::nullopt},
-        {"http://host:8a/", std::nullopt},
-        {"about:blank", std::nullopt},
-        {"data:text/html,<b>x</b>", std::nullopt},
-        {"file:///tmp/x.html", std::nullopt},
-        {"javascript:alert(1)", std::nullopt},
-        {"chat.example.com", std::nullopt},
-        {"", std::nullopt},
-    };
-    for (const auto& c : casos) {
-        SCOPED_TRACE(c.url);
-        EXPECT_EQ(nPageCommands::PegarOrigem(c.url), c.esperada);
-    }
 }
 
 TEST(PageCommands, OnlyTheServicesMainFrameMaySendCommands) {

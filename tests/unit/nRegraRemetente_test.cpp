@@ -127,11 +127,12 @@ TEST(RegraRemetente, MessagesAreAcceptedHeldOrDroppedAsTheSessionGoesOn) {
 
 TEST(RegraRemetente, EachOriginIsAllowedOnceAndIniciarStartsAnew) {
     TnSessao s;
-    // An empty root gives the chat address the odd origin the browser reads in it.
-    s.Regra.Iniciar(
-        {"https://chat.example.com", kChat, "http://", "https://chat.example.com:443/"});
+    // An empty root gives the chat address no host, so no origin: nothing is guessed from its
+    // path.
+    s.Regra.Iniciar({"https://chat.example.com", kChat, "http://",
+                     "http:///api/atendimentocliente?token=x", "https://chat.example.com:443/"});
     EXPECT_EQ(s.Regra.Origens(),
-              (std::vector<nPageCommands::TnOrigem>{{"https", "chat.example.com", 443}}));
+              (std::vector<nPlatform::TnOrigem>{{"https", "chat.example.com", 443}}));
     s.Regra.CargaTerminou("https://chat.example.com/outra");
     EXPECT_EQ(s.Regra.Origens().size(), 1u);
 

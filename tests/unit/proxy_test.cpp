@@ -27,31 +27,6 @@ TEnderecoUrl Endereco(const std::string& url) {
 
 } // namespace
 
-TEST(Proxy, EnderecoLido) {
-    struct Case {
-        std::string url, esquema, host;
-        int porta;
-    };
-    const Case casos[] = {
-        {"https://Servico.Empresa.com.br/arquivo/upload", "https", "servico.empresa.com.br", 443},
-        {"http://h:8080", "http", "h", 8080},
-        {"HTTP://user:senha@h:81/x?y#z", "http", "h", 81},
-        {"http://[::1]:9000/", "http", "::1", 9000},
-        {"http://[fe80::2]/", "http", "fe80::2", 80},
-    };
-    for (const Case& c : casos) {
-        SCOPED_TRACE(c.url);
-        const TEnderecoUrl e = Endereco(c.url);
-        EXPECT_EQ(e.esquema, c.esquema);
-        EXPECT_EQ(e.host, c.host);
-        EXPECT_EQ(e.porta, c.porta);
-    }
-    for (const char* ruim : {"", "servico/arquivo", "https:///arquivo/upload", "http://h:0/",
-                             "http://h:99999/", "http://h:8a/"}) {
-        EXPECT_FALSE(LerEnderecoUrl(ruim).has_value()) << ruim;
-    }
-}
-
 TEST(Proxy, LoopbackNuncaPassaPeloProxy) {
     for (const char* sim : {"localhost", "LOCALHOST", "a.localhost", "127.0.0.1", "127.9.8.7",
                             "::1", "[::1]", "localhost."}) {
