@@ -67,10 +67,20 @@ public:
     // until the queue has run empty: the page's commands run as a whole prefix of what it
     // sent, never with holes in it.
     void Receber(std::string _ATexto);
-    // Runs the waiting texts in order until the queue is empty or a modal box is open. Does
-    // nothing when called from within a running command (e.g. from the event loop of its
+    // Runs the waiting texts in order until the queue is empty, a modal box is open or a step holds
+    // it. Does nothing when called from within a running command (e.g. from the event loop of its
     // box): the outer call goes on with the queue once that command returns.
     void Drenar();
+    // A command whose work goes on after a timed step (the screenshot waits for the hidden
+    // window to leave the screen; the page gets a moment to paint before chat mode) holds the
+    // queue: later texts wait, as behind a box, until the step is done. Steps may overlap;
+    // each Suspender is matched by one Retomar, after which the window drains again.
+    void Suspender() { ++FSuspensoes; }
+    void Retomar() {
+        if (FSuspensoes > 0)
+            --FSuspensoes;
+    }
+    bool Suspensa() const { return FSuspensoes > 0; }
     bool Vazia() const { return FFila.empty(); }
     std::size_t Pendentes() const { return FFila.size(); }
     // Ends the queue for good (the window's close was accepted): the waiting texts are
@@ -86,6 +96,7 @@ private:
     std::size_t FBytes = 0;
     bool FTransbordou = false;
     bool FExecutando = false;
+    int FSuspensoes = 0;
     bool FEncerrada = false;
 };
 

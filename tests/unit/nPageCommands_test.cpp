@@ -164,6 +164,38 @@ TEST(PageCommands, CommandsWaitWhileAnyBoxIsOpenAndKeepTheirOrder) {
     EXPECT_TRUE(fila.Vazia());
 }
 
+// A command whose work goes on after a timed step (the screenshot's pause while the window
+// leaves the screen) holds the queue: what the page sent behind it, and what arrives during
+// the step, runs after the step in the order sent. Overlapping steps hold it until both end.
+TEST(PageCommands, CommandsBehindATimedStepRunAfterItInTheirOrder) {
+    TnHostGravador host;
+    TnFilaComandos fila(host);
+    host.Dentro = [&](const std::string& h) {
+        if (h == "PrintScreenClient")
+            fila.Suspender();
+    };
+    for (const char* t : {"OnOpenCall", "PrintScreenClient", "QueryClose|a|b", "Refresh"})
+        fila.Receber(t);
+    fila.Drenar();
+    EXPECT_EQ(host.Chamadas,
+              (std::vector<TnChamada>{{"OnOpenCall", {}}, {"PrintScreenClient", {}}}));
+
+    fila.Receber("OnReceiveMessage");
+    fila.Suspender(); // the page's moment before chat mode begins meanwhile
+    fila.Retomar();   // the screenshot is done
+    fila.Drenar();
+    EXPECT_EQ(host.Chamadas.size(), 2u) << "ran while the other step held the queue";
+
+    fila.Retomar();
+    fila.Drenar();
+    EXPECT_EQ(host.Chamadas, (std::vector<TnChamada>{{"OnOpenCall", {}},
+                                                     {"PrintScreenClient", {}},
+                                                     {"QueryClose", {"QueryClose", "a", "b"}},
+                                                     {"RefreshChat", {}},
+                                                     {"OnReceiveMessage", {}}}));
+    EXPECT_FALSE(fila.Suspensa());
+}
+
 // What waits behind an open box is bounded in commands and in bytes: a page that keeps
 // sending while the user reads a question cannot grow the client without end. What goes over
 // is dropped with one log line per overflow; what was queued keeps its order and runs.

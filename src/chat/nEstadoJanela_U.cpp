@@ -1,0 +1,399 @@
+#include "chat/nEstadoJanela_U.h"
+
+#include <utility>
+
+namespace nEstadoJanela {
+
+TnEstadoJanela::TnEstadoJanela(const TnPolitica& _APolitica, TnSaida _ASaida,
+                               std::function<bool()> _AModalAberto)
+    : FPolitica(_APolitica), FSaida(std::move(_ASaida)), FModalAberto(std::move(_AModalAberto)) {}
+
+TnEstado TnEstadoJanela::Estado() const {
+    if (FAceito)
+        return TnEstado::FechamentoAceito;
+    if (FFechamentoPendente || FPerguntandoSair)
+        return TnEstado::FechamentoPedido;
+    if (FOferecendo)
+        return TnEstado::OferecendoNavegador;
+    if (FErrosPendentes > 0)
+        return TnEstado::ErrosEmEspera;
+    return FFase;
+}
+
+void TnEstadoJanela::Emitir(TnAcao::TnTipo _ATipo) {
+    FSaida(TnAcao{_ATipo});
+}
+
+bool TnEstadoJanela::Esperando() const {
+    return EmPasso() || FModalAberto();
+}
+
+void TnEstadoJanela::Tratar(const TnEvento& _AEvento) {
+    switch (_AEvento.Tipo) {
+    case TnEvento::BrowserCriado:
+        if (!FAceito && !FPaginaVista)
+            Emitir(TnAcao::IniciarLimite);
+        return;
+    case TnEvento::FimCarga:
+        FimCarga(_AEvento.Valor);
+        return;
+    case TnEvento::ErroCarga:
+        ErroCarga(_AEvento.Valor);
+        return;
+    case TnEvento::FimRenderer:
+        FimRenderer();
+        return;
+    case TnEvento::LimiteExpirou:
+        LimiteExpirou();
+        return;
+    case TnEvento::CaixaFechou:
+    case TnEvento::Prosseguir:
+        ContinuarPendentes();
+        return;
+    case TnEvento::PassoDevido:
+        PassoDevido(_AEvento.Passo);
+        return;
+    case TnEvento::IniciarCaptura:
+        if (FAceito)
+            return;
+        FPassoCaptura = true;
+        FSaida(TnAcao{TnAcao::AgendarPasso, TnPasso::Captura, KMsCaptura});
+        return;
+    case TnEvento::Rearmar:
+        FArmado = true;
+        return;
+    case TnEvento::ChamadaAberta:
+        FPerguntarAoFechar = true;
+        return;
+    case TnEvento::FecharPelaPagina:
+        if (FAceito)
+            return;
+        FPerguntarAoFechar = false;
+        FFechamentoPendente = true;
+        // What the page sends after this never runs; the close itself comes once the command
+        // that asked for it has returned, and after any open box.
+        Emitir(TnAcao::EncerrarComandos);
+        Emitir(TnAcao::Retomar);
+        return;
+    case TnEvento::FecharSemPergunta:
+        FPerguntarAoFechar = false;
+        if (!FAceito)
+            Emitir(TnAcao::Fechar);
+        return;
+    case TnEvento::TentarNovamente:
+        if (!FAceito)
+            Emitir(TnAcao::Recarregar);
+        return;
+    case TnEvento::PedidoFechamento:
+        PedidoFechamento();
+        return;
+    case TnEvento::RespostaFechamento:
+        FPerguntandoSair = false;
+        if (_AEvento.Valor)
+            Aceitar();
+        else
+            Recusado();
+        return;
+    case TnEvento::RespostaOferta:
+        FOferecendo = false;
+        if (FErrosPendentes > 0)
+            Emitir(TnAcao::Retomar);
+        if (_AEvento.Valor) {
+            Emitir(TnAcao::AbrirNavegador);
+            return;
+        }
+        // Declined: the ordinary close, which asks during a call; a user who stays gets the
+        // page again.
+        FFecharDaOferta = true;
+        Emitir(TnAcao::Fechar);
+        return;
+    case TnEvento::NavegadorAberto:
+        if (_AEvento.Valor)
+            FPerguntarAoFechar = false;
+        else
+            FFecharDaOferta = true; // not opened: the offer still ends the window, the ordinary way
+        Emitir(TnAcao::Fechar);
+        return;
+    }
+}
+
+void TnEstadoJanela::FimCarga(bool _AEspera) {
+    // The waiting page's own load end: the page itself is still on its way.
+    if (FAceito || _AEspera)
+        return;
+    FPaginaVista = true;
+    FFase = TnEstado::Chat;
+    FLimiteEsperando = false;
+    Emitir(TnAcao::PararLimite);
+    if (!FPolitica.Modos)
+        return;
+    Emitir(TnAcao::MostrarPagina);
+    // Every load end, a later one too, gives the page its moment before chat mode.
+    FPassoModoChat = true;
+    FSaida(TnAcao{TnAcao::AgendarPasso, TnPasso::ModoChat, KMsModoChat});
+}
+
+void TnEstadoJanela::ErroCarga(bool _AAbortada) {
+    if (FAceito)
+        return;
+    if (_AAbortada && FPaginaVista && FPolitica.AbortadaComPaginaNaoEErro)
+        return;
+    if (FOferecendo || Esperando()) {
+        // One box at a time: this error gets its own turn once the open one has gone. Whether
+        // it offers the browser is decided then (chat mode may have come meanwhile).
+        ++FErrosPendentes;
+        if (FModalAberto())
+            Emitir(TnAcao::ObservarCaixa);
+        return;
+    }
+    if (!FArmado)
+        return;
+    FOferecendo = true;
+    Emitir(TnAcao::MostrarOferta);
+}
+
+void TnEstadoJanela::FimRenderer() {
+    if (FAceito)
+        return;
+    if (FOferecendo || Esperando()) {
+        FFimRendererPendente = true;
+        if (FModalAberto())
+            Emitir(TnAcao::ObservarCaixa);
+        return;
+    }
+    PerderPagina();
+}
+
+void TnEstadoJanela::PerderPagina() {
+    if (FPolitica.Modos) {
+        // Nothing is left to show: the loading picture again, with the offer armed.
+        Emitir(TnAcao::EsconderPagina);
+        Emitir(TnAcao::ModoCarregando);
+        FArmado = true;
+    }
+    if (!FRecarregou) {
+        // Once in the window's life the page loads again by itself (a page that ran out of
+        // memory after a day's use); a second loss offers the default browser.
+        FRecarregou = true;
+        FFase = TnEstado::Recarregada;
+        Emitir(TnAcao::Recarregar);
+        if (FPolitica.LimiteNaRecarga)
+            Emitir(TnAcao::IniciarLimite);
+        return;
+    }
+    FFase = TnEstado::PaginaPerdida;
+    Emitir(TnAcao::AdiarErroCarga);
+}
+
+void TnEstadoJanela::LimiteExpirou() {
+    if (FAceito)
+        return;
+    if (Esperando()) {
+        // The load waits for the user (a proxy's password, a page's dialog), not for the
+        // service: the bound starts afresh once the box has gone.
+        FLimiteEsperando = true;
+        if (FModalAberto())
+            Emitir(TnAcao::ObservarCaixa);
+        return;
+    }
+    Emitir(TnAcao::AdiarErroCarga);
+}
+
+void TnEstadoJanela::PassoDevido(TnPasso _APasso) {
+    if (_APasso == TnPasso::ModoChat) {
+        if (!FPassoModoChat)
+            return;
+        FPassoModoChat = false;
+        if (FAceito)
+            return;
+        FArmado = false;
+        Emitir(TnAcao::ModoChat);
+    } else if (_APasso == TnPasso::Captura) {
+        if (!FPassoCaptura)
+            return;
+        FPassoCaptura = false;
+        if (FAceito)
+            return;
+        Emitir(TnAcao::Capturar);
+    }
+    ContinuarPendentes();
+}
+
+void TnEstadoJanela::ContinuarPendentes() {
+    if (FAceito)
+        return;
+    if (Esperando()) {
+        if (FModalAberto())
+            Emitir(TnAcao::ObservarCaixa);
+        return;
+    }
+    if (FFechamentoPendente) {
+        Emitir(TnAcao::Fechar);
+        return;
+    }
+    if (FFimRendererPendente) {
+        FFimRendererPendente = false;
+        PerderPagina();
+    }
+    if (FLimiteEsperando) {
+        FLimiteEsperando = false;
+        Emitir(TnAcao::IniciarLimite);
+    }
+    if (FErrosPendentes > 0 && !FOferecendo) {
+        --FErrosPendentes;
+        Emitir(TnAcao::AdiarErroCarga);
+    }
+    if (FPolitica.Comandos)
+        Emitir(TnAcao::DrenarComandos);
+}
+
+void TnEstadoJanela::PedidoFechamento() {
+    if (FAceito)
+        return;
+    if (FPerguntarAoFechar) {
+        FPerguntandoSair = true;
+        Emitir(TnAcao::PerguntarSair);
+        return;
+    }
+    Aceitar();
+}
+
+void TnEstadoJanela::Aceitar() {
+    // Final: what is queued or arrives later for this window never runs.
+    FAceito = true;
+    FFechamentoPendente = false;
+    FFimRendererPendente = false;
+    FLimiteEsperando = false;
+    FErrosPendentes = 0;
+    FFecharDaOferta = false;
+    Emitir(TnAcao::PararLimite);
+    Emitir(TnAcao::Encerrar);
+}
+
+void TnEstadoJanela::Recusado() {
+    const bool daOferta = std::exchange(FFecharDaOferta, false);
+    // The user chose to stay with no page left: the page loads again.
+    if (daOferta && (FFase == TnEstado::PaginaPerdida || FFase == TnEstado::Recarregada)) {
+        FFase = TnEstado::Recarregada;
+        Emitir(TnAcao::Recarregar);
+        Emitir(TnAcao::IniciarLimite);
+    }
+}
+
+const char* Nome(TnAcao::TnTipo _ATipo) {
+    switch (_ATipo) {
+    case TnAcao::ModoCarregando:
+        return "ModoCarregando";
+    case TnAcao::ModoChat:
+        return "ModoChat";
+    case TnAcao::MostrarPagina:
+        return "MostrarPagina";
+    case TnAcao::EsconderPagina:
+        return "EsconderPagina";
+    case TnAcao::Recarregar:
+        return "Recarregar";
+    case TnAcao::IniciarLimite:
+        return "IniciarLimite";
+    case TnAcao::PararLimite:
+        return "PararLimite";
+    case TnAcao::AgendarPasso:
+        return "AgendarPasso";
+    case TnAcao::Capturar:
+        return "Capturar";
+    case TnAcao::ObservarCaixa:
+        return "ObservarCaixa";
+    case TnAcao::Retomar:
+        return "Retomar";
+    case TnAcao::AdiarErroCarga:
+        return "AdiarErroCarga";
+    case TnAcao::DrenarComandos:
+        return "DrenarComandos";
+    case TnAcao::EncerrarComandos:
+        return "EncerrarComandos";
+    case TnAcao::MostrarOferta:
+        return "MostrarOferta";
+    case TnAcao::AbrirNavegador:
+        return "AbrirNavegador";
+    case TnAcao::PerguntarSair:
+        return "PerguntarSair";
+    case TnAcao::Fechar:
+        return "Fechar";
+    case TnAcao::Encerrar:
+        return "Encerrar";
+    }
+    return "?";
+}
+
+const char* Nome(TnEvento::TnTipo _ATipo) {
+    switch (_ATipo) {
+    case TnEvento::BrowserCriado:
+        return "BrowserCriado";
+    case TnEvento::FimCarga:
+        return "FimCarga";
+    case TnEvento::ErroCarga:
+        return "ErroCarga";
+    case TnEvento::FimRenderer:
+        return "FimRenderer";
+    case TnEvento::LimiteExpirou:
+        return "LimiteExpirou";
+    case TnEvento::CaixaFechou:
+        return "CaixaFechou";
+    case TnEvento::Prosseguir:
+        return "Prosseguir";
+    case TnEvento::PassoDevido:
+        return "PassoDevido";
+    case TnEvento::IniciarCaptura:
+        return "IniciarCaptura";
+    case TnEvento::Rearmar:
+        return "Rearmar";
+    case TnEvento::ChamadaAberta:
+        return "ChamadaAberta";
+    case TnEvento::FecharPelaPagina:
+        return "FecharPelaPagina";
+    case TnEvento::FecharSemPergunta:
+        return "FecharSemPergunta";
+    case TnEvento::TentarNovamente:
+        return "TentarNovamente";
+    case TnEvento::PedidoFechamento:
+        return "PedidoFechamento";
+    case TnEvento::RespostaFechamento:
+        return "RespostaFechamento";
+    case TnEvento::RespostaOferta:
+        return "RespostaOferta";
+    case TnEvento::NavegadorAberto:
+        return "NavegadorAberto";
+    }
+    return "?";
+}
+
+const char* Nome(TnEstado _AEstado) {
+    switch (_AEstado) {
+    case TnEstado::Carregando:
+        return "Carregando";
+    case TnEstado::Chat:
+        return "Chat";
+    case TnEstado::PaginaPerdida:
+        return "PaginaPerdida";
+    case TnEstado::Recarregada:
+        return "Recarregada";
+    case TnEstado::OferecendoNavegador:
+        return "OferecendoNavegador";
+    case TnEstado::ErrosEmEspera:
+        return "ErrosEmEspera";
+    case TnEstado::FechamentoPedido:
+        return "FechamentoPedido";
+    case TnEstado::FechamentoAceito:
+        return "FechamentoAceito";
+    }
+    return "?";
+}
+
+std::ostream& operator<<(std::ostream& _AOs, const TnAcao& _AAcao) {
+    _AOs << Nome(_AAcao.Tipo);
+    if (_AAcao.Tipo == TnAcao::AgendarPasso)
+        _AOs << "(" << (_AAcao.Passo == TnPasso::ModoChat ? "ModoChat" : "Captura") << ", "
+             << _AAcao.Ms << " ms)";
+    return _AOs;
+}
+
+} // namespace nEstadoJanela
