@@ -62,8 +62,8 @@ void TnEstadoJanela::Tratar(const TnEvento& _AEvento) {
     case TnEvento::Rearmar:
         FArmado = true;
         return;
-    case TnEvento::ChamadaAberta:
-        FPerguntarAoFechar = true;
+    case TnEvento::ConfirmarSair:
+        FPerguntarAoFechar = _AEvento.Valor;
         return;
     case TnEvento::FecharPelaPagina:
         if (FAceito)
@@ -346,8 +346,8 @@ const char* Nome(TnEvento::TnTipo _ATipo) {
         return "IniciarCaptura";
     case TnEvento::Rearmar:
         return "Rearmar";
-    case TnEvento::ChamadaAberta:
-        return "ChamadaAberta";
+    case TnEvento::ConfirmarSair:
+        return "ConfirmarSair";
     case TnEvento::FecharPelaPagina:
         return "FecharPelaPagina";
     case TnEvento::FecharSemPergunta:

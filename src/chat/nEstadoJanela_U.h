@@ -53,7 +53,7 @@ struct TnEvento {
         PassoDevido,        // Passo: a timed step's time has come
         IniciarCaptura,     // the screenshot command hid the window
         Rearmar,            // the page asked for load errors to offer the browser again
-        ChamadaAberta,      // the page opened a call: a close asks first from now on
+        ConfirmarSair,      // Valor: a close asks first from now on (the page opened a call)
         FecharPelaPagina,   // the page closes the window without a question, after any box
         FecharSemPergunta,  // the chat went to the default browser: close now, no question
         TentarNovamente,    // the user asked the client's error page to load again

@@ -124,6 +124,10 @@ TEST_F(ChatAnexos, AWorkerThatCannotStartGivesTheButtonBackAndShowsTheError) {
         if (!semThreads.Ativo())
             GTEST_SKIP() << "no process-number group can be made here";
         FJanela->PrintScreenClient();
+        // The worker starts once the hidden window has left the screen and the capture is
+        // taken; the window shows again right after.
+        ASSERT_TRUE(EsperarAte([&] { return FJanela->isVisible(); }, 5000))
+            << "the window did not come back";
     }
     ASSERT_TRUE(EsperarAte([&] { return caixa.visto; })) << "no error box";
     EXPECT_EQ(caixa.titulo, QStringLiteral("Erro"));

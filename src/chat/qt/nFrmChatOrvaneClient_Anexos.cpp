@@ -15,8 +15,8 @@
 
 #include <QDateTime>
 
-#include <chrono>
-#include <thread>
+#include <exception>
+#include <string>
 
 namespace {
 
@@ -26,24 +26,6 @@ const char* const KSeletorArquivo = ".fileinput-button";
 // The service's wording; it speaks of an image for a chosen file too.
 const char* const KPrefixoErro = "Ocorreu um erro ao enviar a imagem:";
 constexpr int KLimiteMb = 10;
-
-// Shows the window again, repainted with its browser area, however the command ends.
-class TnReexibirAoSair {
-public:
-    explicit TnReexibirAoSair(TnFrmChatOrvaneClient& _AJanela) : FJanela(_AJanela) {}
-    ~TnReexibirAoSair() {
-        FJanela.show();
-        FJanela.repaint();
-        if (FJanela.ChromiumWindow() != nullptr) {
-            FJanela.ChromiumWindow()->Repaint();
-        }
-    }
-    TnReexibirAoSair(const TnReexibirAoSair&) = delete;
-    TnReexibirAoSair& operator=(const TnReexibirAoSair&) = delete;
-
-private:
-    TnFrmChatOrvaneClient& FJanela;
-};
 
 // A worker whose function posts `_AArquivo` to the upload endpoint, its progress shown as
 // `_ATipo`. The address is taken now: it only depends on the launch parameters, and the
@@ -91,32 +73,58 @@ bool IniciarWorker(TnFrmChatOrvaneClient& _AJanela, std::unique_ptr<TThreadHttpP
 
 void TnFrmChatOrvaneClient::PrintScreenClient() {
     hide();
-    TnReexibirAoSair reexibir(*this);
-
     if (FThreadScreenshot) {
         if (!FThreadScreenshot->Finished()) {
+            Reexibir();
             return;
         }
         FThreadScreenshot.reset();
     }
+    // The capture waits for the hidden window to have left the screen (Capturar), without
+    // holding the window's thread; the page's later commands wait for it.
+    FComandos.Suspender();
+    FControle->Tratar(nEstadoJanela::TnEvento::IniciarCaptura);
+}
 
-    // Long enough for the hidden window to have left the screen before the capture.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+void TnFrmChatOrvaneClient::Capturar() {
+    std::string falha;
+    try {
+        const TnOrvaneUtils::TJPEGImage imagem = TnOrvaneUtils::CapturaTelaJpg(this);
+        const QString nome =
+            QStringLiteral("ScreenShot_") +
+            QDateTime::currentDateTime().toString(QStringLiteral("ddMMyyyyHHmmss")) +
+            QStringLiteral(".jpg");
+        const std::string ANomeArqCompleto =
+            TnOrvaneUtils::PegarCriarPastaPrivada(KPastaScreenshots) + nome.toStdString();
+        imagem.SaveToFile(ANomeArqCompleto);
 
-    const TnOrvaneUtils::TJPEGImage imagem = TnOrvaneUtils::CapturaTelaJpg(this);
-    const QString nome = QStringLiteral("ScreenShot_") +
-                         QDateTime::currentDateTime().toString(QStringLiteral("ddMMyyyyHHmmss")) +
-                         QStringLiteral(".jpg");
-    const std::string ANomeArqCompleto =
-        TnOrvaneUtils::PegarCriarPastaPrivada(KPastaScreenshots) + nome.toStdString();
-    imagem.SaveToFile(ANomeArqCompleto);
+        FThreadScreenshot = CriarWorkerUpload(GetUrlRoot(), ANomeArqCompleto, FProgressoUploads,
+                                              TnProgressoUploads::KScreenshot);
+        ResponderPagina("notifySendPrintScreen()");
+        FThreadScreenshot->SetOnTerminate(
+            [this](TThreadHttpPost* s) { ThreadScreenshotTerminate(s); });
+        if (IniciarWorker(*this, FThreadScreenshot, KSeletorScreenshot)) {
+            FProgressoUploads->Iniciar(TnProgressoUploads::KScreenshot);
+        }
+    } catch (const std::exception& erro) {
+        falha = erro.what();
+    } catch (...) {
+        falha = "Erro desconhecido";
+    }
+    // However the capture ended, the window comes back before any box about it, as the
+    // command's own error would.
+    Reexibir();
+    FComandos.Retomar();
+    if (!falha.empty()) {
+        MostrarErro(falha);
+    }
+}
 
-    FThreadScreenshot = CriarWorkerUpload(GetUrlRoot(), ANomeArqCompleto, FProgressoUploads,
-                                          TnProgressoUploads::KScreenshot);
-    ResponderPagina("notifySendPrintScreen()");
-    FThreadScreenshot->SetOnTerminate([this](TThreadHttpPost* s) { ThreadScreenshotTerminate(s); });
-    if (IniciarWorker(*this, FThreadScreenshot, KSeletorScreenshot)) {
-        FProgressoUploads->Iniciar(TnProgressoUploads::KScreenshot);
+void TnFrmChatOrvaneClient::Reexibir() {
+    show();
+    repaint();
+    if (FChromiumWindow != nullptr) {
+        FChromiumWindow->Repaint();
     }
 }
 
@@ -173,7 +181,7 @@ void TnFrmChatOrvaneClient::ThreadUploadTerminate(TThreadHttpPost*) {
 void TnFrmChatOrvaneClient::ProcessarRetornoUpload(TThreadHttpPost* _AThread,
                                                    const QString& _ASelector,
                                                    const QString& _APrefixoErro) {
-    if (FFechamentoAceito)
+    if (FControle->Estado().Encerrada())
         return;
     ResponderPagina(
         QString::fromStdString(TnOrvaneUtils::MontarEnabledButton(_ASelector.toStdString())));

@@ -21,12 +21,12 @@
 #include <QPixmap>
 #include <QStackedWidget>
 #include <QStyleHints>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -69,7 +69,7 @@ TnFrmChatOrvaneClient::TnFrmChatOrvaneClient(QWidget* parent)
       FRegraRemetente(
           [this](const std::string& _ATexto) {
               FComandos.Receber(_ATexto);
-              QCoreApplication::postEvent(this, new QEvent(EventoComando));
+              FControle->Postar(nEstadoJanela::TnEvento::Prosseguir);
           },
           [](const std::string& _ALinha) { TnOrvaneUtils::LogarAcoesOrvane(_ALinha); }) {
     setWindowTitle(QStringLiteral("Orvane - Atendimento"));
@@ -147,7 +147,9 @@ TnFrmChatOrvaneClient::TnFrmChatOrvaneClient(QWidget* parent)
     Timer1->setInterval(500);
     connect(Timer1, &QTimer::timeout, this, &TnFrmChatOrvaneClient::Timer1Timer);
     // The loading picture never stays for good: a load that does not end counts as failed.
-    FLimiteCarga = std::make_unique<nJanelaEngine::TnLimiteCarga>(this);
+    FControle = new nJanelaEngine::TnControleJanela(
+        this, nEstadoJanela::KPoliticaChat,
+        [this](const nEstadoJanela::TnAcao& a) { Executar(a); });
 }
 
 TnFrmChatOrvaneClient::~TnFrmChatOrvaneClient() {
@@ -162,13 +164,7 @@ void TnFrmChatOrvaneClient::Iniciar() {
     FChromiumWindow->raise();
     connect(FChromiumWindow, &TChromiumWindow::OnProcessMessageReceived, this,
             &TnFrmChatOrvaneClient::Chromium1ProcessMessageReceived);
-    connect(FChromiumWindow, &TChromiumWindow::OnLoadEnd, this, &TnFrmChatOrvaneClient::OnLoadEnd);
-    connect(FChromiumWindow, &TChromiumWindow::OnLoadError, this,
-            &TnFrmChatOrvaneClient::OnLoadError);
-    connect(FChromiumWindow, &TChromiumWindow::OnRenderProcessTerminated, this,
-            &TnFrmChatOrvaneClient::OnRenderProcessTerminated);
-    connect(FChromiumWindow, &TChromiumWindow::OnTentarNovamente, this,
-            &TnFrmChatOrvaneClient::TentarNovamente);
+    FControle->Ligar(FChromiumWindow);
     // In chat mode a failed load shows no box: the page of the client's own, to try again.
     FChromiumWindow->SetPaginaDeErro(KTextoFalhaCarga);
     // The chat's own sounds (a new message) play while the user works elsewhere.
@@ -182,7 +178,7 @@ void TnFrmChatOrvaneClient::Iniciar() {
     FRegraRemetente.Iniciar({TnOrvaneUtils::AjustarUrlHttp(TnParserParameters::GetValue("Url", "")),
                              url.toStdString()});
 
-    FConfirmarSair = false;
+    SetConfirmarSair(false);
     FChromiumWindow->hide();
     hide();
 }
@@ -192,29 +188,33 @@ void TnFrmChatOrvaneClient::Abrir() {
     SetarModoLoading();
     show();
     setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
-    if (!FFechamentoAceito && !Timer1->isActive() && !FChromiumWindow->Initialized())
+    if (!FControle->Estado().Encerrada() && !Timer1->isActive() && !FChromiumWindow->Initialized())
         Timer1->start();
 }
 
+// Whether load errors offer the browser is the state machine's: it arms them with the
+// loading mode and disarms them with chat mode.
 void TnFrmChatOrvaneClient::SetarModoLoading() {
     pgc1->setCurrentWidget(ts2);
     TrocarBotaoMaximizar(false);
-    FFecharNoNavigateError = true;
 }
 
 void TnFrmChatOrvaneClient::SetarModoChat() {
     pgc1->setCurrentWidget(ts1);
     TrocarBotaoMaximizar(true);
-    FFecharNoNavigateError = false;
     nJanelaEngine::DarTecladoAPagina(this, FChromiumWindow);
 }
 
-void TnFrmChatOrvaneClient::TentarNovamente() {
-    // The chat address anew, as at the start: the token is built again.
-    if (FChromiumWindow == nullptr || FFechamentoAceito)
-        return;
-    FChromiumWindow->SetDefaultUrl(MontarUrl(true));
-    FChromiumWindow->Reload();
+bool TnFrmChatOrvaneClient::ConfirmarSair() const {
+    return FControle->Estado().PerguntarAoFechar();
+}
+
+void TnFrmChatOrvaneClient::SetConfirmarSair(bool _AValor) {
+    FControle->Tratar({nEstadoJanela::TnEvento::ConfirmarSair, _AValor});
+}
+
+bool TnFrmChatOrvaneClient::FecharNoNavigateError() const {
+    return FControle->Estado().Armado();
 }
 
 void TnFrmChatOrvaneClient::TrocarBotaoMaximizar(bool _APresente) {
@@ -242,165 +242,137 @@ QString TnFrmChatOrvaneClient::GetUrlRoot() const {
 
 void TnFrmChatOrvaneClient::AbrirUrlNoBrowser(bool _AFechar) {
     TnOrvaneUtils::AbrirUrlNoBrowser(MontarUrl(false).toStdString());
-    if (_AFechar) {
-        FConfirmarSair = false;
-        close();
-    }
+    if (_AFechar)
+        FControle->Tratar(nEstadoJanela::TnEvento::FecharSemPergunta);
 }
 
 void TnFrmChatOrvaneClient::RefreshChat() {
-    FFecharNoNavigateError = true;
+    FControle->Tratar(nEstadoJanela::TnEvento::Rearmar);
     if (FChromiumWindow != nullptr)
         FChromiumWindow->Repaint();
 }
 
 void TnFrmChatOrvaneClient::Fechar() {
-    FConfirmarSair = false;
-    FFechamentoPendente = true;
-    // The close passes without a question, so what the page sends after this never runs.
-    FComandos.Encerrar();
-    // Posted, so that the command that asked for it finishes before the window goes; and it
-    // waits for any open box, which would otherwise outlive the window.
-    QCoreApplication::postEvent(this, new QEvent(EventoComando));
-}
-
-void TnFrmChatOrvaneClient::OnLoadEnd(int) {
-    QCoreApplication::postEvent(this, new QEvent(EventoLoadEnd));
-}
-
-void TnFrmChatOrvaneClient::OnLoadError(int, const QString&, const QString&) {
-    QCoreApplication::postEvent(this, new QEvent(EventoLoadError));
+    // Without a question; what the page sends after this never runs. The close comes once
+    // the command that asked for it has returned, and after any open box, which would
+    // otherwise outlive the window.
+    FControle->Tratar(nEstadoJanela::TnEvento::FecharPelaPagina);
 }
 
 bool TnFrmChatOrvaneClient::event(QEvent* e) {
-    switch (static_cast<int>(e->type())) {
-    case EventoLoadEnd:
-        DoLoadEnd(e);
-        return true;
-    case EventoLoadError:
-        DoLoadError(e);
-        return true;
-    case EventoComando:
-        ProcessarPendencias();
-        return true;
-    case EventoFimRenderer:
-        DoFimRenderer(e);
-        return true;
-    case QEvent::WindowActivate: {
+    if (e->type() == QEvent::WindowActivate) {
         // Back from a box, or from another application: the keyboard goes to the page again.
         const bool tratado = QWidget::event(e);
         if (pgc1->currentWidget() == ts1)
             nJanelaEngine::DarTecladoAPagina(this, FChromiumWindow);
         return tratado;
     }
-    default:
-        return QWidget::event(e);
-    }
+    return QWidget::event(e);
 }
 
-void TnFrmChatOrvaneClient::OnRenderProcessTerminated(const QString& motivo) {
-    try {
-        TnOrvaneUtils::LogarAcoesOrvane("Processo da página encerrado (" + motivo.toStdString() +
-                                        ")");
-    } catch (const std::exception&) {
-        // The log is a diagnostic aid; the window recovers either way.
-    }
-    QCoreApplication::postEvent(this, new QEvent(EventoFimRenderer));
-}
-
-void TnFrmChatOrvaneClient::DoLoadEnd(QEvent*) {
-    if (FChromiumWindow == nullptr || FFechamentoAceito)
+void TnFrmChatOrvaneClient::Executar(const nEstadoJanela::TnAcao& _AAcao) {
+    using nEstadoJanela::TnAcao;
+    using nEstadoJanela::TnEvento;
+    switch (_AAcao.Tipo) {
+    case TnAcao::ModoCarregando:
+        SetarModoLoading();
         return;
-    FPaginaPerdida = false;
-    FLimiteCarga->Parar();
-    FChromiumWindow->show();
-    FChromiumWindow->raise();
-    // Only where the service's own HTTP redirects led: a page that navigated itself elsewhere
-    // before its load ended widens nothing.
-    FRegraRemetente.CargaTerminou(FChromiumWindow->UrlCargaPropria().toEncoded().toStdString());
-    wbWebBrowser1NavigateComplete2(this, QString(), QString());
-}
-
-void TnFrmChatOrvaneClient::wbWebBrowser1NavigateComplete2(QObject*, const QString&,
-                                                           const QString&) {
-    // A moment for the page to paint before the loading picture goes for good.
-    QThread::msleep(200);
-    SetarModoChat();
-}
-
-void TnFrmChatOrvaneClient::DoLoadError(QEvent*) {
-    if (FFechamentoAceito)
+    case TnAcao::ModoChat:
+        SetarModoChat();
+        if (std::exchange(FComandosEsperamModoChat, false))
+            FComandos.Retomar();
         return;
-    if (FCaixaErroAberta || ModalAberto()) {
-        // One box at a time: this error gets its own box once the open one is answered.
-        ++FErrosPendentes;
-        ObservarModal();
+    case TnAcao::MostrarPagina:
+        if (FChromiumWindow == nullptr)
+            return;
+        FChromiumWindow->show();
+        FChromiumWindow->raise();
+        // Only where the service's own HTTP redirects led: a page that navigated itself
+        // elsewhere before its load ended widens nothing.
+        FRegraRemetente.CargaTerminou(FChromiumWindow->UrlCargaPropria().toEncoded().toStdString());
         return;
-    }
-    bool cancelar = false;
-    FCaixaErroAberta = true;
-    std::string falha;
-    try {
-        wbWebBrowser1NavigateError(this, QString(), QString(), QString(), 0, cancelar);
-    } catch (const std::exception& erro) {
-        falha = erro.what();
-    }
-    FCaixaErroAberta = false;
-    if (!falha.empty() && !FFechamentoAceito)
-        MostrarErro(falha);
-    if (FErrosPendentes > 0)
-        QCoreApplication::postEvent(this, new QEvent(EventoComando));
-}
-
-void TnFrmChatOrvaneClient::DoFimRenderer(QEvent*) {
-    if (FChromiumWindow == nullptr || FFechamentoAceito)
+    case TnAcao::EsconderPagina:
+        if (FChromiumWindow != nullptr)
+            FChromiumWindow->hide();
         return;
-    if (ModalAberto()) {
-        FFimRendererPendente = true;
-        ObservarModal();
-        return;
-    }
-    FFimRendererPendente = false;
-    FPaginaPerdida = true;
-    // Nothing is left to show: the loading picture again, with the fallback box armed.
-    FChromiumWindow->hide();
-    SetarModoLoading();
-    if (!FRecarregouAposFalha) {
-        // Once in the window's life the chat loads again by itself (a page that ran out of
-        // memory after a day's use); a second loss offers the default browser.
-        FRecarregouAposFalha = true;
+    case TnAcao::Recarregar:
+        // The chat address anew, as at the start: the token is built again.
+        if (FChromiumWindow == nullptr)
+            return;
         FChromiumWindow->SetDefaultUrl(MontarUrl(true));
         FChromiumWindow->Reload();
-        FLimiteCarga->Iniciar();
+        return;
+    case TnAcao::AgendarPasso:
+        // A moment for the page to paint before the loading picture goes for good; the page's
+        // commands wait for it.
+        if (_AAcao.Passo == nEstadoJanela::TnPasso::ModoChat &&
+            !std::exchange(FComandosEsperamModoChat, true))
+            FComandos.Suspender();
+        return;
+    case TnAcao::Capturar:
+        Capturar();
+        return;
+    case TnAcao::DrenarComandos:
+        FComandos.Drenar();
+        if (!FComandos.Vazia())
+            FControle->ObservarCaixa();
+        return;
+    case TnAcao::EncerrarComandos:
+        FComandos.Encerrar();
+        return;
+    case TnAcao::MostrarOferta: {
+        // A box that cannot be shown declines the offer.
+        bool sim = false;
+        std::string falha;
+        try {
+            sim = nJanelaEngine::PerguntarAbrirNoNavegador(KTextoErroConexao);
+        } catch (const std::exception& erro) {
+            falha = erro.what();
+        }
+        if (!falha.empty())
+            MostrarErro(falha);
+        FControle->Tratar({TnEvento::RespostaOferta, sim});
         return;
     }
-    QCoreApplication::postEvent(this, new QEvent(EventoLoadError));
-}
-
-void TnFrmChatOrvaneClient::RecuperarPaginaPerdida() {
-    // The user chose to stay (a refused close) with no page left: the chat loads again.
-    if (!FPaginaPerdida || FFechamentoAceito || FChromiumWindow == nullptr || !isVisible())
-        return;
-    FChromiumWindow->SetDefaultUrl(MontarUrl(true));
-    FChromiumWindow->Reload();
-    FLimiteCarga->Iniciar();
-}
-
-void TnFrmChatOrvaneClient::wbWebBrowser1NavigateError(QObject*, const QString&, const QString&,
-                                                       const QString&, int, bool&) {
-    if (!FFecharNoNavigateError)
-        return;
-    if (nJanelaEngine::PerguntarAbrirNoNavegador(KTextoErroConexao)) {
+    case TnAcao::AbrirNavegador: {
+        bool aberto = false;
         try {
-            AbrirUrlNoBrowser(true);
-            return;
+            TnOrvaneUtils::AbrirUrlNoBrowser(MontarUrl(false).toStdString());
+            aberto = true;
         } catch (const std::exception& erro) {
             MostrarErro(erro.what());
         }
-        // Not opened: the offer still ends the window, the ordinary way.
+        FControle->Tratar({TnEvento::NavegadorAberto, aberto});
+        return;
     }
-    close();
-    RecuperarPaginaPerdida();
+    case TnAcao::PerguntarSair:
+        FControle->Tratar({TnEvento::RespostaFechamento,
+                           PerguntarSimNao(this, QMessageBox::Warning, QStringLiteral("Aviso"),
+                                           KTextoConfirmarSair)});
+        return;
+    case TnAcao::Fechar:
+        close();
+        return;
+    case TnAcao::Encerrar:
+        // Final: what is queued or arrives later for this window never runs, and uploads
+        // still under way are abandoned (their transfers stop, their completions are dropped).
+        FComandos.Encerrar();
+        FThreadUpload.reset();
+        FThreadScreenshot.reset();
+        FProgressoUploads->Encerrar(TnProgressoUploads::KArquivo);
+        FProgressoUploads->Encerrar(TnProgressoUploads::KScreenshot);
+        Timer1->stop();
+        // Only removed, never made here: a link in the folder's place goes, what it leads to
+        // stays.
+        TnOrvaneUtils::DeleteFolder(
+            TnOrvaneUtils::PegarCaminhoDiretorio("temp\\orvane_screenshots\\"),
+            reinterpret_cast<void*>(winId()));
+        if (FChromiumWindow != nullptr)
+            FChromiumWindow->CloseBrowser(true);
+        return;
+    default:
+        return;
+    }
 }
 
 void TnFrmChatOrvaneClient::closeEvent(QCloseEvent* e) {
@@ -413,30 +385,9 @@ void TnFrmChatOrvaneClient::closeEvent(QCloseEvent* e) {
 }
 
 void TnFrmChatOrvaneClient::FormCloseQuery(QObject*, bool& CanClose) {
-    CanClose = true;
-    if (FConfirmarSair)
-        CanClose = PerguntarSimNao(this, QMessageBox::Warning, QStringLiteral("Aviso"),
-                                   KTextoConfirmarSair);
-    if (!CanClose)
-        return;
-    // Final: what is queued or arrives later for this window never runs, and uploads still
-    // under way are abandoned (their transfers stop, their completions are dropped).
-    FFechamentoAceito = true;
-    FFechamentoPendente = false;
-    FFimRendererPendente = false;
-    FErrosPendentes = 0;
-    FComandos.Encerrar();
-    FThreadUpload.reset();
-    FThreadScreenshot.reset();
-    FProgressoUploads->Encerrar(TnProgressoUploads::KArquivo);
-    FProgressoUploads->Encerrar(TnProgressoUploads::KScreenshot);
-    Timer1->stop();
-    FLimiteCarga->Parar();
-    // Only removed, never made here: a link in the folder's place goes, what it leads to stays.
-    TnOrvaneUtils::DeleteFolder(TnOrvaneUtils::PegarCaminhoDiretorio("temp\\orvane_screenshots\\"),
-                                reinterpret_cast<void*>(winId()));
-    if (FChromiumWindow != nullptr)
-        FChromiumWindow->CloseBrowser(true);
+    // During a call the machine asks first (PerguntarSair), from inside this call.
+    FControle->Tratar(nEstadoJanela::TnEvento::PedidoFechamento);
+    CanClose = FControle->Estado().Encerrada();
 }
 
 void TnFrmChatOrvaneClient::resizeEvent(QResizeEvent* e) {
@@ -466,7 +417,7 @@ void TnFrmChatOrvaneClient::changeEvent(QEvent* e) {
 
 void TnFrmChatOrvaneClient::Timer1Timer() {
     if (nJanelaEngine::TentarCriarBrowser(Timer1, FChromiumWindow))
-        FLimiteCarga->Iniciar();
+        FControle->Tratar(nEstadoJanela::TnEvento::BrowserCriado);
 }
 
 void TnFrmChatOrvaneClient::nLabel1Click() {
@@ -482,11 +433,6 @@ bool TnFrmChatOrvaneClient::eventFilter(QObject* watched, QEvent* e) {
         static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
         nLabel1Click();
         return true;
-    }
-    if (watched == FModalObservado && e->type() == QEvent::Hide) {
-        FModalObservado->removeEventFilter(this);
-        FModalObservado = nullptr;
-        QCoreApplication::postEvent(this, new QEvent(EventoComando));
     }
     return QWidget::eventFilter(watched, e);
 }
@@ -514,54 +460,6 @@ void TnFrmChatOrvaneClient::ResponderPagina(const QString& _AScript) {
     TnOrvaneUtils::ExecCommandJS(FChromiumWindow, _AScript);
 }
 
-void TnFrmChatOrvaneClient::ProcessarPendencias() {
-    if (FFechamentoAceito)
-        return;
-    if (ModalAberto()) {
-        if (FFechamentoPendente || FFimRendererPendente || FErrosPendentes > 0 ||
-            !FComandos.Vazia())
-            ObservarModal();
-        return;
-    }
-    if (FFechamentoPendente) {
-        close();
-        return;
-    }
-    if (FFimRendererPendente) {
-        DoFimRenderer(nullptr);
-        if (ModalAberto()) {
-            ObservarModal();
-            return;
-        }
-    }
-    if (FErrosPendentes > 0 && !FCaixaErroAberta) {
-        --FErrosPendentes;
-        QCoreApplication::postEvent(this, new QEvent(EventoLoadError));
-    }
-    FComandos.Drenar();
-    if (!FComandos.Vazia() && ModalAberto())
-        ObservarModal();
-}
-
-void TnFrmChatOrvaneClient::ObservarModal() {
-    // Wait for the open box to go, whoever opened it, then go on.
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr)
-        return;
-    if (modal == FModalObservado)
-        return;
-    if (FModalObservado != nullptr)
-        FModalObservado->removeEventFilter(this);
-    FModalObservado = modal;
-    modal->installEventFilter(this);
-    connect(modal, &QObject::destroyed, this, [this](QObject* o) {
-        if (o == FModalObservado) {
-            FModalObservado = nullptr;
-            QCoreApplication::postEvent(this, new QEvent(EventoComando));
-        }
-    });
-}
-
 void TnFrmChatOrvaneClient::Notificar(const QString& Tipo) {
     nPageCommands::Notificar(*this, Tipo.toStdString());
 }
@@ -571,8 +469,7 @@ void TnFrmChatOrvaneClient::MostrarErro(const std::string& _AMensagem) {
 }
 
 bool TnFrmChatOrvaneClient::ModalAberto() const {
-    const QWidget* modal = QApplication::activeModalWidget();
-    return modal != nullptr && modal->isVisible();
+    return nJanelaEngine::TnControleJanela::ModalAberto();
 }
 
 void TnFrmChatOrvaneClient::CloseChatWindow(const std::vector<std::string>& fields) {
@@ -590,7 +487,7 @@ void TnFrmChatOrvaneClient::CloseChatWindowWithQuery(const std::vector<std::stri
 }
 
 void TnFrmChatOrvaneClient::OnOpenCall() {
-    FConfirmarSair = true;
+    SetConfirmarSair(true);
     ResponderPagina(KBuildRemoteButton);
 }
 

@@ -9,7 +9,6 @@
 #include "chat/nRegraRemetente_U.h"
 #include "chat/qt/nJanelaEngine_U.h"
 
-#include <QEvent>
 #include <QString>
 #include <QWidget>
 
@@ -30,12 +29,6 @@ struct TnProcessMessage;
 class TnFrmChatOrvaneClient : public QWidget, public nPageCommands::TnPageCommandHost {
     Q_OBJECT
 public:
-    // Private events the window posts to itself.
-    static constexpr QEvent::Type EventoLoadError = nJanelaEngine::KEventoLoadError;
-    static constexpr QEvent::Type EventoLoadEnd = static_cast<QEvent::Type>(0x8102);
-    static constexpr QEvent::Type EventoComando = static_cast<QEvent::Type>(0x8103);
-    static constexpr QEvent::Type EventoFimRenderer = static_cast<QEvent::Type>(0x8104);
-
     explicit TnFrmChatOrvaneClient(QWidget* parent = nullptr);
     ~TnFrmChatOrvaneClient() override;
 
@@ -54,9 +47,10 @@ public:
     // document of another origin than the service's.
     void ResponderPagina(const QString& _AScript);
 
-    bool ConfirmarSair() const { return FConfirmarSair; }
-    void SetConfirmarSair(bool _AValor) { FConfirmarSair = _AValor; }
-    bool FecharNoNavigateError() const { return FFecharNoNavigateError; }
+    bool ConfirmarSair() const;
+    void SetConfirmarSair(bool _AValor);
+    // Load errors offer the default browser now (loading mode, or after "Refresh").
+    bool FecharNoNavigateError() const;
 
     // Registers the page-facing object "external" with its function Notificar. Called once
     // by the program entry from the engine's WebKit-initialised hook.
@@ -95,21 +89,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    // Browser component events: they only post to the window, reactions run later in order.
-    void OnLoadEnd(int httpStatusCode);
-    void OnLoadError(int errorCode, const QString& errorText, const QString& failedUrl);
     void Chromium1ProcessMessageReceived(const TnProcessMessage& message);
-    void OnRenderProcessTerminated(const QString& motivo);
-
-    void DoLoadEnd(QEvent* message);
-    void DoLoadError(QEvent* message);
-    void DoFimRenderer(QEvent* message);
-    void RecuperarPaginaPerdida();
-    // The user asked the client's page for a failed load to try again.
-    void TentarNovamente();
-    void wbWebBrowser1NavigateComplete2(QObject* Sender, const QString& pDisp, const QString& URL);
-    void wbWebBrowser1NavigateError(QObject* Sender, const QString& pDisp, const QString& URL,
-                                    const QString& Frame, int StatusCode, bool& Cancel);
+    // Carries out what the window's state machine asks for (nEstadoJanela_U).
+    void Executar(const nEstadoJanela::TnAcao& _AAcao);
+    // The screenshot once the hidden window has left the screen; the window shows again.
+    void Capturar();
+    void Reexibir();
     void FormCloseQuery(QObject* Sender, bool& CanClose);
     void Timer1Timer();
     void nLabel1Click();
@@ -119,11 +104,6 @@ private:
     bool ModalAberto() const override;
 
     void TrocarBotaoMaximizar(bool _APresente);
-    // What waits for the window's thread: the close asked by the page, a lost page, load
-    // errors and page commands, each only while no modal box is open.
-    void ProcessarPendencias();
-    // Has ProcessarPendencias run again once the open modal box goes.
-    void ObservarModal();
 
     TChromiumWindow* FChromiumWindow = nullptr;
     QStackedWidget* pgc1 = nullptr;
@@ -134,27 +114,13 @@ private:
     QLabel* img1 = nullptr;
     QLabel* img2 = nullptr;
     QTimer* Timer1 = nullptr;
-    // Runs from the browser's creation (and from a reload of a lost page) to the load's end.
-    std::unique_ptr<nJanelaEngine::TnLimiteCarga> FLimiteCarga;
-
-    bool FConfirmarSair = false;
-    bool FFecharNoNavigateError = false;
-    bool FCaixaErroAberta = false;
-    int FErrosPendentes = 0;
-    // The close query passed: nothing of the page, no box, no upload runs any more.
-    bool FFechamentoAceito = false;
-    // Fechar was called; the close waits for any open box to go.
-    bool FFechamentoPendente = false;
-    // The page's renderer ended and its handling waits for an open box to go.
-    bool FFimRendererPendente = false;
-    // The page's renderer ended and no page has loaded since.
-    bool FPaginaPerdida = false;
-    // The one automatic reload after a lost page has been spent.
-    bool FRecarregouAposFalha = false;
+    // The window's life: loading, chat, a lost page, the offer, the close (nEstadoJanela_U).
+    nJanelaEngine::TnControleJanela* FControle = nullptr;
     nPageCommands::TnFilaComandos FComandos;
     // Judges every page message before the queue sees it, and where answers may go.
     nPageCommands::TnRegraRemetente FRegraRemetente;
-    QObject* FModalObservado = nullptr;
+    // The page's moment before chat mode holds the page commands.
+    bool FComandosEsperamModoChat = false;
 
     std::unique_ptr<TThreadHttpPost> FThreadUpload;
     std::unique_ptr<TThreadHttpPost> FThreadScreenshot;

@@ -35,7 +35,9 @@ TnFrmWebBrowserPadrao::TnFrmWebBrowserPadrao(QWidget* parent) : QWidget(parent) 
     Timer1->setInterval(500);
     connect(Timer1, &QTimer::timeout, this, &TnFrmWebBrowserPadrao::Timer1Timer);
     // "Aguarde..." never stays for good: a request page that does not load counts as failed.
-    FLimiteCarga = std::make_unique<nJanelaEngine::TnLimiteCarga>(this);
+    FControle = new nJanelaEngine::TnControleJanela(
+        this, nEstadoJanela::KPoliticaServico,
+        [this](const nEstadoJanela::TnAcao& a) { Executar(a); });
 
     FormCreate();
 }
@@ -69,11 +71,9 @@ void TnFrmWebBrowserPadrao::FormCreate() {
     FEspera->setGeometry(rect());
     FEspera->raise();
     connect(FChromiumWindow, &TChromiumWindow::OnLoadEnd, FEspera, &QWidget::hide);
-    connect(FChromiumWindow, &TChromiumWindow::OnTentarNovamente, this, [this] {
-        if (!FFechada) {
-            FChromiumWindow->Reload();
-        }
-    });
+    connect(FChromiumWindow, &TChromiumWindow::OnLoadEnd, this,
+            [this] { nJanelaEngine::DarTecladoAPagina(this, FChromiumWindow); });
+    FControle->Ligar(FChromiumWindow);
 }
 
 void TnFrmWebBrowserPadrao::resizeEvent(QResizeEvent* e) {
@@ -99,7 +99,7 @@ QString TnFrmWebBrowserPadrao::MontarPaginaEspera(const QString& _AUrl) {
 }
 
 void TnFrmWebBrowserPadrao::Abrir(const QString& _AUrl) {
-    if (FFechada) {
+    if (FControle->Estado().Encerrada()) {
         return;
     }
     FUrl = _AUrl;
@@ -107,52 +107,19 @@ void TnFrmWebBrowserPadrao::Abrir(const QString& _AUrl) {
         Timer1->start();
     }
     FChromiumWindow->SetDefaultUrl(MontarPaginaEspera(_AUrl));
-    connect(FChromiumWindow, &TChromiumWindow::OnLoadEnd, this, &TnFrmWebBrowserPadrao::OnLoadEnd,
-            Qt::UniqueConnection);
-    connect(FChromiumWindow, &TChromiumWindow::OnLoadError, this,
-            &TnFrmWebBrowserPadrao::OnLoadError, Qt::UniqueConnection);
-    connect(FChromiumWindow, &TChromiumWindow::OnRenderProcessTerminated, this,
-            &TnFrmWebBrowserPadrao::OnRenderProcessTerminated, Qt::UniqueConnection);
 }
 
 void TnFrmWebBrowserPadrao::Timer1Timer() {
-    if (!nJanelaEngine::TentarCriarBrowser(Timer1, FChromiumWindow) || FPaginaCarregada) {
+    if (!nJanelaEngine::TentarCriarBrowser(Timer1, FChromiumWindow)) {
         return;
     }
     if (!QUrl(FUrl + u'/').isValid()) {
         // The waiting page's redirect to an address that cannot be parsed (a bad host, a port
         // out of range) goes nowhere and fails silently: it is the load error it would be.
-        QCoreApplication::postEvent(this, new QEvent(EventoLoadError));
+        FControle->Postar(nEstadoJanela::TnEvento::ErroCarga);
         return;
     }
-    FLimiteCarga->Iniciar();
-}
-
-void TnFrmWebBrowserPadrao::OnLoadEnd(int) {
-    if (FChromiumWindow->MainFrameUrl().scheme() != QStringLiteral("data")) {
-        FPaginaCarregada = true;
-        FLimiteCarga->Parar();
-    }
-    nJanelaEngine::DarTecladoAPagina(this, FChromiumWindow);
-}
-
-void TnFrmWebBrowserPadrao::OnLoadError(int errorCode, const QString&, const QString&) {
-    // Aborted behind the waiting page (a 204 answer, a download), the request page never
-    // comes; aborted once it is shown, it stays.
-    if (errorCode == TChromiumWindow::KErroCargaAbortada && FPaginaCarregada) {
-        return;
-    }
-    QCoreApplication::postEvent(this, new QEvent(EventoLoadError));
-}
-
-void TnFrmWebBrowserPadrao::OnRenderProcessTerminated(const QString& motivo) {
-    try {
-        TnOrvaneUtils::LogarAcoesOrvane("Processo da página encerrado (" + motivo.toStdString() +
-                                        ")");
-    } catch (const std::exception&) {
-        // The log is a diagnostic aid; the window recovers either way.
-    }
-    QCoreApplication::postEvent(this, new QEvent(EventoFimRenderer));
+    FControle->Tratar(nEstadoJanela::TnEvento::BrowserCriado);
 }
 
 bool TnFrmWebBrowserPadrao::event(QEvent* e) {
@@ -162,63 +129,62 @@ bool TnFrmWebBrowserPadrao::event(QEvent* e) {
         nJanelaEngine::DarTecladoAPagina(this, FChromiumWindow);
         return tratado;
     }
-    if (e->type() == EventoLoadError) {
-        DoLoadError(e);
-        return true;
-    }
-    if (e->type() == EventoFimRenderer) {
-        DoFimRenderer(e);
-        return true;
-    }
     return QWidget::event(e);
 }
 
 void TnFrmWebBrowserPadrao::closeEvent(QCloseEvent* e) {
     // Final: later errors and page ends of this window show nothing.
-    FFechada = true;
-    Timer1->stop();
-    FLimiteCarga->Parar();
-    FChromiumWindow->CloseBrowser(true);
-    QWidget::closeEvent(e);
+    FControle->Tratar(nEstadoJanela::TnEvento::PedidoFechamento);
+    if (FControle->Estado().Encerrada()) {
+        QWidget::closeEvent(e);
+    } else {
+        e->ignore();
+    }
 }
 
-void TnFrmWebBrowserPadrao::DoFimRenderer(QEvent*) {
-    if (FFechada || FTratandoErro) {
-        return;
-    }
-    if (!FRecarregouAposFalha) {
-        // Once in the window's life the page loads again by itself, behind the waiting page;
-        // a second loss offers the default browser.
-        FRecarregouAposFalha = true;
+void TnFrmWebBrowserPadrao::Executar(const nEstadoJanela::TnAcao& _AAcao) {
+    using nEstadoJanela::TnAcao;
+    using nEstadoJanela::TnEvento;
+    switch (_AAcao.Tipo) {
+    case TnAcao::Recarregar:
+        // Behind the waiting page again.
         FChromiumWindow->Reload();
         return;
-    }
-    DoLoadError(nullptr);
-}
-
-void TnFrmWebBrowserPadrao::DoLoadError(QEvent*) {
-    if (FTratandoErro || FFechada) {
+    case TnAcao::MostrarOferta: {
+        bool sim = false;
+        try {
+            sim = nJanelaEngine::PerguntarAbrirNoNavegador(
+                QStringLiteral("Não foi possível conectar ao Talmiro Orvane. Deseja abrir o "
+                               "endereço pelo seu navegador ? "));
+        } catch (const std::exception&) {
+            // A box that cannot be shown declines the offer: the window closes.
+        }
+        FControle->Tratar({TnEvento::RespostaOferta, sim});
         return;
     }
-    if (QApplication::activeModalWidget() != nullptr) {
-        // Another box (a page's dialog, a download's save dialog) is answered first: the
-        // window must not close under it.
-        QTimer::singleShot(
-            100, this, [this] { QCoreApplication::postEvent(this, new QEvent(EventoLoadError)); });
-        return;
-    }
-    FTratandoErro = true;
-    if (nJanelaEngine::PerguntarAbrirNoNavegador(
-            QStringLiteral("Não foi possível conectar ao Talmiro Orvane. Deseja abrir o endereço "
-                           "pelo seu navegador ? "))) {
+    case TnAcao::AbrirNavegador: {
+        bool aberto = false;
         try {
             TnOrvaneUtils::AbrirUrlNoBrowser(
                 TnOrvaneUtils::RemoverFlagEhTalmiro(FUrl.toStdString()));
+            aberto = true;
         } catch (const std::exception& erro) {
             // The action log could not be written, or the browser could not be started.
             TnOrvaneUtils::MensagemErro(TnOrvaneUtils::TituloAplicacao(),
                                         QString::fromStdString(erro.what()));
         }
+        FControle->Tratar({TnEvento::NavegadorAberto, aberto});
+        return;
     }
-    close();
+    case TnAcao::Fechar:
+        close();
+        return;
+    case TnAcao::Encerrar:
+        Timer1->stop();
+        FChromiumWindow->CloseBrowser(true);
+        return;
+    default:
+        // The chat window's modes, steps and page commands: this window has none.
+        return;
+    }
 }

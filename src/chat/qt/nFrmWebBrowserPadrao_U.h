@@ -4,11 +4,8 @@
 
 #include "chat/qt/nJanelaEngine_U.h"
 
-#include <QEvent>
 #include <QString>
 #include <QWidget>
-
-#include <memory>
 
 class QLabel;
 class QTimer;
@@ -17,11 +14,6 @@ class TChromiumWindow;
 class TnFrmWebBrowserPadrao : public QWidget {
     Q_OBJECT
 public:
-    // Posted by the window to itself when the engine reports a load error, and when the
-    // page's renderer process has ended.
-    static constexpr QEvent::Type EventoLoadError = nJanelaEngine::KEventoLoadError;
-    static constexpr QEvent::Type EventoFimRenderer = static_cast<QEvent::Type>(0x8104);
-
     explicit TnFrmWebBrowserPadrao(QWidget* parent = nullptr);
 
     // Prepares the browser to load _AUrl behind the waiting page and starts the timer that
@@ -42,27 +34,14 @@ protected:
 private:
     void FormCreate();
     void Timer1Timer();
-    void OnLoadEnd(int httpStatusCode);
-    void OnLoadError(int errorCode, const QString& errorText, const QString& failedUrl);
-    void DoLoadError(QEvent* message);
-    void OnRenderProcessTerminated(const QString& motivo);
-    void DoFimRenderer(QEvent* message);
+    // Carries out what the window's state machine asks for (nEstadoJanela_U).
+    void Executar(const nEstadoJanela::TnAcao& _AAcao);
 
     QString FUrl;
     TChromiumWindow* FChromiumWindow = nullptr;
     // "Aguarde..." over the browser area until the browser's first page has loaded.
     QLabel* FEspera = nullptr;
     QTimer* Timer1 = nullptr;
-    // Runs from the browser's creation to the request page's load end.
-    std::unique_ptr<nJanelaEngine::TnLimiteCarga> FLimiteCarga;
-    // One fallback box at a time, and none once the window is on its way out: several
-    // frames may fail together.
-    bool FTratandoErro = false;
-    // The window has closed: no box, no load any more.
-    bool FFechada = false;
-    // The request page itself (not the waiting page) has loaded: a later load that is only
-    // aborted (a download, a stop) leaves it in place.
-    bool FPaginaCarregada = false;
-    // The one automatic reload after the page's renderer ended has been spent.
-    bool FRecarregouAposFalha = false;
+    // The window's life: the request page, a lost page, the offer, the close.
+    nJanelaEngine::TnControleJanela* FControle = nullptr;
 };

@@ -2,12 +2,17 @@
 
 #include "engine/nChromium_U.h"
 #include "support/nLimites_U.h"
+#include "support/nOrvaneClasses_U.h"
 #include "support/qt/nDialogs_U.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFont>
 #include <QTimer>
 #include <QWidget>
+
+#include <exception>
+#include <utility>
 
 namespace nJanelaEngine {
 
@@ -33,33 +38,175 @@ bool TentarCriarBrowser(QTimer* _ATimer, TChromiumWindow* _AChrome) {
     return true;
 }
 
-TnLimiteCarga::TnLimiteCarga(QWidget* _AJanela)
-    : FJanela(_AJanela), FMs(TnOrvaneUtils::SegundosLimiteCarga() * 1000) {
-    FTimer.setSingleShot(true);
-    QObject::connect(&FTimer, &QTimer::timeout, &FTimer, [this] { Expirou(); });
+namespace {
+
+using nEstadoJanela::TnAcao;
+using nEstadoJanela::TnEvento;
+using nEstadoJanela::TnPasso;
+
+// A machine's event on its way through the event loop.
+class TnEventoPostado : public QEvent {
+public:
+    TnEventoPostado(QEvent::Type _ATipo, const TnEvento& _AEvento)
+        : QEvent(_ATipo), Evento(_AEvento) {}
+    TnEvento Evento;
+};
+
+QEvent::Type TipoPostado(TnEvento::TnTipo _ATipo) {
+    switch (_ATipo) {
+    case TnEvento::ErroCarga:
+        return KEventoLoadError;
+    case TnEvento::FimCarga:
+        return KEventoLoadEnd;
+    case TnEvento::FimRenderer:
+        return KEventoFimRenderer;
+    case TnEvento::CaixaFechou:
+        return KEventoCaixaFechou;
+    default:
+        return KEventoComando;
+    }
 }
 
-void TnLimiteCarga::Iniciar() {
-    FEsperandoCaixa = false;
-    FTimer.start(FMs);
+} // namespace
+
+TnControleJanela::TnControleJanela(QWidget* _AJanela, const nEstadoJanela::TnPolitica& _APolitica,
+                                   TnAcoesJanela _AAcoesJanela)
+    : QObject(_AJanela), FAcoesJanela(std::move(_AAcoesJanela)),
+      FEstado(
+          _APolitica, [this](const TnAcao& a) { Executar(a); }, [] { return ModalAberto(); }) {
+    FLimite.setSingleShot(true);
+    FLimite.setInterval(TnOrvaneUtils::SegundosLimiteCarga() * 1000);
+    connect(&FLimite, &QTimer::timeout, this, [this] { Tratar(TnEvento::LimiteExpirou); });
+    FPassoModoChat.setSingleShot(true);
+    connect(&FPassoModoChat, &QTimer::timeout, this, [this] {
+        Tratar({TnEvento::PassoDevido, false, TnPasso::ModoChat});
+    });
+    FPassoCaptura.setSingleShot(true);
+    connect(&FPassoCaptura, &QTimer::timeout, this, [this] {
+        Tratar({TnEvento::PassoDevido, false, TnPasso::Captura});
+    });
 }
 
-void TnLimiteCarga::Parar() {
-    FEsperandoCaixa = false;
-    FTimer.stop();
+void TnControleJanela::Ligar(TChromiumWindow* _AChrome) {
+    // The browser's events only post: the reactions run later, in the order they came.
+    connect(_AChrome, &TChromiumWindow::OnLoadEnd, this, [this, _AChrome](int) {
+        Postar({TnEvento::FimCarga, _AChrome->MainFrameUrl().scheme() == QStringLiteral("data")});
+    });
+    connect(_AChrome, &TChromiumWindow::OnLoadError, this,
+            [this](int errorCode, const QString&, const QString&) {
+                Postar({TnEvento::ErroCarga, errorCode == TChromiumWindow::KErroCargaAbortada});
+            });
+    connect(_AChrome, &TChromiumWindow::OnRenderProcessTerminated, this,
+            [this](const QString& motivo) {
+                try {
+                    TnOrvaneUtils::LogarAcoesOrvane("Processo da página encerrado (" +
+                                                    motivo.toStdString() + ")");
+                } catch (const std::exception&) {
+                    // The log is a diagnostic aid; the window recovers either way.
+                }
+                Postar(TnEvento::FimRenderer);
+            });
+    connect(_AChrome, &TChromiumWindow::OnTentarNovamente, this,
+            [this] { Tratar(TnEvento::TentarNovamente); });
 }
 
-void TnLimiteCarga::Expirou() {
-    if (QApplication::activeModalWidget() != nullptr) {
-        FEsperandoCaixa = true;
-        FTimer.start(250);
+void TnControleJanela::Tratar(const TnEvento& _AEvento) {
+    FEstado.Tratar(_AEvento);
+}
+
+void TnControleJanela::Postar(const TnEvento& _AEvento) {
+    QCoreApplication::postEvent(this, new TnEventoPostado(TipoPostado(_AEvento.Tipo), _AEvento));
+}
+
+bool TnControleJanela::ModalAberto() {
+    const QWidget* modal = QApplication::activeModalWidget();
+    return modal != nullptr && modal->isVisible();
+}
+
+bool TnControleJanela::event(QEvent* e) {
+    switch (static_cast<int>(e->type())) {
+    case KEventoLoadEnd:
+        DoLoadEnd(e);
+        return true;
+    case KEventoLoadError:
+        DoLoadError(e);
+        return true;
+    case KEventoFimRenderer:
+        DoFimRenderer(e);
+        return true;
+    case KEventoComando:
+    case KEventoCaixaFechou:
+        Tratar(static_cast<TnEventoPostado*>(e)->Evento);
+        return true;
+    default:
+        return QObject::event(e);
+    }
+}
+
+void TnControleJanela::DoLoadEnd(QEvent* message) {
+    Tratar(static_cast<TnEventoPostado*>(message)->Evento);
+}
+
+void TnControleJanela::DoLoadError(QEvent* message) {
+    Tratar(static_cast<TnEventoPostado*>(message)->Evento);
+}
+
+void TnControleJanela::DoFimRenderer(QEvent* message) {
+    Tratar(static_cast<TnEventoPostado*>(message)->Evento);
+}
+
+void TnControleJanela::Executar(const TnAcao& _AAcao) {
+    switch (_AAcao.Tipo) {
+    case TnAcao::IniciarLimite:
+        FLimite.start();
+        return;
+    case TnAcao::PararLimite:
+        FLimite.stop();
+        return;
+    case TnAcao::AgendarPasso:
+        (_AAcao.Passo == TnPasso::Captura ? FPassoCaptura : FPassoModoChat).start(_AAcao.Ms);
+        // The window holds its page commands for the step.
+        FAcoesJanela(_AAcao);
+        return;
+    case TnAcao::ObservarCaixa:
+        ObservarCaixa();
+        return;
+    case TnAcao::Retomar:
+        Postar(TnEvento::Prosseguir);
+        return;
+    case TnAcao::AdiarErroCarga:
+        Postar(TnEvento::ErroCarga);
+        return;
+    default:
+        FAcoesJanela(_AAcao);
         return;
     }
-    if (FEsperandoCaixa) {
-        Iniciar();
+}
+
+void TnControleJanela::ObservarCaixa() {
+    // Wait for the open box to go, whoever opened it, then go on.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || modal == FModalObservado)
         return;
+    if (FModalObservado != nullptr)
+        FModalObservado->removeEventFilter(this);
+    FModalObservado = modal;
+    modal->installEventFilter(this);
+    connect(modal, &QObject::destroyed, this, [this](QObject* o) {
+        if (o == FModalObservado) {
+            FModalObservado = nullptr;
+            Postar(TnEvento::CaixaFechou);
+        }
+    });
+}
+
+bool TnControleJanela::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == FModalObservado && e->type() == QEvent::Hide) {
+        FModalObservado->removeEventFilter(this);
+        FModalObservado = nullptr;
+        Postar(TnEvento::CaixaFechou);
     }
-    QCoreApplication::postEvent(FJanela, new QEvent(KEventoLoadError));
+    return QObject::eventFilter(watched, e);
 }
 
 void DarTecladoAPagina(QWidget* _AJanela, TChromiumWindow* _AChrome) {

@@ -1,20 +1,31 @@
 // What the two engine windows (the chat window and the service browser window) share: their
-// font, the private event of a load error, the timer step that creates the browser, the bound
-// on a load, the keyboard's way into the page and running a script in it.
+// font, the private events, the Qt side of their state machine (the engine's signals as
+// events, the bound on a load, the timed steps, the wait for an open box), the timer step that
+// creates the browser, the keyboard's way into the page and running a script in it.
 #pragma once
 
+#include "chat/nEstadoJanela_U.h"
+
 #include <QEvent>
+#include <QObject>
 #include <QString>
 #include <QTimer>
+
+#include <functional>
 
 class QWidget;
 class TChromiumWindow;
 
 namespace nJanelaEngine {
 
-// Posted by a window to itself when the engine reports a load error; the reaction runs
-// later, outside the engine's callback.
+// The private events a window's machine posts to itself, so that the reaction runs later,
+// outside the engine's callback or the call that asked for it, in the order posted.
 inline constexpr QEvent::Type KEventoLoadError = static_cast<QEvent::Type>(0x8101);
+inline constexpr QEvent::Type KEventoLoadEnd = static_cast<QEvent::Type>(0x8102);
+// A page command arrived, or the machine asked to go on.
+inline constexpr QEvent::Type KEventoComando = static_cast<QEvent::Type>(0x8103);
+inline constexpr QEvent::Type KEventoFimRenderer = static_cast<QEvent::Type>(0x8104);
+inline constexpr QEvent::Type KEventoCaixaFechou = static_cast<QEvent::Type>(0x8105);
 
 // The question after a failed load: an error box titled "Talmiro Orvane" with Sim and Não.
 // True when the user chose to go on in the default browser.
@@ -28,25 +39,49 @@ void AplicarFonte(QWidget* _AJanela);
 // is not made yet). True once a browser exists.
 bool TentarCriarBrowser(QTimer* _ATimer, TChromiumWindow* _AChrome);
 
-// The bound on a page load the window waits for (SegundosLimiteCarga, read when it is made):
-// when it runs out it posts a load error to the window, so that a service that takes the
-// request and never answers gets the same offer as one that cannot be reached. The window
-// starts it with the load and stops it at the load's end. While a modal box is open (a page's
-// dialog, the question for a proxy's password) the load waits for the user, not for the
-// service: the bound runs out only once the box has gone, and then starts afresh.
-class TnLimiteCarga {
+// The Qt side of one window's state machine (nEstadoJanela_U). It turns the browser's
+// signals into posted events, and carries out the actions that need no window: the bound on
+// a load (SegundosLimiteCarga, read when it is made), the timed steps, the wait for an open
+// modal box (an event filter on it, whoever opened it) and the events the machine posts to
+// itself. Every other action goes to the window's own function, at once; the window feeds
+// its answers back through Tratar, from inside that function where it must (a box's answer).
+// Lives as a child of the window, on the window's thread: what it posted dies with it.
+class TnControleJanela : public QObject {
 public:
-    explicit TnLimiteCarga(QWidget* _AJanela);
-    void Iniciar();
-    void Parar();
+    using TnAcoesJanela = std::function<void(const nEstadoJanela::TnAcao&)>;
+
+    TnControleJanela(QWidget* _AJanela, const nEstadoJanela::TnPolitica& _APolitica,
+                     TnAcoesJanela _AAcoesJanela);
+
+    // The browser's load ends, load errors, lost renderer and "try again" become events.
+    void Ligar(TChromiumWindow* _AChrome);
+    // Feeds an event now.
+    void Tratar(const nEstadoJanela::TnEvento& _AEvento);
+    // Feeds an event once the event loop comes to it.
+    void Postar(const nEstadoJanela::TnEvento& _AEvento);
+    // Sends CaixaFechou once the modal box open now goes; nothing when none is open.
+    void ObservarCaixa();
+    const nEstadoJanela::TnEstadoJanela& Estado() const { return FEstado; }
+
+    // Whether one of the client's modal boxes is open now.
+    static bool ModalAberto();
+
+protected:
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    void Expirou();
+    void DoLoadEnd(QEvent* message);
+    void DoLoadError(QEvent* message);
+    void DoFimRenderer(QEvent* message);
+    void Executar(const nEstadoJanela::TnAcao& _AAcao);
 
-    QWidget* FJanela;
-    QTimer FTimer;
-    int FMs;
-    bool FEsperandoCaixa = false;
+    TnAcoesJanela FAcoesJanela;
+    nEstadoJanela::TnEstadoJanela FEstado;
+    QTimer FLimite;
+    QTimer FPassoModoChat;
+    QTimer FPassoCaptura;
+    QObject* FModalObservado = nullptr;
 };
 
 // Gives the keyboard to the page of `_AChrome`, so that what the user types reaches the page
