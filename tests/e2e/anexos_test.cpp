@@ -276,6 +276,19 @@ TEST_F(Anexos, SecondScreenshotWhileTheFirstIsBusyOnlyHidesAndShowsTheWindow) {
     EXPECT_EQ(FDemo->Uploads().size(), 2u);
 }
 
+// The screenshot's pause while the window leaves the screen holds the page's later commands,
+// not the window's thread: a command sent right behind it runs once the capture is taken.
+TEST_F(Anexos, ACommandRightBehindTheScreenshotRunsAfterItsCapture) {
+    const size_t antes = ContarChamadas();
+    FProxy->Segurar(true);
+    Enviar("PrintScreenClient");
+    Sentinela();
+    EXPECT_EQ(ChamadasDepois(antes),
+              (std::vector<std::string>{"notifySendPrintScreen()", "closeChat()"}));
+    FProxy->Segurar(false);
+    EXPECT_TRUE(FDemo->EsperarChamada("uploadFile"));
+}
+
 TEST_F(Anexos, FileCommandWhileAFileUploadIsBusyShowsNoDialog) {
     const std::string caminho = Arquivo("a.txt", 100);
     const size_t antes = ContarChamadas();
