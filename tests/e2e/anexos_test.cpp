@@ -277,12 +277,19 @@ TEST_F(Anexos, SecondScreenshotWhileTheFirstIsBusyOnlyHidesAndShowsTheWindow) {
 }
 
 // The screenshot's pause while the window leaves the screen holds the page's later commands,
-// not the window's thread: a command sent right behind it runs once the capture is taken.
+// not the window's thread: commands that waited together behind a box run in their order, the
+// one behind the screenshot once its capture is taken.
 TEST_F(Anexos, ACommandRightBehindTheScreenshotRunsAfterItsCapture) {
-    const size_t antes = ContarChamadas();
     FProxy->Segurar(true);
+    const size_t respostas = FDemo->ChamadasDe("closeChat").size();
+    const size_t antes = ContarChamadas();
+    Enviar("QueryClose|Continuar?|closeChat()");
+    const auto caixa = nX::EsperarOutraJanela(FPid, kTitulo);
+    ASSERT_TRUE(caixa) << "no box for QueryClose";
     Enviar("PrintScreenClient");
-    Sentinela();
+    Enviar("CloseChatWindowWithQuery");
+    nX::Teclar(caixa->id, "Escape"); // No: the question's script does not run
+    ASSERT_TRUE(EsperarComAnteriores("closeChat", respostas + 1));
     EXPECT_EQ(ChamadasDepois(antes),
               (std::vector<std::string>{"notifySendPrintScreen()", "closeChat()"}));
     FProxy->Segurar(false);
