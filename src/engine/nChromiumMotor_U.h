@@ -1,7 +1,7 @@
 // The seam between the engine layer and its Qt WebEngine half. Qt WebEngine is large: linking
 // it into the program costs its start tens of milliseconds, and merely being loaded it makes
 // the toolkit set up OpenGL while the application object is built. Its half of the engine
-// layer (nChromium_webengine.cpp) is therefore a module of its own beside the executable,
+// layer (the *_webengine.cpp files) is therefore a module of its own beside the executable,
 // loaded the first time the engine is needed, once the first window has been painted. The
 // module knows nothing of the program; it only speaks through these interfaces.
 #pragma once

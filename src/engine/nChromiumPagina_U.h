@@ -4,7 +4,7 @@
 // confirm, prompt, the leave-page question) are Portuguese boxes titled as their window,
 // every permission a page asks for is refused, a proxy or a site that asks for a name and
 // password gets a Portuguese box too, and a failed load shows a page of the client's own
-// instead of the engine's. Part of the engine module, used by nChromium_webengine.cpp only.
+// instead of the engine's. Part of the engine module, used by its browser and load reporter.
 #pragma once
 
 #include "engine/nChromiumMotor_U.h"

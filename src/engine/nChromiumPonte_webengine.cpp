@@ -1,0 +1,155 @@
+#include "engine/nChromiumPonte_U.h"
+
+#include "engine/nChromiumScripts_U.h"
+#include "engine/nEnderecoUrlQt_U.h"
+
+#include <QUuid>
+#include <QWebChannel>
+#include <QWebEnginePage>
+
+#include <optional>
+
+namespace nChromiumPonte {
+
+namespace {
+
+// Origins as the core reads them: an address without one (about:, data:) matches nothing.
+bool MesmaOrigem(const QUrl& a, const QUrl& b) {
+    const std::optional<nPlatform::TnOrigem> origem = nPlatform::PegarOrigem(a);
+    return origem && origem == nPlatform::PegarOrigem(b);
+}
+
+} // namespace
+
+// The object the private half talks to through the channel: its public slots are all the
+// private half can call.
+class TnPonteExtensao : public QObject {
+    Q_OBJECT
+public:
+    TnPonteExtensao(TnPonte* ponte, QObject* parent) : QObject(parent), FPonte(ponte) {}
+    // The bridge has been closed: what the page still sends goes nowhere.
+    void Soltar() { FPonte = nullptr; }
+
+public slots:
+    void Receber(const QString& funcao, const QString& texto, const QString& url) {
+        if (FPonte) {
+            FPonte->Receber(funcao, texto, QUrl(url));
+        }
+    }
+    void ErroSubFrame(const QString& url, const QString& texto) {
+        if (FPonte) {
+            FPonte->ErroSubFrame(url, texto);
+        }
+    }
+    void FimCarga(int codigo) {
+        if (FPonte) {
+            FPonte->FimCarga(codigo);
+        }
+    }
+
+private:
+    TnPonte* FPonte;
+};
+
+TnPonte::TnPonte(QWebEnginePage* page, const QList<TCefApplication::TnExtensao>& extensoes,
+                 const QString& idEvento)
+    : FPage(page), FExtensoes(extensoes) {
+    if (extensoes.isEmpty()) {
+        return;
+    }
+    FObjeto = new TnPonteExtensao(this, page);
+    auto* channel = new QWebChannel(page);
+    channel->registerObject(QStringLiteral("orvanePonte"), FObjeto);
+    page->setWebChannel(channel, QWebEngineScript::ApplicationWorld);
+
+    QStringList eventos;
+    QStringList funcoes;
+    for (qsizetype i = 0; i < extensoes.size(); ++i) {
+        const QString evento = idEvento + u'-' + QString::number(i);
+        eventos << evento;
+        funcoes << extensoes[i].funcao;
+        // Every frame has the function, so a call never throws; the private half listens in
+        // the main frame only, so what a sub-frame sends goes nowhere.
+        nChromiumScripts::Inserir(
+            page, QStringLiteral("orvane-extensao-%1").arg(i), QWebEngineScript::MainWorld,
+            nChromiumScripts::Montar(QStringLiteral("extensao.js"),
+                                     {{QStringLiteral("nome"), extensoes[i].nome},
+                                      {QStringLiteral("funcao"), extensoes[i].funcao},
+                                      {QStringLiteral("evento"), evento}}));
+    }
+    const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    nChromiumScripts::Inserir(
+        page, QStringLiteral("orvane-ponte"), QWebEngineScript::ApplicationWorld,
+        nChromiumScripts::LerRecurso(QStringLiteral(":/qtwebchannel/qwebchannel.js")) + u'\n' +
+            nChromiumScripts::Montar(QStringLiteral("ponte.js"),
+                                     {{QStringLiteral("token"), token},
+                                      {QStringLiteral("eventos"), eventos},
+                                      {QStringLiteral("funcoes"), funcoes}}));
+}
+
+void TnPonte::Encerrar() {
+    FEventos = nullptr;
+    FVivo.reset();
+    if (FObjeto) {
+        FObjeto->Soltar();
+        FObjeto = nullptr;
+    }
+    FPage = nullptr;
+}
+
+void TnPonte::ReportarFimCarga(int httpStatusCode) {
+    if (!FObjeto) {
+        FimCarga(httpStatusCode);
+        return;
+    }
+    std::weak_ptr<bool> vivo = FVivo;
+    FPage->runJavaScript(QStringLiteral("typeof window.orvaneFimCarga === 'function' && "
+                                        "window.orvaneFimCarga(%1) === true")
+                             .arg(httpStatusCode),
+                         QWebEngineScript::ApplicationWorld,
+                         [this, vivo, httpStatusCode](const QVariant& enviado) {
+                             if (!vivo.expired() && !enviado.toBool()) {
+                                 FimCarga(httpStatusCode);
+                             }
+                         });
+}
+
+void TnPonte::Receber(const QString& funcao, const QString& texto, const QUrl& remetente) {
+    if (!FEventos || !FPage) {
+        return;
+    }
+    bool conhecida = false;
+    for (const auto& ext : FExtensoes) {
+        conhecida = conhecida || ext.funcao == funcao;
+    }
+    // A document that is being replaced may still speak; what it says belongs to an address
+    // the window no longer shows.
+    if (!conhecida || !MesmaOrigem(remetente, FPage->url())) {
+        return;
+    }
+    TnProcessMessage msg;
+    msg.name = funcao;
+    msg.args << texto;
+    msg.senderUrl = remetente;
+    // The private half listens in the main frame only.
+    msg.fromMainFrame = true;
+    FEventos->Mensagem(msg);
+}
+
+void TnPonte::ErroSubFrame(const QString& url, const QString& texto) {
+    // Chromium's error page names the error (e.g. ERR_CONNECTION_REFUSED) but not its number.
+    constexpr int kErrFailed = -2;
+    if (FEventos) {
+        FEventos->ErroCarga(kErrFailed, texto, url);
+    }
+}
+
+void TnPonte::FimCarga(int httpStatusCode) {
+    if (FEventos) {
+        FEventos->FimCarga(httpStatusCode);
+    }
+}
+
+} // namespace nChromiumPonte
+
+#include "nChromiumPonte_webengine.moc"
