@@ -133,11 +133,11 @@ TEST_F(Navegador, LinksForANewWindowGoToTheDefaultBrowserWhenTheirSchemeIsAWebOr
         ASSERT_EQ(abertas.size(), abertos) << "the click on " << c.url << " opened nothing";
         EXPECT_EQ(abertas.back(), c.url);
     }
-    // The refused ones came first: had any been opened, it would stand before the others.
-    std::this_thread::sleep_for(1s);
+    // The refused ones came first: had any been opened, it would stand before the others. A
+    // command answered after every click is the barrier for any of them still on its way.
+    ChatContinua();
     EXPECT_EQ(Cliente().Navegador().size(), abertos);
     EXPECT_TRUE(OutraJanela(0ms) == std::nullopt) << "a click brought up a window";
-    ChatContinua();
     for (const auto& r : FDemo->Requisicoes()) {
         EXPECT_EQ(r["path"].get<std::string>().rfind("/ajuda", 0), std::string::npos)
             << "the client itself loaded " << r["target"];
@@ -267,9 +267,10 @@ TEST_F(Navegador, ADownloadThatFailsOrIsDeclinedSaysSoAndTheChatStays) {
     ASSERT_TRUE(salvar) << "no save dialog";
     EXPECT_EQ(salvar->titulo, "Salvar arquivo");
     ASSERT_TRUE(nX::Responder(salvar->id, "Escape"));
-    EXPECT_FALSE(nX::EsperarJanela("Download de arquivo", FPid, 2s)) << "a declined download ran";
-    EXPECT_TRUE(std::filesystem::is_empty(downloads));
+    // A command answered after the answer to the dialog: a download would have its window by then.
     ChatContinua();
+    EXPECT_FALSE(nX::Procurar("Download de arquivo", FPid)) << "a declined download ran";
+    EXPECT_TRUE(std::filesystem::is_empty(downloads));
 
     // The user cancels while the file comes.
     const std::string lento =

@@ -243,17 +243,33 @@ TEST_F(ChatUsuario, TheChatNeverTakesTheKeyboardFromAnotherApplication) {
     FServico.Pagina("/api/", PaginaComCampo(), 3s);
     IniciarChat();
     ASSERT_TRUE(nX::EsperarJanela(TituloChat(), FPid));
+    // Another program that says which keys it got.
     TProcesso::TOpcoes op;
-    op.argumentos = {"/usr/bin/xmessage", "-title", "Outro programa", "Outro programa"};
+    op.argumentos = {"/usr/bin/stdbuf", "-oL",    "/usr/bin/xev", "-name",
+                     "Outro programa",  "-event", "keyboard"};
+    op.lerSaida = true;
     TProcesso outro(op);
     auto janelaOutra = nX::EsperarJanela("Outro programa");
     ASSERT_TRUE(janelaOutra);
     nX::Ativar(*janelaOutra);
     ASSERT_TRUE(FServico.EsperarRegistro("carregada"));
-    std::this_thread::sleep_for(1500ms);
+    // Chat mode, the client's last step after the load, shows as the maximise action.
+    ASSERT_TRUE(EsperarAte([&] {
+        const auto j = nX::Procurar(TituloChat(), FPid);
+        return j && nX::PodeMaximizar(*j);
+    })) << "no chat mode";
     EXPECT_EQ(JanelaAtiva(), *janelaOutra) << "the chat took the keyboard";
     Digitar("xyz");
-    std::this_thread::sleep_for(1s);
+    // The last key reached the other program: none of them went to the page.
+    bool chegou = false;
+    while (!chegou) {
+        const auto linha = outro.LerLinha(10s);
+        if (!linha) {
+            break;
+        }
+        chegou = linha->find("keysym 0x7a, z)") != std::string::npos;
+    }
+    EXPECT_TRUE(chegou) << "the other program did not get the keys";
     for (const auto& r : FServico.Registros()) {
         EXPECT_NE(r.rfind("valor:", 0), 0u) << r;
     }

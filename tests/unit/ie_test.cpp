@@ -1,7 +1,7 @@
 // The Internet Explorer rules over a scripted registry: which value is read, the major
 // version, the comparison with the launch parameter and the question text.
-#include "platform/nPlatform_U.h"
 #include "launch/nOrvaneIE_U.h"
+#include "platform/nPlatform_U.h"
 
 #include <gtest/gtest.h>
 

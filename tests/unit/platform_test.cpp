@@ -42,6 +42,7 @@ std::string Nativo(std::string s) {
 }
 
 using nTeste::Escrever;
+using nTeste::EsperarLinhas;
 using nTeste::Ler;
 
 struct TPastaTemporaria : nTeste::TPastaTemporaria {
@@ -455,15 +456,6 @@ TEST_F(ComandoConsole, VariasThreadsAoMesmoTempo) {
     }
 }
 
-// Waits for a file another process writes; the bound only keeps a broken run from hanging.
-std::string EsperarArquivo(const fs::path& p) {
-    for (int i = 0; i < 200 && !fs::exists(p); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    return Ler(p);
-}
-
 TEST_F(ComandoConsole, NavegadorPadraoRecebeOEnderecoComoUmArgumento) {
     const fs::path registro = FTmp.path() / "aberto.txt";
     Script("navegador", "printf '%s\\n' \"$#\" \"$1\" > '" + registro.string() + "'\n");
@@ -473,7 +465,7 @@ TEST_F(ComandoConsole, NavegadorPadraoRecebeOEnderecoComoUmArgumento) {
     unsetenv("XDG_CURRENT_DESKTOP");
     unsetenv("DESKTOP_SESSION");
     AbrirNoNavegadorPadrao(url);
-    EXPECT_EQ(EsperarArquivo(registro), "1\n" + url + "\n");
+    EXPECT_EQ(EsperarLinhas(registro, 2), "1\n" + url + "\n");
     EXPECT_FALSE(fs::exists(FTmp.path() / "injetado"));
     unsetenv("BROWSER");
 }
@@ -492,7 +484,7 @@ TEST_F(ComandoConsole, IniciarProgramaSemShellENaoEspera) {
                                       registro.string() + "'\n");
     IniciarPrograma((FTmp.path() / "programa com espaço").string(), true);
     Escrever(sinal, "");
-    EXPECT_EQ(EsperarArquivo(registro), "0\n");
+    EXPECT_EQ(EsperarLinhas(registro), "0\n");
 }
 
 TEST(SistemaOperacional, TemNome) {

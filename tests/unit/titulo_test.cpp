@@ -3,6 +3,7 @@
 // and a later launch waiting for the holder's window on a real X server.
 #ifndef _WIN32
 
+#include "comum/nCasosTitulo_U.h"
 #include "platform/nPlatform_U.h"
 #include "support/nJanelaUnica_U.h"
 #include "support/nTesteArquivos_U.h"
@@ -30,11 +31,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// A title no other test uses, here or in a run beside this one.
-std::string TituloUnico(const std::string& base) {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    return base + " " + info->name() + " " + std::to_string(getpid());
-}
+using nCasosTitulo::TituloUnico;
 
 // Sets an environment variable for the rest of the test, then puts back what was there.
 class TAmbiente {
@@ -123,25 +120,20 @@ bool OutroAssumiria(const std::string& titulo) {
     return TOutroProcesso(titulo).Assumiu();
 }
 
+// The cases every system passes (comum/nCasosTitulo_U.h), on a private X server: a later
+// launch looks for the holder's window there.
+struct TSistemaPosix {
+    using TOutro = TOutroProcesso;
+    bool Pronto() const { return FXvfb.Ativo(); }
+    std::string Motivo() const { return "Xvfb is not installed"; }
+    nTeste::TXvfb FXvfb;
+};
+
 } // namespace
 
-TEST(Titulo, UmDonoPorVezEDonoMortoNaoPrende) {
-    const std::string titulo = TituloUnico("Orvane - Atendimento - ção");
-    EXPECT_FALSE(nPlatform::AssumirTitulo(""));
-    EXPECT_FALSE(OutroAssumiria("")) << "an empty title is never claimed";
-
-    TOutroProcesso dono(titulo);
-    ASSERT_TRUE(dono.Assumiu());
-    EXPECT_FALSE(nPlatform::AssumirTitulo(titulo)) << "held by a live process";
-    EXPECT_FALSE(OutroAssumiria(titulo));
-    EXPECT_TRUE(nPlatform::AssumirTitulo(titulo + " 2")) << "another title is free";
-    EXPECT_FALSE(OutroAssumiria(titulo + " 2"));
-
-    dono.Matar();
-    EXPECT_TRUE(nPlatform::AssumirTitulo(titulo)) << "the killed holder's claim stayed";
-    EXPECT_TRUE(nPlatform::AssumirTitulo(titulo)) << "the holder asks again";
-    EXPECT_FALSE(OutroAssumiria(titulo));
-}
+namespace nCasosTitulo {
+INSTANTIATE_TYPED_TEST_SUITE_P(Posix, TituloEntreProcessos, TSistemaPosix);
+} // namespace nCasosTitulo
 
 TEST(Titulo, ProgramasIniciadosPeloDonoNaoLevamOTitulo) {
     const std::string titulo = TituloUnico("Orvane - Atendimento - Produto");
@@ -282,28 +274,6 @@ TEST_F(TituloComJanelas, EsperaAJanelaDoDonoETrazParaFrente) {
     EXPECT_TRUE(depoisDeMostrada);
     EXPECT_TRUE(Visivel(janela)) << "not restored";
     EXPECT_FALSE(nPlatform::AssumirTitulo(titulo)) << "the holder keeps the title";
-}
-
-TEST_F(TituloComJanelas, DonoQueTerminaSemJanelaPassaOTitulo) {
-    const std::string titulo = TituloUnico("Orvane - Atendimento - Fim");
-    TOutroProcesso dono(titulo);
-    ASSERT_TRUE(dono.Assumiu());
-    // The holder ends without a window (a refused launch): this one goes on and holds it.
-    std::thread fim([&] {
-        std::this_thread::sleep_for(300ms);
-        dono.Matar();
-    });
-    EXPECT_FALSE(TnOrvaneUtils::AssumirTituloOuTrazerJanela(titulo));
-    fim.join();
-    EXPECT_FALSE(OutroAssumiria(titulo)) << "the title did not pass to the waiting launch";
-}
-
-TEST_F(TituloComJanelas, DonoSemJanelaNoPrazoDeixaSeguir) {
-    const std::string titulo = TituloUnico("Orvane - Atendimento - Prazo");
-    TOutroProcesso dono(titulo);
-    ASSERT_TRUE(dono.Assumiu());
-    EXPECT_FALSE(TnOrvaneUtils::AssumirTituloOuTrazerJanela(titulo, 500ms));
-    EXPECT_FALSE(nPlatform::AssumirTitulo(titulo)) << "the holder still has it";
 }
 
 TEST_F(TituloComJanelas, SemDonoAJanelaDoTituloNaoEhDoCliente) {

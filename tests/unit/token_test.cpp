@@ -1,7 +1,7 @@
 // The access token and the service addresses, decoded back the way the service reads them:
 // Base64 → Windows-1252 bytes → "|"-separated fields.
-#include "platform/nPlatform_U.h"
 #include "launch/nOrvaneUrls_U.h"
+#include "platform/nPlatform_U.h"
 #include "support/nOrvaneClasses_U.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 // matter.
 #if defined(ORVANE_WITH_CURL) && !defined(_WIN32)
 
+#include "comum/nCasosUpload_U.h"
 #include "platform/nCredenciais_U.h"
 #include "platform/nPlatform_U.h"
 #include "support/nHttpPost_U.h"
@@ -276,18 +277,6 @@ TEST_F(Upload, PartHeaderCarriesTheRawUtf8NameOverPlainHttp) {
 }
 
 TEST_F(Upload, StatusOutsideSuccessFailsWithTheStatusLine) {
-    struct Case {
-        int status;
-        std::string retorno, erro;
-    };
-    const std::vector<Case> cases = {
-        {200, "corpo", ""},
-        {201, "corpo", ""},
-        {500, "", "HTTP/1.1 500 Internal Server Error"},
-        {302, "", "HTTP/1.1 302 Found"},
-        {401, "", "HTTP/1.1 401 Unauthorized"},
-        {404, "", "HTTP/1.1 404 Not Found"},
-    };
     HttpPeer peer;
     std::atomic<int> status{200};
     std::atomic<int> redirecionados{0};
@@ -299,7 +288,7 @@ TEST_F(Upload, StatusOutsideSuccessFailsWithTheStatusLine) {
         if (status == 401) {
             res.set_header("WWW-Authenticate", "Basic realm=\"x\"");
         }
-        res.set_content("corpo", "text/plain");
+        res.set_content(nCasosUpload::KCorpo, "text/plain");
     });
     peer.svr->Post("/outro", [&](const httplib::Request&, httplib::Response& res) {
         ++redirecionados;
@@ -311,12 +300,12 @@ TEST_F(Upload, StatusOutsideSuccessFailsWithTheStatusLine) {
     });
     peer.Start();
     const std::string path = dir.File("a.png", "png");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.status);
-        status = c.status;
+    for (const nCasosUpload::TCasoStatus& c : nCasosUpload::KCasosStatus) {
+        SCOPED_TRACE(c.codigo);
+        status = c.codigo;
         const auto [retorno, erro] = PostarNoWorker(peer.Url("http", "/arquivo/upload"), path);
-        EXPECT_EQ(retorno, c.retorno);
-        EXPECT_EQ(erro, c.erro);
+        EXPECT_EQ(retorno, c.RetornoEsperado());
+        EXPECT_EQ(erro, c.ErroEsperado());
     }
     EXPECT_EQ(redirecionados, 0);
 }
@@ -601,9 +590,19 @@ TEST_F(Upload, ProgressReachesTheOwnerThrottledOneReportAtATime) {
     ::setsockopt(l.fd, SOL_SOCKET, SO_RCVBUF, &janela, sizeof janela);
     const std::string path = dir.File("grande.bin", BytesBinarios(8u << 20));
     std::atomic<long long> tamanhoCorpo{-1};
+    // The peer says when half the body is in (or it stops reading).
+    std::promise<void> meioRecebido;
+    bool meioAvisado = false;
+    const auto avisarMeio = [&] {
+        if (!meioAvisado) {
+            meioAvisado = true;
+            meioRecebido.set_value();
+        }
+    };
     std::thread peer([&] {
         const int c = l.Accept(30000);
         if (c < 0) {
+            avisarMeio();
             return;
         }
         std::string req;
@@ -622,11 +621,16 @@ TEST_F(Upload, ProgressReachesTheOwnerThrottledOneReportAtATime) {
                 tamanhoCorpo = esperado;
             }
             if (fim != std::string::npos &&
+                static_cast<long long>(req.size() - fim - 4) >= esperado / 2) {
+                avisarMeio();
+            }
+            if (fim != std::string::npos &&
                 static_cast<long long>(req.size() - fim - 4) >= esperado) {
                 break;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
+        avisarMeio();
         const std::string resposta = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}";
         ::send(c, resposta.data(), resposta.size(), MSG_NOSIGNAL);
         ::shutdown(c, SHUT_WR);
@@ -650,7 +654,9 @@ TEST_F(Upload, ProgressReachesTheOwnerThrottledOneReportAtATime) {
     const auto inicio = std::chrono::steady_clock::now();
     t.Start();
     ASSERT_TRUE(fila.EsperarPendente());
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // Half the body goes out while the owner's thread is busy, many intervals long: one report
+    // waits all along.
+    meioRecebido.get_future().wait();
     EXPECT_EQ(postados.load(), 1) << "reports piled up while the owner's thread was busy";
     while (!completou && fila.RodarUma()) {
     }

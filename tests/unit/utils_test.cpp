@@ -26,6 +26,7 @@ using namespace TnOrvaneUtils;
 namespace {
 
 using nTeste::Escrever;
+using nTeste::EsperarLinhas;
 using nTeste::Ler;
 
 fs::path PastaPrograma() {
@@ -185,11 +186,7 @@ TEST_F(LogDeAcoes, SemPastaTempOLogEhPuladoEOEnderecoAbre) {
     EXPECT_NO_THROW(AbrirUrlNoBrowser("http://h/?token=abc"));
     EXPECT_FALSE(fs::exists(FPasta / "temp"));
 #ifndef _WIN32
-    for (int i = 0; i < 200 && !fs::exists(FRegistro); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(Ler(FRegistro), "http://h/?token=abc\n");
+    EXPECT_EQ(EsperarLinhas(FRegistro), "http://h/?token=abc\n");
 #endif
 }
 
@@ -234,11 +231,7 @@ TEST_F(LogDeAcoes, AbrirUrlRegistraSemOTokenNemASenhaEAbreOEnderecoInteiro) {
         fs::remove(FRegistro);
         fs::remove(FLog);
         AbrirUrlNoBrowser(c.url);
-        for (int i = 0; i < 200 && !fs::exists(FRegistro); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        EXPECT_EQ(Ler(FRegistro), c.url + "\n");
+        EXPECT_EQ(EsperarLinhas(FRegistro), c.url + "\n");
         const std::string log = Ler(FLog);
         EXPECT_EQ(log.substr(std::min<std::size_t>(log.size(), 22)),
                   "AbrirUrlNoBrowser " + c.registrado + "\r\n");
@@ -267,14 +260,15 @@ TEST_F(LogDeAcoes, UmNavegadorQueNaoPodeAbrirEhRegistradoEOErroDoSistemaPassa) {
         EXPECT_EQ(std::string(erro.what()),
                   std::string(nPlatform::KFalhaAbrirNavegador) + "Argument list too long");
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_FALSE(fs::exists(FRegistro));
     EXPECT_TRUE(std::regex_match(
         Ler(FLog), std::regex("[^\r\n]* - AbrirUrlNoBrowser http://h/api/atendimentocliente"
                               "\\?token=\\*\\*\\*\r\n"
                               "[^\r\n]* - AbrirUrlNoBrowser falhou: [^\r\n]*Argument list too "
                               "long\r\n")))
         << Ler(FLog);
+    // The browser records what it opens, one line each: the next address is its first.
+    AbrirUrlNoBrowser("http://h/depois");
+    EXPECT_EQ(EsperarLinhas(FRegistro), "http://h/depois\n");
 }
 #endif
 

@@ -1,6 +1,7 @@
-// One owner per window title on Windows: the named mutex between real processes (held,
-// refused, free again when its holder is killed), and a later launch waiting for the holder's
-// window and restoring it.
+// One owner per window title on Windows: the named mutex between real processes (the cases
+// every system passes, comum/nCasosTitulo_U.h: held, refused, free again when its holder is
+// killed), and a later launch waiting for the holder's window and restoring it.
+#include "comum/nCasosTitulo_U.h"
 #include "platform/nPlatform_U.h"
 #include "support/nJanelaUnica_U.h"
 #include "support/nWinTest_U.h"
@@ -9,11 +10,7 @@
 
 #include <windows.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
-
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -21,12 +18,7 @@ const wchar_t kVarTitulo[] = L"ORVANE_TESTE_TITULO";
 const wchar_t kVarRelato[] = L"ORVANE_TESTE_RELATO";
 const wchar_t kVarJanela[] = L"ORVANE_TESTE_JANELA";
 
-// A title no other test uses, here or in a run beside this one.
-std::string TituloUnico(const std::string& base) {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    return base + " " + info->name() + " " + std::to_string(GetCurrentProcessId()) + " " +
-           std::to_string(GetTickCount64());
-}
+using nCasosTitulo::TituloUnico;
 
 // Another launch: the helper program orvane_titulo_filho, which claims the title and runs
 // until it is killed; with `janela`, a moment after the claim it shows a minimised
@@ -52,30 +44,18 @@ private:
     bool FAssumiu = false;
 };
 
-bool OutroAssumiria(const std::string& titulo) {
-    return TOutroProcesso(titulo).Assumiu();
-}
+// The cases every system passes (comum/nCasosTitulo_U.h).
+struct TSistemaWindows {
+    using TOutro = TOutroProcesso;
+    bool Pronto() const { return true; }
+    std::string Motivo() const { return {}; }
+};
 
 } // namespace
 
-TEST(Titulo, UmDonoPorVezEDonoMortoNaoPrende) {
-    const std::string titulo = TituloUnico("Orvane - Atendimento - ção");
-    EXPECT_FALSE(nPlatform::AssumirTitulo(""));
-    EXPECT_FALSE(OutroAssumiria("")) << "an empty title is never claimed";
-
-    TOutroProcesso dono(titulo);
-    ASSERT_TRUE(dono.Assumiu());
-    EXPECT_FALSE(nPlatform::AssumirTitulo(titulo)) << "held by a live process";
-    EXPECT_FALSE(OutroAssumiria(titulo));
-    EXPECT_TRUE(nPlatform::AssumirTitulo(titulo + " 2")) << "another title is free";
-    EXPECT_FALSE(OutroAssumiria(titulo + " 2"));
-
-    // Killed: its mutex is abandoned, which counts as free.
-    dono.Matar();
-    EXPECT_TRUE(nPlatform::AssumirTitulo(titulo)) << "the killed holder's claim stayed";
-    EXPECT_TRUE(nPlatform::AssumirTitulo(titulo)) << "the holder asks again";
-    EXPECT_FALSE(OutroAssumiria(titulo));
-}
+namespace nCasosTitulo {
+INSTANTIATE_TYPED_TEST_SUITE_P(Windows, TituloEntreProcessos, TSistemaWindows);
+} // namespace nCasosTitulo
 
 TEST(Titulo, EsperaAJanelaDoDonoERestaura) {
     const std::string titulo = TituloUnico("Orvane - Atendimento - Espera");
@@ -88,25 +68,4 @@ TEST(Titulo, EsperaAJanelaDoDonoERestaura) {
     ASSERT_NE(janela, nullptr);
     EXPECT_FALSE(IsIconic(janela)) << "not restored";
     EXPECT_FALSE(nPlatform::AssumirTitulo(titulo)) << "the holder keeps the title";
-}
-
-TEST(Titulo, DonoQueTerminaSemJanelaPassaOTitulo) {
-    const std::string titulo = TituloUnico("Orvane - Atendimento - Fim");
-    TOutroProcesso dono(titulo);
-    ASSERT_TRUE(dono.Assumiu());
-    std::thread fim([&] {
-        std::this_thread::sleep_for(300ms);
-        dono.Matar();
-    });
-    EXPECT_FALSE(TnOrvaneUtils::AssumirTituloOuTrazerJanela(titulo));
-    fim.join();
-    EXPECT_FALSE(OutroAssumiria(titulo)) << "the title did not pass to the waiting launch";
-}
-
-TEST(Titulo, DonoSemJanelaNoPrazoDeixaSeguir) {
-    const std::string titulo = TituloUnico("Orvane - Atendimento - Prazo");
-    TOutroProcesso dono(titulo);
-    ASSERT_TRUE(dono.Assumiu());
-    EXPECT_FALSE(TnOrvaneUtils::AssumirTituloOuTrazerJanela(titulo, 500ms));
-    EXPECT_FALSE(nPlatform::AssumirTitulo(titulo)) << "the holder still has it";
 }

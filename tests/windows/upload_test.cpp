@@ -5,6 +5,7 @@
 // registry as the system's own settings dialog writes them.
 #ifdef ORVANE_WITH_CURL
 
+#include "comum/nCasosUpload_U.h"
 #include "platform/nCredenciais_U.h"
 #include "platform/nPlatform_U.h"
 #include "support/nHttpPost_U.h"
@@ -175,22 +176,13 @@ TEST_F(UploadWindows, AccentedFileInAnAccentedFolderGoesAsOnePartWithItsUtf8Name
 
 TEST_F(UploadWindows, StatusesDecideBetweenTheReplyAndTheStatusLine) {
     const std::string caminho = Arquivo("a.txt", "x");
-    struct Case {
-        std::string status, esperadoRetorno, esperadoErro;
-    };
-    const Case casos[] = {
-        {"200 OK", "corpo", ""},
-        {"201 Created", "corpo", ""},
-        {"299 Fim", "corpo", ""},
-        {"302 Found", "", "HTTP/1.1 302 Found"}, // not followed
-        {"404 Not Found", "", "HTTP/1.1 404 Not Found"},
-        {"500 Internal Server Error", "", "HTTP/1.1 500 Internal Server Error"},
-    };
-    for (const Case& c : casos) {
-        SCOPED_TRACE(c.status);
+    for (const nCasosUpload::TCasoStatus& c : nCasosUpload::KCasosStatus) {
+        SCOPED_TRACE(c.codigo);
         TPeerHttp peer([&](const TPedidoHttp&) {
-            return "HTTP/1.1 " + c.status +
-                   "\r\nLocation: http://127.0.0.1:1/\r\nContent-Length: 5\r\n\r\ncorpo";
+            return c.Linha() +
+                   "\r\nLocation: http://127.0.0.1:1/\r\n"
+                   "WWW-Authenticate: Basic realm=\"x\"\r\nContent-Length: 5\r\n\r\n" +
+                   nCasosUpload::KCorpo;
         });
         std::string retorno, erro;
         try {
@@ -198,8 +190,8 @@ TEST_F(UploadWindows, StatusesDecideBetweenTheReplyAndTheStatusLine) {
         } catch (const std::exception& e) {
             erro = e.what();
         }
-        EXPECT_EQ(retorno, c.esperadoRetorno);
-        EXPECT_EQ(erro, c.esperadoErro);
+        EXPECT_EQ(retorno, c.RetornoEsperado());
+        EXPECT_EQ(erro, c.ErroEsperado());
         EXPECT_EQ(peer.Pedidos().size(), 1u);
     }
 }

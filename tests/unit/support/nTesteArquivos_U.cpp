@@ -1,9 +1,12 @@
 #include "support/nTesteArquivos_U.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -30,6 +33,20 @@ std::string Ler(const fs::path& p) {
 void Escrever(const fs::path& p, const std::string& conteudo) {
     std::ofstream f(p, std::ios::binary);
     f << conteudo;
+}
+
+std::string EsperarLinhas(const fs::path& p, std::size_t linhas) {
+    const auto fim = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        const std::string conteudo = Ler(p);
+        const bool completo =
+            !conteudo.empty() && conteudo.back() == '\n' &&
+            static_cast<std::size_t>(std::count(conteudo.begin(), conteudo.end(), '\n')) >= linhas;
+        if (completo || std::chrono::steady_clock::now() >= fim) {
+            return conteudo;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 } // namespace nTeste

@@ -1,6 +1,7 @@
 // Files and folders the unit tests set up and read back.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
@@ -26,5 +27,9 @@ private:
 std::string Ler(const std::filesystem::path& p);
 // Replaces the file's bytes with `conteudo`.
 void Escrever(const std::filesystem::path& p, const std::string& conteudo);
+// The bytes of a file another process writes, once they are `linhas` whole lines (each
+// ending in a line feed); what there is after 10 seconds otherwise, so that a broken run
+// does not hang.
+std::string EsperarLinhas(const std::filesystem::path& p, std::size_t linhas = 1);
 
 } // namespace nTeste
