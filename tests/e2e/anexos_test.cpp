@@ -211,7 +211,7 @@ protected:
     TPastaTemp FArquivos;
 };
 
-TEST_F(Anexos, ScreenshotReachesTheServiceAndThePageGetsItsNameAndAddress) {
+TEST_F(Anexos, CapturaChegaAoServicoEAPaginaRecebeNomeEEndereco) {
     const size_t antes = ContarChamadas();
     Enviar("PrintScreenClient");
     ASSERT_TRUE(EsperarComAnteriores("uploadFile"));
@@ -256,7 +256,7 @@ TEST_F(Anexos, ScreenshotReachesTheServiceAndThePageGetsItsNameAndAddress) {
     EXPECT_LT(std::stod(media), 0.05) << "the chat window is in the screenshot";
 }
 
-TEST_F(Anexos, SecondScreenshotWhileTheFirstIsBusyOnlyHidesAndShowsTheWindow) {
+TEST_F(Anexos, SegundaCapturaDuranteAPrimeiraSoEscondeEMostraAJanela) {
     const size_t antes = ContarChamadas();
     FProxy->Segurar(true);
     Enviar("PrintScreenClient");
@@ -279,7 +279,7 @@ TEST_F(Anexos, SecondScreenshotWhileTheFirstIsBusyOnlyHidesAndShowsTheWindow) {
 // The screenshot's pause while the window leaves the screen holds the page's later commands,
 // not the window's thread: commands that waited together behind a box run in their order, the
 // one behind the screenshot once its capture is taken.
-TEST_F(Anexos, ACommandRightBehindTheScreenshotRunsAfterItsCapture) {
+TEST_F(Anexos, ComandoLogoAtrasDaCapturaRodaDepoisDelaTirada) {
     FProxy->Segurar(true);
     const size_t respostas = FDemo->ChamadasDe("closeChat").size();
     const size_t antes = ContarChamadas();
@@ -296,7 +296,7 @@ TEST_F(Anexos, ACommandRightBehindTheScreenshotRunsAfterItsCapture) {
     EXPECT_TRUE(FDemo->EsperarChamada("uploadFile"));
 }
 
-TEST_F(Anexos, FileCommandWhileAFileUploadIsBusyShowsNoDialog) {
+TEST_F(Anexos, ComandoDeArquivoDuranteUploadDeArquivoNaoMostraDialogo) {
     const std::string caminho = Arquivo("a.txt", 100);
     const size_t antes = ContarChamadas();
     FProxy->Segurar(true);
@@ -321,7 +321,7 @@ TEST_F(Anexos, FileCommandWhileAFileUploadIsBusyShowsNoDialog) {
         std::count(chamadas.begin(), chamadas.end(), R"(enabledButton(".screenshot-button"))"), 1);
 }
 
-TEST_F(Anexos, AnUploadEndingWhileAForeignPageIsShownHandsThatPageNothing) {
+TEST_F(Anexos, UploadQueTerminaComPaginaAlheiaNaJanelaNaoEntregaNadaAEla) {
     // The action log says when the client has dropped its answers.
     std::ofstream(Cliente().PastaPrograma() / "logar_orvane").close();
     const fs::path log = Cliente().PastaPrograma() / "temp" / "orvaneLog.txt";
@@ -365,7 +365,7 @@ TEST_F(Anexos, AnUploadEndingWhileAForeignPageIsShownHandsThatPageNothing) {
     EXPECT_EQ(FDemo->ChamadasDe("uploadFile").size(), 1u);
 }
 
-TEST_F(Anexos, ClosingTheWindowDuringAnUploadEndsTheProgramAtOnce) {
+TEST_F(Anexos, FecharAJanelaDuranteUmUploadEncerraOProgramaNaHora) {
     FProxy->Segurar(true);
     Enviar("PrintScreenClient");
     ASSERT_TRUE(FProxy->EsperarRetido());
@@ -380,7 +380,7 @@ TEST_F(Anexos, ClosingTheWindowDuringAnUploadEndsTheProgramAtOnce) {
     EXPECT_TRUE(FDemo->ChamadasDe("enabledButton").empty());
 }
 
-TEST_F(Anexos, ChosenFileIsSentOrRefusedBySizeAndExtension) {
+TEST_F(Anexos, ArquivoEscolhidoEhEnviadoOuRecusadoPorTamanhoEExtensao) {
     struct Case {
         std::string lista, nome;
         std::uintmax_t tamanho;
@@ -429,7 +429,7 @@ TEST_F(Anexos, ChosenFileIsSentOrRefusedBySizeAndExtension) {
     }
 }
 
-TEST_F(Anexos, CancelledDialogSendsNothing) {
+TEST_F(Anexos, DialogoCanceladoNaoEnviaNada) {
     const size_t antes = ContarChamadas();
     Enviar("FileUploadClient|pdf;png");
     ResponderDialogo("");
@@ -438,7 +438,7 @@ TEST_F(Anexos, CancelledDialogSendsNothing) {
     EXPECT_TRUE(FDemo->Uploads().empty());
 }
 
-TEST_F(Anexos, ServiceErrorShowsTheBoxAndOnlyReenablesTheButton) {
+TEST_F(Anexos, ErroDoServicoMostraACaixaESoReativaOBotao) {
     FDemo->StatusUpload(500);
     struct Case {
         std::string comando, arquivo, seletor;
@@ -487,7 +487,7 @@ protected:
     }
 };
 
-TEST_F(AnexosServicoMudo, AnUploadThatIsNeverAnsweredShowsTheBoxAndReenablesTheButton) {
+TEST_F(AnexosServicoMudo, UploadNuncaRespondidoMostraACaixaEReativaOBotao) {
     FProxy->Segurar(true);
     const size_t antes = ContarChamadas();
     Enviar("PrintScreenClient");

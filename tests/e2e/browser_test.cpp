@@ -83,7 +83,7 @@ std::vector<std::string> Linhas(const std::string& texto) {
     return linhas;
 }
 
-TEST_F(Navegador, LinksForANewWindowGoToTheDefaultBrowserWhenTheirSchemeIsAWebOrMailOne) {
+TEST_F(Navegador, LinksParaNovaJanelaVaoAoNavegadorPadraoQuandoOEsquemaEhDaWebOuDeEmail) {
     const std::string ajuda = FDemo->Url() + "/ajuda/artigo?id=7";
     struct TCaso {
         const char* id;
@@ -146,7 +146,7 @@ TEST_F(Navegador, LinksForANewWindowGoToTheDefaultBrowserWhenTheirSchemeIsAWebOr
 
 // A link over the system's limit for one program argument: the default browser cannot be
 // started, and the user is told so; the chat stays.
-TEST_F(Navegador, ALinkTheDefaultBrowserCannotTakeIsSaidInABoxAndTheChatStays) {
+TEST_F(Navegador, LinkQueONavegadorPadraoNaoAceitaEhDitoNumaCaixaEOChatFica) {
     const std::string longo = FDemo->Url() + "/ajuda/artigo?q=" + std::string(140000, 'a');
     const auto [x, y] = Link("longo", longo, {{"target", "_blank"}, {"text", "longo"}});
     nX::Clicar(x, y);
@@ -186,7 +186,7 @@ std::string LerArquivo(const std::filesystem::path& p) {
     return s.str();
 }
 
-TEST_F(Navegador, ADownloadIsSavedWhereTheUserSaysWithItsProgressAndEnd) {
+TEST_F(Navegador, DownloadEhSalvoOndeOUsuarioDizComProgressoEFim) {
     std::filesystem::path downloads;
     FClientes.clear();
     FDemo->Reset();
@@ -252,7 +252,7 @@ TEST_F(Navegador, ADownloadIsSavedWhereTheUserSaysWithItsProgressAndEnd) {
     ChatContinua();
 }
 
-TEST_F(Navegador, ADownloadThatFailsOrIsDeclinedSaysSoAndTheChatStays) {
+TEST_F(Navegador, DownloadQueFalhaOuEhRecusadoAvisaEOChatFica) {
     std::filesystem::path downloads;
     FClientes.clear();
     FDemo->Reset();
@@ -324,7 +324,7 @@ TEST_F(Navegador, ADownloadThatFailsOrIsDeclinedSaysSoAndTheChatStays) {
     ChatContinua();
 }
 
-TEST_F(Navegador, TheContextMenuHoldsOnlyTheEditingItemsInPortuguese) {
+TEST_F(Navegador, MenuDeContextoTemSoOsItensDeEdicaoEmPortugues) {
     if (!nX::AcessibilidadeAtiva()) {
         GTEST_SKIP() << "no accessibility bus: the menu cannot be read";
     }
@@ -379,7 +379,7 @@ TEST_F(Navegador, TheContextMenuHoldsOnlyTheEditingItemsInPortuguese) {
     ChatContinua();
 }
 
-TEST_F(Navegador, ThePagesDialogsArePortugueseAndTitledAsTheWindow) {
+TEST_F(Navegador, DialogosDaPaginaSaoEmPortuguesComOTituloDaJanela) {
     struct TCaso {
         const char* tipo;
         const char* texto;
@@ -477,7 +477,7 @@ TEST_F(Navegador, ThePagesDialogsArePortugueseAndTitledAsTheWindow) {
     })) << "leaving was not honoured";
 }
 
-TEST_F(Navegador, EveryFrameHasTheFunctionAndItsCallsRunNothing) {
+TEST_F(Navegador, TodoFrameTemAFuncaoESuasChamadasNaoRodamNada) {
     const std::string origens[] = {FDemo->UrlEstrangeira(),
                                    "http://localhost:" +
                                        FDemo->Url().substr(FDemo->Url().rfind(':') + 1)};
@@ -506,7 +506,7 @@ TEST_F(Navegador, EveryFrameHasTheFunctionAndItsCallsRunNothing) {
     EXPECT_EQ(FDemo->ChamadasDe("buildRemoteButton").size(), 1u) << "a frame's OnOpenCall ran";
 }
 
-TEST_F(Navegador, PermissionRequestsAreRefusedWithoutAsking) {
+TEST_F(Navegador, PedidosDePermissaoSaoRecusadosSemPerguntar) {
     const std::pair<const char*, const char*> casos[] = {
         {"notifications", "denied"},
         {"geolocation", "denied"},

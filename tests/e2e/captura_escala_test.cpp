@@ -41,7 +41,7 @@ protected:
     }
 };
 
-TEST_F(CapturaEscala, ScreenshotIsThePrimaryMonitorInDevicePixelsAtEveryScale) {
+TEST_F(CapturaEscala, CapturaEhOMonitorPrincipalEmPixelsDoDispositivoEmQualquerEscala) {
     for (const char* escala : {"1", "1.25", "1.5", "2"}) {
         SCOPED_TRACE(std::string("QT_SCALE_FACTOR=") + escala);
         // The client inherits the test's environment.

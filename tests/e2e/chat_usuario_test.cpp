@@ -199,7 +199,7 @@ protected:
     TServico FServico;
 };
 
-TEST_F(ChatUsuario, TheKeyboardReachesThePageWithoutAClick) {
+TEST_F(ChatUsuario, OTecladoChegaAPaginaSemUmClique) {
     struct Caso {
         const char* nome;
         std::vector<std::string> extra;
@@ -238,7 +238,7 @@ TEST_F(ChatUsuario, TheKeyboardReachesThePageWithoutAClick) {
     }
 }
 
-TEST_F(ChatUsuario, TheChatNeverTakesTheKeyboardFromAnotherApplication) {
+TEST_F(ChatUsuario, OChatNuncaTiraOTecladoDeOutroPrograma) {
     // The page comes late: meanwhile the user has gone on in another program.
     FServico.Pagina("/api/", PaginaComCampo(), 3s);
     IniciarChat();
@@ -275,7 +275,7 @@ TEST_F(ChatUsuario, TheChatNeverTakesTheKeyboardFromAnotherApplication) {
     }
 }
 
-TEST_F(ChatUsuario, AFailedLoadInChatModeShowsTheClientsOwnPageThatTriesAgain) {
+TEST_F(ChatUsuario, CargaQueFalhaNoModoChatMostraAPaginaDoClienteQueTentaDeNovo) {
     if (!nX::AcessibilidadeAtiva()) {
         GTEST_SKIP() << "no accessibility bus: the page cannot be read";
     }
@@ -330,7 +330,7 @@ TEST_F(ChatUsuario, AFailedLoadInChatModeShowsTheClientsOwnPageThatTriesAgain) {
     })) << "the chat page did not come back";
 }
 
-TEST_F(ChatUsuario, ThePagesSoundPlaysAndTheEngineSpeaksPortuguese) {
+TEST_F(ChatUsuario, OSomDaPaginaTocaEOMotorFalaPortugues) {
     FServico.Pagina("/api/", std::string("<!DOCTYPE html><html><body>") + kRegistrar +
                                  "<input id=\"r\" required><script>"
                                  "registrar('idioma:' + navigator.language);"
@@ -361,7 +361,7 @@ TEST_F(ChatUsuario, ThePagesSoundPlaysAndTheEngineSpeaksPortuguese) {
     EXPECT_EQ(idiomas.front().substr(idiomas.front().find(' ') + 1), "pt-BR,pt;q=0.9");
 }
 
-TEST_F(ChatUsuario, AScreenReaderFindsTheWaitingPicturesAndTheUploadBar) {
+TEST_F(ChatUsuario, LeitorDeTelaEncontraAsFigurasDeEsperaEABarraDeUpload) {
     if (!nX::AcessibilidadeAtiva()) {
         GTEST_SKIP() << "no accessibility bus: the windows cannot be read";
     }

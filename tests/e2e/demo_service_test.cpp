@@ -7,7 +7,7 @@
 namespace nE2e {
 namespace {
 
-TEST(DemoService, UploadStoresSafeNamesAndAnswersInKeyOrder) {
+TEST(ServicoDemo, UploadGuardaNomesSegurosERespondeNaOrdemDasChaves) {
     TDemo demo;
     httplib::Client http(demo.Url());
     struct Caso {
@@ -52,7 +52,7 @@ TEST(DemoService, UploadStoresSafeNamesAndAnswersInKeyOrder) {
     EXPECT_EQ(posts, std::size(casos));
 }
 
-TEST(DemoService, ForcedUploadStatusAndMissingFieldFail) {
+TEST(ServicoDemo, StatusDeUploadForcadoECampoFaltandoFalham) {
     TDemo demo;
     httplib::Client http(demo.Url());
     httplib::MultipartFormDataItems certo = {{"File1", "x", "x.txt", "text/plain"}};
@@ -81,7 +81,7 @@ class DemoPagina : public TE2eTeste {};
 
 // Commands given to the demo service at its start are sent by the chat page by itself, in
 // order, once it has loaded (for trying the client by hand).
-TEST_F(DemoPagina, ScriptedCommandsRunInOrderAfterTheLoad) {
+TEST_F(DemoPagina, ComandosRoteirizadosRodamEmOrdemDepoisDaCarga) {
     FDemo = std::make_unique<TDemo>(std::vector<std::string>{"--script", "OnOpenCall", "--script",
                                                              "CloseChatWindowWithQuery",
                                                              "--script-delay-ms", "100"});
@@ -102,7 +102,7 @@ TEST_F(DemoPagina, ScriptedCommandsRunInOrderAfterTheLoad) {
 // call (the client's remote-assistance offer shows) and asks for a screenshot with a button of
 // her own; the picture sent shows in the conversation with its name and link, and an upload
 // that fails leaves an error line there.
-TEST_F(DemoPagina, TheAttendantAsksForAScreenshotAndTheConversationShowsWhatCameOfIt) {
+TEST_F(DemoPagina, AAtendentePedeUmaCapturaEAConversaMostraOResultado) {
     AbrirChat();
     const auto campo = CentroNaTela("#mensagem");
     ASSERT_TRUE(campo);

@@ -82,7 +82,7 @@ void ClicarDuasVezesNoTitulo(nX::TJanela janela) {
 
 class JanelaLinux : public TE2eTeste {};
 
-TEST_F(JanelaLinux, LoadingPictureKeepsTheWindowsSizeWhenTheWindowManagerMaximises) {
+TEST_F(JanelaLinux, FiguraDeCargaMantemOTamanhoQuandoOGerenciadorMaximiza) {
     TPortaMuda servico;
     auto& cliente = Iniciar(ParametrosChat(servico.Url()));
     const auto janela = nX::EsperarJanela(TituloChat(), cliente.Processo().Pid());
@@ -107,7 +107,7 @@ TEST_F(JanelaLinux, LoadingPictureKeepsTheWindowsSizeWhenTheWindowManagerMaximis
 // The frame's buttons as the boxes ask the window manager for them (Motif hints). Openbox
 // draws minimise and maximise on any dialog whatever the hints say, by its own design; window
 // managers that honour the hints show a close button only.
-TEST_F(JanelaLinux, MessageBoxesAskForACloseButtonOnlyAndPlainOnesHaveTheApplicationsTitle) {
+TEST_F(JanelaLinux, CaixasPedemSoOBotaoFecharEAsSimplesTemOTituloDoAplicativo) {
     // The default-browser offer (a box of given title and captions) and the plain box of a
     // launch without its parameters (the application's title).
     struct Caso {
@@ -141,7 +141,7 @@ TEST_F(JanelaLinux, MessageBoxesAskForACloseButtonOnlyAndPlainOnesHaveTheApplica
     }
 }
 
-TEST_F(JanelaLinux, AProductNameWithTheTitlePlaceholderKeepsItAndIsFoundAgain) {
+TEST_F(JanelaLinux, NomeDeProdutoComOMarcadorDoTituloOMantemEEhAchadoDeNovo) {
     const std::string produto = "Orvane ERP [*] 5.2";
     // Waits for the window titled exactly with the product's name.
     const auto primeira = IniciarChatCarregado({}, produto);
@@ -159,7 +159,7 @@ TEST_F(JanelaLinux, AProductNameWithTheTitlePlaceholderKeepsItAndIsFoundAgain) {
 // The visual OpenGL takes for the display's windows is remembered by a launch; later launches
 // make their window with it, and the page is drawn in that very window. A remembered visual
 // that OpenGL no longer takes is put right for the launch after.
-TEST_F(JanelaLinux, LaterLaunchesMakeTheirWindowWithTheVisualOpenGLTookAndDrawThePageInIt) {
+TEST_F(JanelaLinux, InicioPosteriorCriaAJanelaComOVisualDoOpenGLEDesenhaAPaginaNele) {
     namespace fs = std::filesystem;
     // A run-time folder of the test's own, where launches leave what the next ones read.
     TPastaTemp execucao;

@@ -94,7 +94,7 @@ protected:
     }
 };
 
-TEST_F(JanelaUnica, LaunchesAtOneMomentOpenOneWindowPerTitle) {
+TEST_F(JanelaUnica, IniciosSimultaneosAbremUmaJanelaPorTitulo) {
     // Two launches of one product and one of another, all at the same moment. Which launch
     // looks first is up to the machine: a few rounds give the overlap more than one chance.
     const std::string outro = "Orvane Folha 3.1";
@@ -123,7 +123,7 @@ TEST_F(JanelaUnica, LaunchesAtOneMomentOpenOneWindowPerTitle) {
     }
 }
 
-TEST_F(JanelaUnica, AKilledLaunchLeavesTheTitleFree) {
+TEST_F(JanelaUnica, InicioMortoDeixaOTituloLivre) {
     auto& morto = Iniciar(ParametrosChat(FDemo->Url()));
     ASSERT_TRUE(nX::EsperarJanela(TituloChat(), morto.Processo().Pid()));
     // Only the client itself: whatever it started may outlive it for a moment.
@@ -140,7 +140,7 @@ TEST_F(JanelaUnica, AKilledLaunchLeavesTheTitleFree) {
     ASSERT_NO_FATAL_FAILURE(Fechar(dono, TituloChat()));
 }
 
-TEST_F(JanelaUnica, AnotherProgramsWindowWithTheChatsTitleDoesNotStopTheChat) {
+TEST_F(JanelaUnica, JanelaDeOutroProgramaComOTituloDoChatNaoImpedeOChat) {
     TJanelaDeOutroPrograma outro(TituloChat());
     ASSERT_TRUE(outro.Existe());
     ASSERT_TRUE(EsperarAte([] { return !JanelasTituladas(TituloChat()).empty(); }));

@@ -68,7 +68,7 @@ protected:
     int FSentinelas = 0;
 };
 
-TEST_F(Comandos, OnlyExactCommandTextsRun) {
+TEST_F(Comandos, SoTextosExatosDeComandoRodam) {
     // Names are compared exactly: letter case and blanks count.
     for (const char* quase : {"onopencall", " OnOpenCall", "OnOpenCall ", "ONOPENCALL", ""}) {
         Enviar(quase);
@@ -99,7 +99,7 @@ TEST_F(Comandos, OnlyExactCommandTextsRun) {
     }
 }
 
-TEST_F(Comandos, AfterOnOpenCallATitleBarCloseAsksFirst) {
+TEST_F(Comandos, DepoisDeOnOpenCallFecharPelaBarraDeTituloPerguntaAntes) {
     Enviar("OnOpenCall");
     ASSERT_TRUE(FDemo->EsperarChamada("buildRemoteButton"));
 
@@ -130,7 +130,7 @@ TEST_F(Comandos, AfterOnOpenCallATitleBarCloseAsksFirst) {
     EXPECT_EQ(Cliente().EsperarFim(), 0);
 }
 
-TEST_F(Comandos, CloseChatWindowShowsItsBoxOnlyWithFourFields) {
+TEST_F(Comandos, CloseChatWindowSoMostraACaixaComQuatroCampos) {
     struct Caso {
         const char* comando;
         const char* titulo; // nullptr: no box
@@ -171,7 +171,7 @@ TEST_F(Comandos, CloseChatWindowShowsItsBoxOnlyWithFourFields) {
     }
 }
 
-TEST_F(Comandos, CloseChatWindowWithQueryEndsTheChatOnlyWhenAllowed) {
+TEST_F(Comandos, CloseChatWindowWithQuerySoEncerraOChatQuandoPermitido) {
     struct Caso {
         const char* nome;
         const char* tecla; // nullptr: no question
@@ -199,7 +199,7 @@ TEST_F(Comandos, CloseChatWindowWithQueryEndsTheChatOnlyWhenAllowed) {
     }
 }
 
-TEST_F(Comandos, QueryCloseRunsItsScriptOnYes) {
+TEST_F(Comandos, QueryCloseRodaOScriptNoSim) {
     struct Caso {
         const char* nome;
         const char* tecla;
@@ -234,7 +234,7 @@ TEST_F(Comandos, QueryCloseRunsItsScriptOnYes) {
     }
 }
 
-TEST_F(Comandos, OnReceiveMessageAsksForAttention) {
+TEST_F(Comandos, OnReceiveMessagePedeAtencao) {
     nX::Minimizar(FJanela);
     ASSERT_TRUE(EsperarAte([&] { return nX::Minimizada(FJanela); }));
     Enviar("OnReceiveMessage");
@@ -244,7 +244,7 @@ TEST_F(Comandos, OnReceiveMessageAsksForAttention) {
     EXPECT_TRUE(nX::Minimizada(FJanela)) << "the window was activated";
 }
 
-TEST_F(Comandos, RedirectToBrowserAndCloseOpensTheChatInTheBrowser) {
+TEST_F(Comandos, RedirectToBrowserAndCloseAbreOChatNoNavegador) {
     Enviar("OnOpenCall");
     ASSERT_TRUE(FDemo->EsperarChamada("buildRemoteButton"));
     const std::string href = FDemo->ChamadasDe("__loaded").at(0)["args"][0];
@@ -257,7 +257,7 @@ TEST_F(Comandos, RedirectToBrowserAndCloseOpensTheChatInTheBrowser) {
     EXPECT_EQ(aberto[0] + flag, href);
 }
 
-TEST_F(Comandos, RefreshRearmsTheLoadErrorBox) {
+TEST_F(Comandos, RefreshRearmaACaixaDeErroDeCarga) {
     struct Caso {
         const char* comando;
         bool caixa;
@@ -289,7 +289,7 @@ TEST_F(Comandos, RefreshRearmsTheLoadErrorBox) {
     }
 }
 
-TEST_F(Comandos, AFrameFailingAfterTheLoadShowsNothing) {
+TEST_F(Comandos, FrameQueFalhaDepoisDaCargaNaoMostraNada) {
     const std::string quebrado = UrlFechada() + "/";
     FDemo->Acao({{"kind", "frame"}, {"url", quebrado}});
     ASSERT_TRUE(FDemo->EsperarChamada("__frame"));
@@ -298,7 +298,7 @@ TEST_F(Comandos, AFrameFailingAfterTheLoadShowsNothing) {
     EXPECT_TRUE(JanelaExiste());
 }
 
-TEST_F(Comandos, AFailingCommandShowsItsErrorAndTheNextOneWorks) {
+TEST_F(Comandos, ComandoQueFalhaMostraOErroEOProximoFunciona) {
     // Screenshots go under "temp" beside the program: a file of that name makes the capture
     // fail to be saved. A client of its own for it.
     FClientes.clear();
@@ -320,7 +320,7 @@ TEST_F(Comandos, AFailingCommandShowsItsErrorAndTheNextOneWorks) {
     EXPECT_TRUE(JanelaExiste()) << "the window did not come back after the failed capture";
 }
 
-TEST_F(Comandos, PagesOfAnotherOriginDriveNothing) {
+TEST_F(Comandos, PaginasDeOutraOrigemNaoComandamNada) {
     const std::string chat = FDemo->ChamadasDe("__loaded").at(0)["args"][0];
     // Frames of other origins inside the chat page.
     const std::string origens[] = {FDemo->UrlEstrangeira(),

@@ -91,7 +91,7 @@ protected:
     std::string FProduto = kProduto;
 };
 
-TEST_F(FalhasDaPagina, APageThatWillNotLetGoNeverKeepsTheProcessAlive) {
+TEST_F(FalhasDaPagina, PaginaQueNaoSoltaNuncaMantemOProcessoVivo) {
     struct Caso {
         const char* como;
         bool pelaBarra; // closed with the title-bar button; otherwise the page closes itself
@@ -133,7 +133,7 @@ const TFim kFins[] = {
     {"hung", "busy", false, kEspera + 20s},
 };
 
-TEST_F(FalhasDaPagina, APageProcessThatEndsReloadsTheChatOnceThenOffersTheDefaultBrowser) {
+TEST_F(FalhasDaPagina, ProcessoDaPaginaQueTerminaRecarregaOChatUmaVezDepoisOfereceONavegador) {
     int n = 0;
     for (const auto& fim : kFins) {
         SCOPED_TRACE(fim.nome);
@@ -177,7 +177,7 @@ TEST_F(FalhasDaPagina, APageProcessThatEndsReloadsTheChatOnceThenOffersTheDefaul
 
 // On a busy machine the page's renderer is slow to start, and the chat address is given to a
 // browser still on its way to its waiting page; the window must still hear of the chat's load.
-TEST_F(FalhasDaPagina, ARendererSlowToStartStillBringsTheChat) {
+TEST_F(FalhasDaPagina, RenderizadorLentoParaComecarAindaTrazOChat) {
     TOrvane& cliente = Iniciar(ParametrosChat(FDemo->Url(), kProduto));
     const pid_t grupo = cliente.Processo().Pid();
     std::vector<pid_t> parados;
@@ -196,7 +196,7 @@ TEST_F(FalhasDaPagina, ARendererSlowToStartStillBringsTheChat) {
     EXPECT_NE(EsperarChatCarregado(cliente), 0u);
 }
 
-TEST_F(FalhasDaPagina, ALostPageDuringACallComesBackWhenTheUserStays) {
+TEST_F(FalhasDaPagina, PaginaPerdidaDuranteUmAtendimentoVoltaQuandoOUsuarioFica) {
     ASSERT_NO_FATAL_FAILURE(AbrirChat());
     Enviar("OnOpenCall");
     ASSERT_TRUE(FDemo->EsperarChamada("buildRemoteButton"));
@@ -221,7 +221,7 @@ TEST_F(FalhasDaPagina, ALostPageDuringACallComesBackWhenTheUserStays) {
     VerFimCompleto();
 }
 
-TEST_F(FalhasDaPagina, CommandsWaitingBehindTheCloseConfirmationRunOnlyIfTheUserStays) {
+TEST_F(FalhasDaPagina, ComandosEsperandoAConfirmacaoDeFecharSoRodamSeOUsuarioFica) {
     struct Caso {
         const char* resposta;
         const char* tecla;
@@ -279,7 +279,7 @@ TEST_F(FalhasDaPagina, CommandsWaitingBehindTheCloseConfirmationRunOnlyIfTheUser
     }
 }
 
-TEST_F(FalhasDaPagina, ACommandWaitingBehindTheLoadErrorBoxNeverRunsOnceTheWindowGoes) {
+TEST_F(FalhasDaPagina, ComandoEsperandoACaixaDeErroDeCargaNuncaRodaQuandoAJanelaSai) {
     ASSERT_NO_FATAL_FAILURE(AbrirChat());
     Enviar("Refresh"); // the load-error fallback is armed again
     FDemo->Acao({{"kind", "frame"}, {"url", UrlFechada() + "/"}});
@@ -310,7 +310,7 @@ const TJanelaServico kJanelas[] = {
      "Deseja abrir o endereço pelo seu navegador ? "},
 };
 
-TEST_F(FalhasDaPagina, AnAnswerThatLeavesNoPageOffersTheDefaultBrowser) {
+TEST_F(FalhasDaPagina, RespostaQueNaoDeixaPaginaOfereceONavegadorPadrao) {
     for (const char* desvio : {"vazio", "download"}) {
         for (const auto& janela : kJanelas) {
             SCOPED_TRACE(std::string(desvio) + ", " + janela.nome);
@@ -338,7 +338,7 @@ TEST_F(FalhasDaPagina, AnAnswerThatLeavesNoPageOffersTheDefaultBrowser) {
     }
 }
 
-TEST_F(FalhasDaPagina, ALoadReplacedByTheScriptsOwnRedirectIsNoError) {
+TEST_F(FalhasDaPagina, CargaSubstituidaPeloRedirecionamentoDoScriptNaoEhErro) {
     for (const auto& janela : kJanelas) {
         SCOPED_TRACE(janela.nome);
         FDemo->Reset();

@@ -134,7 +134,7 @@ protected:
     std::string FExe;
 };
 
-TEST_P(PastaDoPrograma, ScreenshotToolChoiceAndAnyDeskKeepTheirFilesWhereTheyCanBeWritten) {
+TEST_P(PastaDoPrograma, CapturaEscolhaDeFerramentaEAnyDeskGuardamArquivosOndePodemSerEscritos) {
     TOrvane& primeiro = Lancar();
     const fs::path programa = fs::path(FExe).parent_path();
     const fs::path usuario = FDados.Caminho() / "orvane";
@@ -217,7 +217,7 @@ using PastaDeCapturas = TE2eTeste;
 // A link in the screenshots folder's place (another user of a shared program folder can put
 // one there) is not used: the screenshot is refused with the reason, nothing reaches the
 // folder it leads to, and the close removes only the link.
-TEST_F(PastaDeCapturas, ALinkInThePlaceOfTheScreenshotsFolderIsNeverWrittenThrough) {
+TEST_F(PastaDeCapturas, LinkNoLugarDaPastaDeCapturasNuncaEhEscrito) {
     TPastaTemp outra;
     AbrirChat([&](const fs::path& programa) {
         fs::create_directories(programa / "temp");

@@ -169,7 +169,7 @@ private:
 
 class ProxyDoSistema : public TE2eTeste {};
 
-TEST_F(ProxyDoSistema, PageAndUploadBothGoThroughTheProxyOfTheEnvironment) {
+TEST_F(ProxyDoSistema, PaginaEUploadPassamPeloProxyDoAmbiente) {
     TProxyGravador proxy(FDemo->Url());
     TAmbienteProxy ambiente;
     // In capitals: the page's engine reads both spellings, libcurl on its own only the
@@ -279,7 +279,7 @@ protected:
     TAmbienteProxy FAmbiente;
 };
 
-TEST_F(ProxyComSenha, PageAndScreenshotUploadPassWithTheNameAndPasswordTheUserGives) {
+TEST_F(ProxyComSenha, PaginaEUploadDaCapturaPassamComOUsuarioEASenhaDados) {
     TProxyGravador proxy(FDemo->Url(), TExigencia{true, kUsuario, kSenha, "Rede da empresa"});
     auto& cliente = IniciarAtras(proxy.Url(), Servico());
 
@@ -315,7 +315,7 @@ TEST_F(ProxyComSenha, PageAndScreenshotUploadPassWithTheNameAndPasswordTheUserGi
     EXPECT_EQ(ArquivosComASenha(cliente.PastaPrograma()), std::vector<std::string>{});
 }
 
-TEST_F(ProxyComSenha, TheRequestPageWindowAsksTheSameAndLoads) {
+TEST_F(ProxyComSenha, AJanelaDeSolicitacaoPerguntaIgualECarrega) {
     TProxyGravador proxy(FDemo->Url(), TExigencia{true, kUsuario, kSenha, "Rede da empresa"});
     setenv("http_proxy", proxy.Url().c_str(), 1);
     std::vector<std::string> parametros = ParametrosChat(Servico());
@@ -348,7 +348,7 @@ TEST_F(ProxyComSenha, TheRequestPageWindowAsksTheSameAndLoads) {
 
 // The bound on the first load measures the service, not the user: a question for the password
 // left open for longer than the bound (shortened here) is no silent service.
-TEST_F(ProxyComSenha, AQuestionLeftOpenLongerThanTheBoundOnTheLoadOffersNothing) {
+TEST_F(ProxyComSenha, PerguntaAbertaAlemDoLimiteDaCargaNaoOfereceNada) {
     setenv("ORVANE_LIMITE_CARGA_S", "2", 1);
     TProxyGravador proxy(FDemo->Url(), TExigencia{true, kUsuario, kSenha, "Rede da empresa"});
     auto& cliente = IniciarAtras(proxy.Url(), Servico());
@@ -366,7 +366,7 @@ TEST_F(ProxyComSenha, AQuestionLeftOpenLongerThanTheBoundOnTheLoadOffersNothing)
     EXPECT_EQ(cliente.EsperarFim(), 0);
 }
 
-TEST_F(ProxyComSenha, RefusedOrCancelledEndsInTheOfferOfTheDefaultBrowser) {
+TEST_F(ProxyComSenha, RecusadaOuCanceladaTerminaNaOfertaDoNavegadorPadrao) {
     struct TCaso {
         const char* nome;
         std::vector<std::string> senhas; // one per question; "" answers Cancelar
@@ -418,7 +418,7 @@ TEST_F(ProxyComSenha, RefusedOrCancelledEndsInTheOfferOfTheDefaultBrowser) {
     }
 }
 
-TEST_F(ProxyComSenha, NameAndPasswordInTheProxySettingNeedNoQuestion) {
+TEST_F(ProxyComSenha, UsuarioESenhaNaConfiguracaoDoProxyDispensamAPergunta) {
     TProxyGravador proxy(FDemo->Url(), TExigencia{true, kUsuario, kSenha, "Rede da empresa"});
     const std::string comSenha = "http://" + std::string(kUsuario) + ":" + kSenha +
                                  "@127.0.0.1:" + std::to_string(proxy.Porta());
@@ -434,7 +434,7 @@ TEST_F(ProxyComSenha, NameAndPasswordInTheProxySettingNeedNoQuestion) {
     EXPECT_EQ(ArquivosComASenha(cliente.PastaPrograma()), std::vector<std::string>{});
 }
 
-TEST_F(ProxyComSenha, TheServiceAskingForAPasswordGetsTheSameQuestion) {
+TEST_F(ProxyComSenha, OServicoQuePedeSenhaTemAMesmaPergunta) {
     // The service's own front asks (401); no proxy in the way.
     TProxyGravador frente(FDemo->Url(), TExigencia{false, kUsuario, kSenha, "Atendimento"});
     auto& cliente = IniciarAtras("", frente.Url());

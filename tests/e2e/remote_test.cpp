@@ -37,7 +37,7 @@ protected:
     fs::path FChamadas;
 };
 
-TEST_F(Remoto, ConnectFromThePageReachesRealVncAndThePageIsTold) {
+TEST_F(Remoto, ConectarPelaPaginaChegaAoRealVncEAPaginaSabe) {
     const std::string pastaServidor = FPastaServidor;
     const nX::TJanela janela =
         IniciarChatCarregado({}, kProduto, [&](const fs::path& pastaPrograma) {

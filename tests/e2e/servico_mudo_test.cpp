@@ -133,7 +133,7 @@ protected:
     }
 };
 
-TEST_F(ServicoMudo, AnAddressTheEngineCannotLoadIsALoadError) {
+TEST_F(ServicoMudo, EnderecoQueOMotorNaoCarregaEhErroDeCarga) {
     // Far off: only the address itself can bring the offer here.
     Limite(3600);
     for (const char* url : {"http://[zz]", "127.0.0.1:99999", "javascript:alert(1)"}) {
@@ -144,7 +144,7 @@ TEST_F(ServicoMudo, AnAddressTheEngineCannotLoadIsALoadError) {
     }
 }
 
-TEST_F(ServicoMudo, AServiceThatNeverAnswersIsALoadErrorOnceTheBoundHasPassed) {
+TEST_F(ServicoMudo, ServicoQueNuncaRespondeEhErroDeCargaPassadoOLimite) {
     Limite(3);
     TServicoMudo mudo;
     for (const TJanela& janela : kJanelas) {
@@ -153,7 +153,7 @@ TEST_F(ServicoMudo, AServiceThatNeverAnswersIsALoadErrorOnceTheBoundHasPassed) {
     }
 }
 
-TEST_F(ServicoMudo, APageThatAnswersWithinTheBoundIsLeftAlone) {
+TEST_F(ServicoMudo, PaginaQueRespondeDentroDoLimiteFicaComoEsta) {
     constexpr int kLimite = 12;
     Limite(kLimite);
     TServicoLento lento(FDemo->Url(), 3s);

@@ -113,7 +113,7 @@ TOrvane::TPreparo SistemaSemSuporte(bool logQuebrado) {
 // A log that cannot be written (a current folder the user cannot write) stops nothing: the
 // browser opens all the same. A browser that cannot be started (an address over the system's
 // limit for one argument) is an error that ends the program with the error box.
-TEST_F(Inicio, AnUnsupportedSystemOffersTheBrowserAndAFailureThereEndsWithTheErrorBox) {
+TEST_F(Inicio, SistemaSemSuporteOfereceONavegadorEFalhaNeleTerminaNaCaixaDeErro) {
     struct Caso {
         const char* nome;
         bool logQuebrado;
@@ -156,7 +156,7 @@ TEST_F(Inicio, AnUnsupportedSystemOffersTheBrowserAndAFailureThereEndsWithTheErr
     EXPECT_TRUE(FDemo->ChamadasDe("__loaded").empty()) << "a chat window opened";
 }
 
-TEST_F(Inicio, ChatWindowShowsThePageWithTheTokenAfterTheLoadingPicture) {
+TEST_F(Inicio, JanelaDoChatMostraAPaginaComOTokenDepoisDaFiguraDeCarga) {
     auto parametros = ParametrosChat(FDemo->Url());
     parametros.insert(parametros.end(), {"-Sala", "  12 "});
     auto& cliente = Iniciar(parametros);
@@ -194,7 +194,7 @@ TEST_F(Inicio, ChatWindowShowsThePageWithTheTokenAfterTheLoadingPicture) {
         << "the screenshots folder outlived the window";
 }
 
-TEST_F(Inicio, UnreachableServiceOffersTheDefaultBrowser) {
+TEST_F(Inicio, ServicoInalcancavelOfereceONavegadorPadrao) {
     for (const auto& resposta : kRespostas) {
         SCOPED_TRACE(resposta.nome);
         const std::string url = UrlFechada();
@@ -221,7 +221,7 @@ TEST_F(Inicio, UnreachableServiceOffersTheDefaultBrowser) {
     }
 }
 
-TEST_F(Inicio, AFrameFailingWhileLoadingOffersTheDefaultBrowser) {
+TEST_F(Inicio, FrameQueFalhaNaCargaOfereceONavegadorPadrao) {
     const std::string quebrado = UrlFechada() + "/";
     FDemo = std::make_unique<TDemo>(std::vector<std::string>{"--frame-url", quebrado});
     auto& cliente = Iniciar(ParametrosChat(FDemo->Url()));
@@ -237,7 +237,7 @@ TEST_F(Inicio, AFrameFailingWhileLoadingOffersTheDefaultBrowser) {
     EXPECT_TRUE(cliente.EsperarNavegador(1, 2s).empty());
 }
 
-TEST_F(Inicio, UnreachableServicePageOffersTheDefaultBrowser) {
+TEST_F(Inicio, PaginaDeServicoInalcancavelOfereceONavegadorPadrao) {
     for (const auto& resposta : kRespostas) {
         SCOPED_TRACE(resposta.nome);
         const std::string url = UrlFechada();
@@ -261,7 +261,7 @@ TEST_F(Inicio, UnreachableServicePageOffersTheDefaultBrowser) {
     }
 }
 
-TEST_F(Inicio, ServiceModeShowsTheRequestPageBehindTheWaitingPage) {
+TEST_F(Inicio, ModoServicoMostraAPaginaDeSolicitacaoDepoisDaPaginaDeEspera) {
     struct Caso {
         const char* servico;
         const char* titulo;
@@ -295,7 +295,7 @@ TEST_F(Inicio, ServiceModeShowsTheRequestPageBehindTheWaitingPage) {
     }
 }
 
-TEST_F(Inicio, WindowsHaveTheirSizeAndPlaceFromTheFirstMomentTheyAreSeen) {
+TEST_F(Inicio, JanelasTemTamanhoELugarDesdeOPrimeiroMomentoEmQueAparecem) {
     struct Caso {
         const char* nome;
         std::vector<std::string> extra;
@@ -329,7 +329,7 @@ TEST_F(Inicio, WindowsHaveTheirSizeAndPlaceFromTheFirstMomentTheyAreSeen) {
     }
 }
 
-TEST_F(Inicio, AbrirBrowserHandsTheAddressToTheDefaultBrowser) {
+TEST_F(Inicio, AbrirBrowserEntregaOEnderecoAoNavegadorPadrao) {
     struct Caso {
         const char* nome;
         std::vector<std::string> extra;
@@ -356,7 +356,7 @@ TEST_F(Inicio, AbrirBrowserHandsTheAddressToTheDefaultBrowser) {
 
 // An address over the system's limit for one program argument (a user name of 120,000
 // characters in the token): the default browser cannot be started, and the user is told so.
-TEST_F(Inicio, ADefaultBrowserThatCannotBeStartedEndsInTheErrorBox) {
+TEST_F(Inicio, NavegadorPadraoQueNaoIniciaTerminaNaCaixaDeErro) {
     struct Caso {
         const char* nome;
         std::vector<std::string> parametros;
@@ -395,7 +395,7 @@ TEST_F(Inicio, ADefaultBrowserThatCannotBeStartedEndsInTheErrorBox) {
     }
 }
 
-TEST_F(Inicio, AbrirBrowserInCapitalsIsNotHonoured) {
+TEST_F(Inicio, AbrirBrowserEmMaiusculasNaoEhAtendido) {
     auto& cliente = Iniciar(Mais(ParametrosChat(FDemo->Url()), {"-abrir_browser", "TRUE"}));
     auto janela = nX::EsperarJanela(TituloChat(), cliente.Processo().Pid());
     ASSERT_TRUE(janela) << "the chat window opens";
@@ -407,7 +407,7 @@ TEST_F(Inicio, AbrirBrowserInCapitalsIsNotHonoured) {
     EXPECT_EQ(cliente.EsperarFim(), 0);
 }
 
-TEST_F(Inicio, MissingParametersEndWithABox) {
+TEST_F(Inicio, ParametrosFaltandoTerminamNumaCaixa) {
     struct Caso {
         const char* nome;
         std::vector<std::string> parametros;
@@ -452,7 +452,7 @@ TEST_F(Inicio, MissingParametersEndWithABox) {
     }
 }
 
-TEST_F(Inicio, TokenOnlyLaunchesGetWindowsOfTheirOwn) {
+TEST_F(Inicio, IniciosSoComTokenTemJanelasProprias) {
     // With only a token the chat title is empty, and an empty title is never looked for, so
     // a second such launch is not merged into the first. (Under X11 the toolkit shows the
     // program's name for an empty title, so the windows are found by process.)
@@ -472,7 +472,7 @@ TEST_F(Inicio, TokenOnlyLaunchesGetWindowsOfTheirOwn) {
     EXPECT_TRUE(primeiro.Processo().Vivo());
 }
 
-TEST_F(Inicio, SecondLaunchBringsTheFirstWindowBack) {
+TEST_F(Inicio, SegundoInicioTrazAPrimeiraJanelaDeVolta) {
     auto primeira = IniciarChatCarregado();
     ASSERT_NE(primeira, 0u);
     nX::Minimizar(primeira);

@@ -25,7 +25,7 @@ namespace {
 using nQtTeste::App;
 using nQtTeste::EsperarAte;
 
-TEST(UploadQt, CompletionRunsOnTheMainThreadFromTheEventLoop) {
+TEST(UploadQt, ConclusaoRodaNaThreadPrincipalPeloLacoDeEventos) {
     App();
     TnOrvaneUtils::InstalarPostadorUploadQt();
     TThreadHttpPost t;
@@ -48,7 +48,7 @@ TEST(UploadQt, CompletionRunsOnTheMainThreadFromTheEventLoop) {
     EXPECT_EQ(t.Retorno(), "{}");
 }
 
-TEST(UploadQt, OwnerGoneBeforeTheEventLoopRunsGetsNoCompletion) {
+TEST(UploadQt, DonoQueSaiAntesDoLacoDeEventosNaoRecebeConclusao) {
     App();
     TnOrvaneUtils::InstalarPostadorUploadQt();
     bool completou = false;
@@ -69,7 +69,7 @@ TEST(UploadQt, OwnerGoneBeforeTheEventLoopRunsGetsNoCompletion) {
     EXPECT_FALSE(completou);
 }
 
-TEST(CapturaTelaJpg, IsAJpegOfThePrimaryScreenOneToOne) {
+TEST(CapturaTelaJpg, EhUmJpegDaTelaPrincipalUmParaUm) {
     App();
     QScreen* tela = QGuiApplication::primaryScreen();
     ASSERT_NE(tela, nullptr);
@@ -95,7 +95,7 @@ TEST(CapturaTelaJpg, IsAJpegOfThePrimaryScreenOneToOne) {
     }
 }
 
-TEST(PromptOpenFile, AsksForAnExistingFileOfAnyNameAndReturnsItsPath) {
+TEST(PromptOpenFile, PedeUmArquivoExistenteDeQualquerNomeEDevolveOCaminho) {
     App();
     QTemporaryDir pasta;
     const QString arquivo = pasta.path() + "/sem_extensao";

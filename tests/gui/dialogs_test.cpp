@@ -49,7 +49,7 @@ void Clicar(QWidget* w, const QString& texto) {
 
 } // namespace
 
-TEST(MyMessageDlg, CaptionsEmOrdemEResultadoDoBotao) {
+TEST(MyMessageDlg, LegendasEmOrdemEResultadoDoBotao) {
     App();
     struct Caso {
         const char* nome;

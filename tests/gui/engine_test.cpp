@@ -70,7 +70,7 @@ struct TnJanelaTeste {
 
 } // namespace
 
-TEST(Engine, ExtensaoEntregaTextosEmOrdemComRemetenteEIgnoraOResto) {
+TEST(Motor, ExtensaoEntregaTextosEmOrdemComRemetenteEIgnoraOResto) {
     TnServidorTeste srv;
     // The first call comes from the page's very first script: the extension must already be
     // there. The last one reports what the page could see of it.
@@ -103,7 +103,7 @@ TEST(Engine, ExtensaoEntregaTextosEmOrdemComRemetenteEIgnoraOResto) {
     }
 }
 
-TEST(Engine, SubFrameNaoTemExtensaoPropriaEScriptsDoClienteChegam) {
+TEST(Motor, SubFrameNaoTemExtensaoPropriaEScriptsDoClienteChegam) {
     TnServidorTeste srv;
     srv.Pagina("/p", R"(<html><body><iframe src="/f"></iframe></body></html>)");
     srv.Pagina("/f", R"(<html><body><script>
@@ -119,7 +119,7 @@ TEST(Engine, SubFrameNaoTemExtensaoPropriaEScriptsDoClienteChegam) {
     EXPECT_EQ(t.Textos(), QStringList{"eco:/p"});
 }
 
-TEST(Engine, CargasTerminadasEFalhasDoFramePrincipalEDeSubFrames) {
+TEST(Motor, CargasTerminadasEFalhasDoFramePrincipalEDeSubFrames) {
     TnServidorTeste srv;
     const int recusada = PortaRecusada();
     const QString urlRecusada = QStringLiteral("http://127.0.0.1:%1/x").arg(recusada);
@@ -158,7 +158,7 @@ TEST(Engine, CargasTerminadasEFalhasDoFramePrincipalEDeSubFrames) {
     }
 }
 
-TEST(Engine, FramesQueVaoJuntosAoSitePedemASenhaUmaSoVez) {
+TEST(Motor, FramesQueVaoJuntosAoSitePedemASenhaUmaSoVez) {
     Engine(); // the application, before the timer below
     // The page itself is open; its two frames ask for a password at the same moment.
     httplib::Server srv;
@@ -228,7 +228,7 @@ TEST(Engine, FramesQueVaoJuntosAoSitePedemASenhaUmaSoVez) {
 // What a page sends its main frame to: web addresses only. The client's own resources (the
 // channel's script), local files and data pages stay out. (A blank page a page goes to
 // Chromium makes without asking; it takes the page's own origin and shows nothing.)
-TEST(Engine, OFramePrincipalSoVaiParaEnderecosDaWeb) {
+TEST(Motor, OFramePrincipalSoVaiParaEnderecosDaWeb) {
     TnServidorTeste srv;
     srv.Pagina("/inicio", "<html><body>inicio</body></html>");
     srv.Pagina("/outra", "<html><body>outra</body></html>");
@@ -258,7 +258,7 @@ TEST(Engine, OFramePrincipalSoVaiParaEnderecosDaWeb) {
 // The name the save dialog proposes for a download: what the service sent, with control
 // characters (which could paint a terminal or hide an extension) made "_", and without the
 // leading dots that would save it as a hidden file.
-TEST(Engine, DownloadPropoeNomeSemControlesNemPontoInicial) {
+TEST(Motor, DownloadPropoeNomeSemControlesNemPontoInicial) {
     TnServidorTeste srv;
     srv.Pagina("/inicio", "<html><body>inicio</body></html>");
     struct Caso {
@@ -295,7 +295,7 @@ TEST(Engine, DownloadPropoeNomeSemControlesNemPontoInicial) {
     }
 }
 
-TEST(Engine, SemEngineOuDepoisDeFecharNaoHaBrowserNemEventos) {
+TEST(Motor, SemEngineOuDepoisDeFecharNaoHaBrowserNemEventos) {
     TnServidorTeste srv;
     srv.Pagina("/p", "<html><body><script>setInterval(function(){"
                      "external.Notificar('tique')}, 50)</script></body></html>");
@@ -322,7 +322,7 @@ TEST(Engine, SemEngineOuDepoisDeFecharNaoHaBrowserNemEventos) {
     EXPECT_EQ(t.chrome->View(), nullptr);
 }
 
-TEST(Engine, UmSoObjetoDoProcessoQueSeDesfazAoSerDestruido) {
+TEST(Motor, UmSoObjetoDoProcessoQueSeDesfazAoSerDestruido) {
     TCefApplication& engine = Engine();
     ASSERT_EQ(GlobalCEFApp, &engine);
     EXPECT_THROW(TCefApplication segundo, std::logic_error);
@@ -337,7 +337,7 @@ TEST(Engine, UmSoObjetoDoProcessoQueSeDesfazAoSerDestruido) {
     GlobalCEFApp = &engine;
 }
 
-TEST(EngineArquivos, PecasDaPastaDoProgramaOuDaInstalacaoDoQt) {
+TEST(ArquivosDoMotor, PecasDaPastaDoProgramaOuDaInstalacaoDoQt) {
     App();
     QTemporaryDir tmp;
     const QString eng = tmp.path() + "/engine_chrome/";
@@ -406,7 +406,7 @@ TEST(EngineArquivos, PecasDaPastaDoProgramaOuDaInstalacaoDoQt) {
     }
 }
 
-TEST(EngineArquivos, InicioComProcessosDoChromiumESemSandboxSoParaRoot) {
+TEST(ArquivosDoMotor, InicioComProcessosDoChromiumESemSandboxSoParaRoot) {
     TCefApplication& e = Engine();
     ASSERT_TRUE(e.Iniciado());
     const QStringList flags = QString::fromLocal8Bit(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"))

@@ -38,7 +38,7 @@ QString CopiarDaCaixa(const std::function<void()>& abrir, int tecla = Qt::Key_C,
     return copiado;
 }
 
-TEST(CopiaDasCaixas, CtrlCCopiesTitleTextAndButtonsOfEveryKindOfBox) {
+TEST(CopiaDasCaixas, CtrlCCopiaTituloTextoEBotoesDeTodoTipoDeCaixa) {
     App(); // the plain box's title is the application's name
     struct Caso {
         const char* nome;
@@ -74,7 +74,7 @@ TEST(CopiaDasCaixas, CtrlCCopiesTitleTextAndButtonsOfEveryKindOfBox) {
     }
 }
 
-TEST(CopiaDasCaixas, OtherKeysAndOtherWindowsAreLeftAlone) {
+TEST(CopiaDasCaixas, OutrasTeclasEOutrasJanelasFicamComoEstao) {
     // Ctrl+X is no copy.
     EXPECT_EQ(CopiarDaCaixa([] { TnOrvaneUtils::ShowMessage(QStringLiteral("texto")); }, Qt::Key_X)
                   .toStdString(),

@@ -91,7 +91,7 @@ protected:
     std::unique_ptr<TnFrmChatOrvaneClient> FJanela;
 };
 
-TEST_F(ChatAnexos, ATokenOnlyLaunchsUploadFailsWithTheErrorBoxNotALookup) {
+TEST_F(ChatAnexos, UploadDeInicioSoComTokenFalhaNaCaixaDeErroSemConsultaDeNome) {
     // No page is needed: without "-Url" the upload address has no server.
     FJanela = NovaJanela({"orvane", "-token", "VE9LRU4="});
     TnDialogoInfo caixa;
@@ -106,7 +106,7 @@ TEST_F(ChatAnexos, ATokenOnlyLaunchsUploadFailsWithTheErrorBoxNotALookup) {
     EXPECT_TRUE(FJanela->isVisible()) << "the window did not come back";
 }
 
-TEST_F(ChatAnexos, AWorkerThatCannotStartGivesTheButtonBackAndShowsTheError) {
+TEST_F(ChatAnexos, TrabalhadorQueNaoIniciaDevolveOBotaoEMostraOErro) {
     TnServidorTeste servico;
     servico.Pagina("/api/atendimentocliente", KPaginaChat);
     FJanela = NovaJanela({"orvane", "-Url", servico.Raiz(), "-token", "VE9LRU4="});
@@ -154,7 +154,7 @@ TEST_F(ChatAnexos, AWorkerThatCannotStartGivesTheButtonBackAndShowsTheError) {
 // The name and the address are cut out of the reply by their markers, as ever, and reach the
 // page as data: whatever a field holds never runs, a raw line break does not break the call,
 // and the JSON escapes of a well-formed reply mean what they mean in JSON.
-TEST_F(ChatAnexos, TheReplysFieldsReachThePageAsDataWhateverTheyHold) {
+TEST_F(ChatAnexos, CamposDaRespostaChegamAPaginaComoDadosSejaOQueForem) {
     TnServidorTeste servico;
     servico.Pagina("/api/atendimentocliente", KPaginaChat);
     FJanela = NovaJanela({"orvane", "-Url", servico.Raiz(), "-token", "VE9LRU4="});

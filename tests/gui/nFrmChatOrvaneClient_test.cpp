@@ -35,7 +35,7 @@ const std::string KPaginaChat = R"(<html><head><title>chat</title><script>
     function closeChat() { document.title = "closeChat"; }
     </script></head><body>chat</body></html>)";
 
-class ChatWindow : public ::testing::Test {
+class JanelaChat : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         Engine();
@@ -80,7 +80,7 @@ protected:
     std::unique_ptr<TnFrmChatOrvaneClient> FJanela;
 };
 
-TEST_F(ChatWindow, LoadingPictureUntilTheFirstLoadEndThenChatModeWithMaximise) {
+TEST_F(JanelaChat, FiguraDeCargaAteOFimDaPrimeiraCargaDepoisModoChatComMaximizar) {
     TnServidorTeste servico;
     servico.Pagina("/api/atendimentocliente", KPaginaChat);
     Abrir(servico.Raiz());
@@ -129,7 +129,7 @@ protected:
 
 // The window is made once: adding the browser view and switching to chat mode keep the
 // native window it appeared with, so it neither flashes nor moves.
-TEST_F(ChatWindow, TheNativeWindowIsMadeOnce) {
+TEST_F(JanelaChat, AJanelaNativaEhCriadaUmaVez) {
     TnServidorTeste servico;
     servico.Pagina("/api/atendimentocliente", KPaginaChat);
     Abrir(servico.Raiz());
@@ -146,7 +146,7 @@ TEST_F(ChatWindow, TheNativeWindowIsMadeOnce) {
     EXPECT_TRUE(FJanela->isVisible());
 }
 
-TEST_F(ChatWindow, UnreachableServiceOffersTheDefaultBrowserAndAnyAnswerCloses) {
+TEST_F(JanelaChat, ServicoInalcancavelOfereceONavegadorEQualquerRespostaFecha) {
     struct Case {
         const char* botao;
         bool abreNavegador;
@@ -176,7 +176,7 @@ TEST_F(ChatWindow, UnreachableServiceOffersTheDefaultBrowserAndAnyAnswerCloses) 
     }
 }
 
-TEST_F(ChatWindow, ClosingAsksOnlyAfterACallWasOpened) {
+TEST_F(JanelaChat, FecharSoPerguntaDepoisDeAbertoUmAtendimento) {
     TnServidorTeste servico;
     servico.Pagina("/api/atendimentocliente", KPaginaChat);
     Abrir(servico.Raiz());
@@ -213,7 +213,7 @@ TEST_F(ChatWindow, ClosingAsksOnlyAfterACallWasOpened) {
     EXPECT_FALSE(perguntou);
 }
 
-TEST_F(ChatWindow, APageCommandWaitsUntilTheOpenBoxIsAnswered) {
+TEST_F(JanelaChat, ComandoDaPaginaEsperaACaixaAbertaSerRespondida) {
     TnServidorTeste servico;
     servico.Pagina("/api/atendimentocliente", KPaginaChat);
     Abrir(servico.Raiz());
@@ -236,7 +236,7 @@ TEST_F(ChatWindow, APageCommandWaitsUntilTheOpenBoxIsAnswered) {
 
 // The page's question reaches its box as plain text: a link in it would hand its address to
 // the desktop's handler of its scheme. A text longer than a person reads is cut.
-TEST_F(ChatWindow, ThePagesQuestionsArePlainTextCutToAReadableLength) {
+TEST_F(JanelaChat, PerguntasDaPaginaSaoTextoSimplesCortadoNumTamanhoLegivel) {
     TnServidorTeste servico;
     servico.Pagina("/api/atendimentocliente", KPaginaChat);
     Abrir(servico.Raiz());
@@ -266,7 +266,7 @@ TEST_F(ChatWindow, ThePagesQuestionsArePlainTextCutToAReadableLength) {
     }
 }
 
-TEST_F(ChatWindow, CommandsRunOnlyFromTheServicesOwnMainFrame) {
+TEST_F(JanelaChat, ComandosSoRodamDoFramePrincipalDoProprioServico) {
     // How the chat address leads to the other origin's page.
     enum TnDesvio { KRedirecionamentoHttp, KScriptAposCarga, KScriptDuranteCarga };
     struct Case {
@@ -308,7 +308,7 @@ TEST_F(ChatWindow, CommandsRunOnlyFromTheServicesOwnMainFrame) {
     }
 }
 
-TEST_F(ChatWindow, ClosingDeletesTheScreenshotsFolder) {
+TEST_F(JanelaChat, FecharApagaAPastaDeCapturas) {
     namespace fs = std::filesystem;
     const std::string programa = nPlatform::PegarPastaPrograma();
     const fs::path pasta = fs::path(std::u8string(reinterpret_cast<const char8_t*>(programa.data()),
@@ -331,7 +331,7 @@ TEST_F(ChatWindow, ClosingDeletesTheScreenshotsFolder) {
     }
 }
 
-TEST_F(ChatWindow, UploadRootKeepsAGivenSchemeAndOtherwiseUsesHttps) {
+TEST_F(JanelaChat, RaizDeUploadMantemOEsquemaDadoESenaoUsaHttps) {
     struct Case {
         std::vector<std::string> args;
         QString esperada;

@@ -73,7 +73,7 @@ public:
     std::vector<std::string> Perguntas;
 };
 
-class AnyDeskTest : public ::testing::Test {
+class AnyDesk : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display";
@@ -153,7 +153,7 @@ protected:
     TUsuarioRoteirizado FUsuario;
 };
 
-TEST_F(AnyDeskTest, StartedWhenNotRunningThenItsTrimmedAddressIsSent) {
+TEST_F(AnyDesk, IniciadoQuandoNaoRodaDepoisEnviaOEnderecoAparado) {
     // The window shows up a little after the start, within the connector's wait.
     setenv("ORVANE_FAKE_ANYDESK_ATRASO_MS", "200", 1);
     EXPECT_EQ(Conectar(), std::vector<std::string>{
@@ -171,7 +171,7 @@ TEST_F(AnyDeskTest, StartedWhenNotRunningThenItsTrimmedAddressIsSent) {
     EXPECT_TRUE(FUsuario.Perguntas.empty());
 }
 
-TEST_F(AnyDeskTest, AlreadyRunningIsNotStartedAgain) {
+TEST_F(AnyDesk, JaRodandoNaoEhIniciadoDeNovo) {
     IniciarAnyDesk();
     EXPECT_EQ(Conectar().size(), 1u);
     EXPECT_EQ(TnOrvaneUtils::PegarConteudoArquivo(Programa("loganydesk.txt")),
@@ -180,7 +180,7 @@ TEST_F(AnyDeskTest, AlreadyRunningIsNotStartedAgain) {
     EXPECT_EQ(Linhas(FLog).back(), PastaSemBarra() + "|--get-id");
 }
 
-TEST_F(AnyDeskTest, BlankAnswerSendsNothingAndLogsTheError) {
+TEST_F(AnyDesk, RespostaEmBrancoNaoEnviaNadaERegistraOErro) {
     IniciarAnyDesk();
     setenv("ORVANE_FAKE_ANYDESK_ID", " \r\n\t\r\n", 1);
     EXPECT_TRUE(Conectar().empty());
@@ -190,7 +190,7 @@ TEST_F(AnyDeskTest, BlankAnswerSendsNothingAndLogsTheError) {
 
 // A link in the answer file's place is not written through: the file it leads to keeps its
 // bytes and the answer is this query's.
-TEST_F(AnyDeskTest, ALinkInTheAnswerFilesPlaceIsNotWrittenThrough) {
+TEST_F(AnyDesk, LinkNoLugarDoArquivoDeRespostaNaoEhEscrito) {
     IniciarAnyDesk();
     const fs::path outro = FRaiz / "outro.txt";
     Escrever(outro.string(), "de outro\n");
@@ -201,7 +201,7 @@ TEST_F(AnyDeskTest, ALinkInTheAnswerFilesPlaceIsNotWrittenThrough) {
     EXPECT_FALSE(fs::is_symlink(FResposta));
 }
 
-TEST_F(AnyDeskTest, WindowWithAnotherTitleIsNotAnyDesk) {
+TEST_F(AnyDesk, JanelaComOutroTituloNaoEhAnyDesk) {
     setenv("ORVANE_FAKE_ANYDESK_TITULO", "AnyDesk 7", 1);
     Escrever(Programa("loganydesk.txt"), "anterior\r\n");
     try {
@@ -215,7 +215,7 @@ TEST_F(AnyDeskTest, WindowWithAnotherTitleIsNotAnyDesk) {
     EXPECT_EQ(Linhas(FLog).size(), 1u);
 }
 
-TEST_F(AnyDeskTest, FoundBesideTheProgramWithoutAsking) {
+TEST_F(AnyDesk, AchadoAoLadoDoProgramaSemPerguntar) {
     fs::remove(Programa("pathanydesk.txt"));
     fs::copy_file(ORVANE_FAKE_ANYDESK, Programa("AnyDesk.exe"));
     IniciarAnyDesk();

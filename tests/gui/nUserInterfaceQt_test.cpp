@@ -17,7 +17,7 @@ namespace {
 
 using nQtTeste::App;
 
-class UserInterfaceQtTest : public ::testing::Test {
+class InterfaceUsuarioQt : public ::testing::Test {
 protected:
     void SetUp() override {
         App();
@@ -26,7 +26,7 @@ protected:
     void TearDown() override { nUserInterface::SetUserInterface(nullptr); }
 };
 
-TEST_F(UserInterfaceQtTest, MessageBoxesHaveTheTitleTheTextAndOneOk) {
+TEST_F(InterfaceUsuarioQt, CaixasTemOTituloOTextoEUmOk) {
     struct Case {
         const char* nome;
         void (nUserInterface::TnUserInterface::*mostrar)(const std::string&);
@@ -126,7 +126,7 @@ void ResponderDialogoArquivo(const QString& _APasta, bool _AAceitar, TnVistaDial
 }
 #endif
 
-TEST_F(UserInterfaceQtTest, OpenDialogShowsExecutablesAndReturnsTheChoice) {
+TEST_F(InterfaceUsuarioQt, DialogoDeAbrirMostraExecutaveisEDevolveAEscolha) {
     QTemporaryDir pasta;
     for (const char* nome : {"vncserver.exe", "leiame.txt"}) {
         std::ofstream(pasta.filePath(QString::fromLatin1(nome)).toStdString()) << "x";
@@ -162,7 +162,7 @@ TEST_F(UserInterfaceQtTest, OpenDialogShowsExecutablesAndReturnsTheChoice) {
     }
 }
 
-TEST(FiltroParaQt, CoreFilterTextsBecomeQtFilters) {
+TEST(FiltroParaQt, TextosDeFiltroDoNucleoViramFiltrosDoQt) {
     struct Case {
         QString entrada, esperado;
     };

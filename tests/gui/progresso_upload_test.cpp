@@ -188,7 +188,7 @@ protected:
     QString FArquivo;
 };
 
-TEST_F(ProgressoUpload, TheFileBarFollowsTheBytesSentAndGoesAtTheEnd) {
+TEST_F(ProgressoUpload, ABarraDoArquivoSegueOsBytesEnviadosESaiNoFim) {
     QProgressBar* barra = Barra(TnProgressoUploads::KArquivo);
     EXPECT_FALSE(barra->isVisible());
     EnviarArquivo();
@@ -224,7 +224,7 @@ TEST_F(ProgressoUpload, TheFileBarFollowsTheBytesSentAndGoesAtTheEnd) {
         QStringLiteral("notifySendFile,enabledButton.fileinput-button,uploadFile:relatorio.pdf"));
 }
 
-TEST_F(ProgressoUpload, EachRunningUploadKindHasABarOfItsOwn) {
+TEST_F(ProgressoUpload, CadaTipoDeUploadEmCursoTemBarraPropria) {
     QProgressBar* arquivo = Barra(TnProgressoUploads::KArquivo);
     QProgressBar* screenshot = Barra(TnProgressoUploads::KScreenshot);
     EnviarArquivo();

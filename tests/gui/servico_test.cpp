@@ -127,7 +127,7 @@ TEST(ServicoBrowser, UmDownloadNaoEFalhaDeCargaNemTrocaAPagina) {
     EXPECT_EQ(janela.ChromiumWindow()->MainFrameUrl().path(), QStringLiteral("/api/servicos/novo"));
 }
 
-TEST(ServicoBrowser, BehindTheOfferThePageShowsNoErrorPageNorTheAddress) {
+TEST(ServicoBrowser, AtrasDaOfertaAPaginaNaoMostraPaginaDeErroNemOEndereco) {
     Engine();
     const QString url = QStringLiteral("http://127.0.0.1:%1/api/servicos/listar?token=U0VHUkVETw==")
                             .arg(PortaRecusada());

@@ -34,7 +34,7 @@ struct TempDir {
     }
 };
 
-TEST(ExtrairTextoEntre, SlicesByFirstOccurrencesCountingFromOne) {
+TEST(ExtrairTextoEntre, CortaPelasPrimeirasOcorrenciasContandoDeUm) {
     struct Case {
         std::string source, start, end, expected;
     };
@@ -60,7 +60,7 @@ TEST(ExtrairTextoEntre, SlicesByFirstOccurrencesCountingFromOne) {
     }
 }
 
-TEST(LerRetornoUpload, CutsNameAndAddressOutOfTheReply) {
+TEST(LerRetornoUpload, TiraNomeEEnderecoDaResposta) {
     struct Case {
         std::string replyUtf8; // the bytes the service sent
         std::string nome, url;
@@ -95,7 +95,7 @@ TEST(LerRetornoUpload, CutsNameAndAddressOutOfTheReply) {
     }
 }
 
-TEST(LerRetornoUpload, NameThatIsNotUtf8BecomesReplacementCharacters) {
+TEST(LerRetornoUpload, NomeQueNaoEhUtf8ViraCaracteresDeSubstituicao) {
     // A service answering in Latin-1: the byte E9 is no UTF-8, so the page gets U+FFFD
     // instead of a broken string.
     const std::string reply =
@@ -103,7 +103,7 @@ TEST(LerRetornoUpload, NameThatIsNotUtf8BecomesReplacementCharacters) {
     EXPECT_EQ(LerRetornoUpload(nPlatform::DeAnsi(reply)).Nome, "caf\xEF\xBF\xBD.txt");
 }
 
-TEST(PageCalls, UploadFileGetsItsFieldsAsStringLiterals) {
+TEST(ChamadasDaPagina, UploadFileRecebeOsCamposComoLiteraisDeTexto) {
     EXPECT_EQ(MontarEnabledButton(".screenshot-button"), R"(enabledButton(".screenshot-button"))");
     EXPECT_EQ(MontarUploadFile({"ação.png", "http://h/x.png"}),
               R"(uploadFile("ação.png", "http://h/x.png"))");
@@ -111,7 +111,7 @@ TEST(PageCalls, UploadFileGetsItsFieldsAsStringLiterals) {
               R"(uploadFile("a\");INJ();//", "linha\nfim"))");
 }
 
-TEST(InArrayIgnoreCase, ComparesNormalisedItems) {
+TEST(InArrayIgnoreCase, ComparaItensNormalizados) {
     struct Case {
         std::string text;
         std::vector<std::string> list;
@@ -137,7 +137,7 @@ TEST(InArrayIgnoreCase, ComparesNormalisedItems) {
     EXPECT_EQ(PadronizarString(" \x01\tRelaTÓRIO.PDF \r\n"), "relatÓrio.pdf");
 }
 
-TEST(ExtensaoSemPonto, TakesThePartAfterTheLastDotOfTheName) {
+TEST(ExtensaoSemPonto, PegaAParteDepoisDoUltimoPontoDoNome) {
     struct Case {
         std::string path, expected;
     };
@@ -160,7 +160,7 @@ TEST(ExtensaoSemPonto, TakesThePartAfterTheLastDotOfTheName) {
 // A file dialog writes "/" on every platform; once in the native form, the name sent to the
 // service, the extension checked and the folder of a chosen tool are found at the native
 // delimiters, never at a drive colon or a dotted folder.
-TEST(CaminhoNativo, PathsFromTheDialogsSplitAtTheNativeDelimiters) {
+TEST(CaminhoNativo, CaminhosDosDialogosDividemNosDelimitadoresNativos) {
     struct Case {
         std::string dialogo, pasta, nome, extensao;
     };
@@ -192,7 +192,7 @@ TEST(CaminhoNativo, PathsFromTheDialogsSplitAtTheNativeDelimiters) {
     }
 }
 
-TEST(FileSizeGreaterThanMbSize, CountsTenMegabytesAsTenTimesTwoToTheTwenty) {
+TEST(FileSizeGreaterThanMbSize, DezMegabytesSaoDezVezesDoisAVigesima) {
     TempDir dir;
     EXPECT_EQ(ConvertMbToBytes(10), 10485760);
     const std::string exact = dir.File("exato.bin", 10485760);
@@ -205,7 +205,7 @@ TEST(FileSizeGreaterThanMbSize, CountsTenMegabytesAsTenTimesTwoToTheTwenty) {
     EXPECT_FALSE(FileSizeGreaterThanMbSize((dir.path / "ausente.bin").string(), 10));
 }
 
-TEST(FileSizeGreaterThanMbSize, SeesTheFullSizeOfAFileAboveFourGigabytes) {
+TEST(FileSizeGreaterThanMbSize, VeOTamanhoInteiroDeArquivoAcimaDeQuatroGigabytes) {
     TempDir dir;
     const std::uintmax_t size = (std::uintmax_t{1} << 32) + 5;
     std::string big;
@@ -227,7 +227,7 @@ protected:
     nTeste::TFilaPostagens fila;
 };
 
-TEST_F(ThreadHttpPost, KeepsResultOrFailureMessageAndCompletesOnTheOwnersThread) {
+TEST_F(ThreadHttpPost, GuardaResultadoOuFalhaEConcluiNaThreadDoDono) {
     struct Case {
         const char* name;
         std::function<std::string()> metodo;
@@ -266,7 +266,7 @@ TEST_F(ThreadHttpPost, KeepsResultOrFailureMessageAndCompletesOnTheOwnersThread)
     }
 }
 
-TEST_F(ThreadHttpPost, OwnerDestroyedWhileWorkRunsNeverGetsTheCompletion) {
+TEST_F(ThreadHttpPost, DonoDestruidoDuranteOTrabalhoNuncaRecebeAConclusao) {
     std::promise<void> liberar;
     std::shared_future<void> liberado = liberar.get_future().share();
     std::promise<void> entrou;
@@ -292,7 +292,7 @@ TEST_F(ThreadHttpPost, OwnerDestroyedWhileWorkRunsNeverGetsTheCompletion) {
     EXPECT_FALSE(completou);
 }
 
-TEST_F(ThreadHttpPost, OwnerDestroyedWithTheCompletionQueuedDropsIt) {
+TEST_F(ThreadHttpPost, DonoDestruidoComAConclusaoNaFilaADescarta) {
     bool completou = false;
     auto t = std::make_unique<TThreadHttpPost>();
     t->SetMetodo([] { return std::string("x"); });
@@ -305,7 +305,7 @@ TEST_F(ThreadHttpPost, OwnerDestroyedWithTheCompletionQueuedDropsIt) {
     EXPECT_FALSE(completou);
 }
 
-TEST(TnSinalAbandono, ReactionRunsOnceAbandonedAndNotAfterRemoval) {
+TEST(TnSinalAbandono, ReacaoRodaUmaVezAoAbandonarENaoDepoisDeRemovida) {
     TnSinalAbandono s;
     int vezes = 0;
     s.SetarAoAbandonar([&] { ++vezes; });

@@ -101,7 +101,7 @@ private:
     std::map<std::string, std::string> FGuardados;
 };
 
-TEST(GetValorParametro, KeysTrimmedAndCaseFreeValuesAsWritten) {
+TEST(GetValorParametro, ChavesAparadasESemCaixaValoresComoEscritos) {
     struct Case {
         std::string chave, dic, esperado;
     };
@@ -126,7 +126,7 @@ TEST(GetValorParametro, KeysTrimmedAndCaseFreeValuesAsWritten) {
     }
 }
 
-TEST(NotificacaoPagina, TextBecomesJavaScriptStringAndTwoScriptsInOrder) {
+TEST(NotificacaoPagina, TextoViraStringJavaScriptEDoisScriptsEmOrdem) {
     EXPECT_EQ(TnOrvaneUtils::MontarScriptsNotificacao("a\"b\nc"),
               (std::vector<std::string>{
                   "notifyEvent(\"Solicitação de conexão remota enviada ao atendente\", false);",
@@ -137,7 +137,7 @@ TEST(NotificacaoPagina, TextBecomesJavaScriptStringAndTwoScriptsInOrder) {
                   "sendInteractionToAttendant(\"Cliente tentando conectar via VNC...\")"}));
 }
 
-TEST(CriarObjVNC, ExactToolNamesOnly) {
+TEST(CriarObjVNC, SoNomesExatosDeFerramenta) {
     struct Case {
         std::string tipo;
         bool existe;
@@ -192,7 +192,7 @@ TEST(CriarObjVNC, ExactToolNamesOnly) {
     }
 }
 
-TEST(PegarPathPasta, CandidatesThenCacheThenUser) {
+TEST(PegarPathPasta, CandidatosDepoisCacheDepoisUsuario) {
     TPastaTemp tmp;
     const std::string exe = "vncserver.exe";
     const std::string vazia = tmp.Pasta("vazia");       // exists, no executable
@@ -312,7 +312,7 @@ TEST(PegarPathPasta, CandidatesThenCacheThenUser) {
     }
 }
 
-TEST(PegarPathPasta, CacheWriteFailureReachesTheCaller) {
+TEST(PegarPathPasta, FalhaAoGravarOCacheChegaAoChamador) {
     TPastaTemp tmp;
     const std::string escolhida = tmp.Pasta("escolhida");
     Escrever(escolhida + "tvnserver.exe", "");
@@ -324,7 +324,7 @@ TEST(PegarPathPasta, CacheWriteFailureReachesTheCaller) {
                                                    "Tight VNC", "tvnserver.exe"));
 }
 
-TEST(ValidarEnderecoAtendente, HostAndPortCharactersOnly) {
+TEST(ValidarEnderecoAtendente, SoCaracteresDeHostEPorta) {
     struct Case {
         std::string endereco;
         bool valido;
@@ -394,7 +394,7 @@ private:
     std::string FPasta;
 };
 
-class ConectoresTest : public ::testing::Test {
+class Conectores : public ::testing::Test {
 protected:
     void UsarCache(const std::string& arquivoCache, const std::string& pasta) {
         Escrever(TArquivosPrograma::Caminho(arquivoCache), pasta + "\r\n");
@@ -408,7 +408,7 @@ protected:
 
 // The servers' output is captured in pieces of at most 255 bytes, each cut at its first zero
 // byte: a zero loses the rest of its own piece only, and nothing of the pieces after it.
-TEST(GetDosOutput, ZeroByteEndsOnlyItsOwnPiece) {
+TEST(GetDosOutput, ByteZeroEncerraSoOProprioPedaco) {
     TPastaTemp tmp;
     // One write of 603 bytes: the first piece is "ab", a zero and 252 x, then 348 x follow.
     const std::string saida = TnOrvaneUtils::GetDosOutput(
@@ -416,7 +416,7 @@ TEST(GetDosOutput, ZeroByteEndsOnlyItsOwnPiece) {
     EXPECT_EQ(saida, "ab" + std::string(348, 'x'));
 }
 
-TEST_F(ConectoresTest, RealVncConnectDoublesFirstColonLogsAndNotifiesOnlyWithToolName) {
+TEST_F(Conectores, ConectarRealVncDobraOPrimeiroDoisPontosRegistraEAvisaSoComNomeDaFerramenta) {
     ferramentas.Criar("vncserver.exe", "printf 'conectando %s\\n' \"$2\"\nprintf 'aviso\\n' >&2\n");
     UsarCache("pathvnc.txt", ferramentas.Pasta());
 
@@ -461,7 +461,7 @@ TEST_F(ConectoresTest, RealVncConnectDoublesFirstColonLogsAndNotifiesOnlyWithToo
     EXPECT_TRUE(usuario.Avisos.empty());
 }
 
-TEST_F(ConectoresTest, TightVncRunsItsThreeCommandsInOrderWithoutNotifying) {
+TEST_F(Conectores, TightVncRodaSeusTresComandosEmOrdemSemAvisar) {
     ferramentas.Criar("tvnserver.exe");
     UsarCache("pathtightvnc.txt", ferramentas.Pasta());
     bool notificado = false;
@@ -495,7 +495,7 @@ TEST_F(ConectoresTest, TightVncRunsItsThreeCommandsInOrderWithoutNotifying) {
     }
 }
 
-TEST_F(ConectoresTest, DisconnectsRunTheirOneCommandAndAnyDeskNone) {
+TEST_F(Conectores, DesconectarRodaSeuUnicoComandoEAnyDeskNenhum) {
     ferramentas.Criar("vncserver.exe");
     ferramentas.Criar("tvnserver.exe");
     ferramentas.Criar("AnyDesk.exe");
@@ -515,7 +515,7 @@ TEST_F(ConectoresTest, DisconnectsRunTheirOneCommandAndAnyDeskNone) {
     EXPECT_TRUE(usuario.Avisos.empty());
 }
 
-TEST_F(ConectoresTest, CommandsThatRunNothing) {
+TEST_F(Conectores, ComandosQueNaoRodamNada) {
     ferramentas.Criar("vncserver.exe");
     ferramentas.Criar("tvnserver.exe");
     UsarCache("pathvnc.txt", ferramentas.Pasta());
@@ -551,7 +551,7 @@ TEST_F(ConectoresTest, CommandsThatRunNothing) {
     EXPECT_TRUE(usuario.Dialogos.empty());
 }
 
-TEST_F(ConectoresTest, ToolNotFoundRunsNothingAndKeepsTheLog) {
+TEST_F(Conectores, FerramentaNaoEncontradaNaoRodaNadaEMantemOLog) {
     Escrever(TArquivosPrograma::Caminho("logvnc.txt"), "anterior\r\n");
     bool notificado = false;
     TnOrvaneUtils::ConectarAtendente({"ConnectRemoteAttendantListening", "10.0.0.5:5500", "real"},
@@ -565,7 +565,7 @@ TEST_F(ConectoresTest, ToolNotFoundRunsNothingAndKeepsTheLog) {
     EXPECT_EQ(usuario.Dialogos.size(), 2u);
 }
 
-TEST_F(ConectoresTest, WindowsFoldersAreNeverLookedUpBelowTheCurrentFolder) {
+TEST_F(Conectores, PastasDoWindowsNuncaSaoProcuradasAbaixoDaPastaAtual) {
     // Each tool's fixed folders made below the current folder, literally as written
     // ("c:\\Program Files\\TightVNC\\" is one name here), each with a working executable.
     const std::string marca = tmp.Pasta("marcas") + "executou";
@@ -595,7 +595,7 @@ TEST_F(ConectoresTest, WindowsFoldersAreNeverLookedUpBelowTheCurrentFolder) {
     fs::current_path(antes);
 }
 
-TEST_F(ConectoresTest, FolderChosenByTheUserIsUsedAndRemembered) {
+TEST_F(Conectores, PastaEscolhidaPeloUsuarioEhUsadaELembrada) {
     ferramentas.Criar("vncserver.exe");
     usuario.Resposta = ferramentas.Pasta() + "vncserver.exe";
     TnOrvaneUtils::ConectarAtendente({"ConnectRemoteAttendantListening", "10.0.0.5"}, {});
@@ -608,7 +608,7 @@ TEST_F(ConectoresTest, FolderChosenByTheUserIsUsedAndRemembered) {
     EXPECT_EQ(usuario.Dialogos.size(), 1u);
 }
 
-TEST_F(ConectoresTest, RealVncLogWriteFailureIsShownAndTheConnectEndsNormally) {
+TEST_F(Conectores, FalhaAoGravarLogDoRealVncEhMostradaEAConexaoTerminaNormalmente) {
     ferramentas.Criar("vncserver.exe");
     UsarCache("pathvnc.txt", ferramentas.Pasta());
     fs::create_directory(TArquivosPrograma::Caminho("logvnc.txt"));
@@ -622,7 +622,7 @@ TEST_F(ConectoresTest, RealVncLogWriteFailureIsShownAndTheConnectEndsNormally) {
     EXPECT_FALSE(usuario.Mensagens[0].empty());
 }
 
-TEST_F(ConectoresTest, AnyDeskWithoutItsWindowFailsAndWritesNoLog) {
+TEST_F(Conectores, AnyDeskSemJanelaFalhaENaoEscreveLog) {
     // Started, but never shows a window titled "AnyDesk".
     ferramentas.Criar("AnyDesk.exe");
     UsarCache("pathanydesk.txt", ferramentas.Pasta());

@@ -61,7 +61,7 @@ private:
     }
 };
 
-TEST(PageCommands, EachCommandReachesItsHandlerWithAllFields) {
+TEST(ComandosDaPagina, CadaComandoChegaAoSeuTratadorComTodosOsCampos) {
     struct Case {
         std::string texto;
         TnChamada esperada;
@@ -95,7 +95,7 @@ TEST(PageCommands, EachCommandReachesItsHandlerWithAllFields) {
     }
 }
 
-TEST(PageCommands, NamesAreExactSoNearMissesAndEmptyTextDoNothing) {
+TEST(ComandosDaPagina, NomesSaoExatosEntaoQuaseIguaisETextoVazioNaoFazemNada) {
     for (const std::string texto : {"", "refresh", " Refresh", "Refresh ", "REFRESH", "|Refresh",
                                     "Unknown", "PrintScreen", "closeChatWindow|a|b|c", "|"}) {
         SCOPED_TRACE("[" + texto + "]");
@@ -110,7 +110,7 @@ TEST(PageCommands, NamesAreExactSoNearMissesAndEmptyTextDoNothing) {
     EXPECT_EQ(host.Chamadas, (std::vector<TnChamada>{{"RefreshChat", {}}}));
 }
 
-TEST(PageCommands, AFailingCommandShowsItsMessageOnceAndTheNextOneRuns) {
+TEST(ComandosDaPagina, ComandoQueFalhaMostraAMensagemUmaVezEOProximoRoda) {
     TnHostGravador host;
     host.Dentro = [](const std::string& h) {
         if (h == "PrintScreenClient")
@@ -126,7 +126,7 @@ TEST(PageCommands, AFailingCommandShowsItsMessageOnceAndTheNextOneRuns) {
     EXPECT_TRUE(fila.Vazia());
 }
 
-TEST(PageCommands, ACommandArrivingDuringAnotherCommandsBoxRunsAfterIt) {
+TEST(ComandosDaPagina, ComandoQueChegaDuranteACaixaDeOutroRodaDepoisDele) {
     TnHostGravador host;
     TnFilaComandos fila(host);
     host.Dentro = [&](const std::string& h) {
@@ -146,7 +146,7 @@ TEST(PageCommands, ACommandArrivingDuringAnotherCommandsBoxRunsAfterIt) {
                                       {"OnOpenCall", {}}}));
 }
 
-TEST(PageCommands, CommandsWaitWhileAnyBoxIsOpenAndKeepTheirOrder) {
+TEST(ComandosDaPagina, ComandosEsperamEnquantoHaCaixaAbertaEMantemAOrdem) {
     TnHostGravador host;
     TnFilaComandos fila(host);
     host.Modal = true; // e.g. the load-error question or the close confirmation
@@ -199,7 +199,7 @@ TEST(PageCommands, CommandsBehindATimedStepRunAfterItInTheirOrder) {
 // What waits behind an open box is bounded in commands and in bytes: a page that keeps
 // sending while the user reads a question cannot grow the client without end. What goes over
 // is dropped with one log line per overflow; what was queued keeps its order and runs.
-TEST(PageCommands, TheQueueBehindABoxIsBoundedInCommandsAndBytes) {
+TEST(ComandosDaPagina, AFilaAtrasDeUmaCaixaTemLimiteDeComandosEBytes) {
     struct Case {
         const char* nome;
         std::vector<std::string> textos; // arrive while a box is open
@@ -249,7 +249,7 @@ TEST(PageCommands, TheQueueBehindABoxIsBoundedInCommandsAndBytes) {
     }
 }
 
-TEST(PageCommands, AnEndedQueueRunsNothingMoreEvenFromTheCommandThatEndedIt) {
+TEST(ComandosDaPagina, FilaEncerradaNaoRodaMaisNadaNemDoComandoQueAEncerrou) {
     TnHostGravador host;
     TnFilaComandos fila(host);
     // A command whose box lets the window's close pass: the queue ends inside it.
@@ -268,7 +268,7 @@ TEST(PageCommands, AnEndedQueueRunsNothingMoreEvenFromTheCommandThatEndedIt) {
     EXPECT_TRUE(fila.Vazia());
 }
 
-TEST(PageCommands, OnlyTheServicesMainFrameMaySendCommands) {
+TEST(ComandosDaPagina, SoOFramePrincipalDoServicoPodeMandarComandos) {
     // The root's origin and the one the chat address was redirected to.
     const std::vector<TnOrigem> permitidas = {{"https", "chat.example.com", 443},
                                               {"https", "sso.example.net", 8443}};

@@ -44,7 +44,7 @@ struct TnSessao {
     std::vector<std::string> Log;
 };
 
-TEST(RegraRemetente, MessagesAreAcceptedHeldOrDroppedAsTheSessionGoesOn) {
+TEST(RegraRemetente, MensagensSaoAceitasRetidasOuDescartadasConformeASessaoAnda) {
     struct Case {
         const char* nome;
         std::vector<TnPasso> passos;
@@ -125,7 +125,7 @@ TEST(RegraRemetente, MessagesAreAcceptedHeldOrDroppedAsTheSessionGoesOn) {
     }
 }
 
-TEST(RegraRemetente, EachOriginIsAllowedOnceAndIniciarStartsAnew) {
+TEST(RegraRemetente, CadaOrigemEhPermitidaUmaVezEIniciarComecaDeNovo) {
     TnSessao s;
     // An empty root gives the chat address no host, so no origin: nothing is guessed from its
     // path.
@@ -147,7 +147,7 @@ TEST(RegraRemetente, EachOriginIsAllowedOnceAndIniciarStartsAnew) {
     EXPECT_EQ(s.Aceitos, (std::vector<std::string>{"OnOpenCall"}));
 }
 
-TEST(RegraRemetente, AnswersGoOnlyToAMainFrameOfTheServicesOrigins) {
+TEST(RegraRemetente, RespostasSoVaoAUmFramePrincipalDasOrigensDoServico) {
     TnSessao s;
     s.Regra.Iniciar({kRaiz, kChat});
     s.Regra.CargaTerminou("https://sso.example.net:8443/entrar");
@@ -179,7 +179,7 @@ TEST(RegraRemetente, AnswersGoOnlyToAMainFrameOfTheServicesOrigins) {
                   "Resposta à página não enviada: origem não autorizada (https://evil.com:443)"}));
 }
 
-TEST(RegraRemetente, AFailingLogDropsTheMessageAllTheSame) {
+TEST(RegraRemetente, LogQueFalhaDescartaAMensagemDoMesmoJeito) {
     std::vector<std::string> aceitos;
     TnRegraRemetente regra([&](const std::string& t) { aceitos.push_back(t); },
                            [](const std::string&) { throw std::runtime_error("disco cheio"); });

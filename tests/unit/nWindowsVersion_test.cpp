@@ -8,7 +8,7 @@ namespace {
 constexpr unsigned kWorkstation = 1, kDomainController = 2, kServer = 3;
 }
 
-TEST(NomeWindowsPorVersao, NamesEveryReleaseAndTheStartupCheckRefusesOnlyXpAndVista) {
+TEST(NomeWindowsPorVersao, NomeiaCadaVersaoEAChecagemDoInicioSoRecusaXpEVista) {
     struct Case {
         unsigned major, minor, productType;
         bool is64, serverR2;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-TEST(ProgramEntry, SoXpEVistaSaoRecusados) {
+TEST(EntradaDoPrograma, SoXpEVistaSaoRecusados) {
     struct Caso {
         const char* nome;
         bool suportado;
@@ -28,7 +28,7 @@ TEST(ProgramEntry, SoXpEVistaSaoRecusados) {
     }
 }
 
-TEST(ProgramEntry, BelowWindows10Version1809TheRefusalAsksForTheFloor) {
+TEST(EntradaDoPrograma, AbaixoDoWindows10Versao1809ARecusaPedeOMinimo) {
     struct Caso {
         const char* nome;
         unsigned major, minor, build;
@@ -64,7 +64,7 @@ TEST(ProgramEntry, BelowWindows10Version1809TheRefusalAsksForTheFloor) {
     }
 }
 
-TEST(ProgramEntry, EnderecoDoNavegadorAposRecusa) {
+TEST(EntradaDoPrograma, EnderecoDoNavegadorAposRecusa) {
     struct Caso {
         std::vector<std::string> args;
         bool raiz; // the adjusted "Url" only, else the chat address with the flag

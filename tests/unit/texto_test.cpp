@@ -6,7 +6,7 @@
 
 #include <string>
 
-TEST(TextoParaJavaScript, EveryCharacterReachesThePageAsData) {
+TEST(TextoParaJavaScript, TodoCaractereChegaAPaginaComoDado) {
     struct Case {
         std::string texto, literal;
     };

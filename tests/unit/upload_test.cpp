@@ -201,7 +201,7 @@ protected:
     nTeste::TFilaPostagens fila;
 };
 
-TEST_F(Upload, ServiceParsesTheOneFilePartAsSent) {
+TEST_F(Upload, ServicoLeAUnicaParteDeArquivoComoFoiEnviada) {
     struct Case {
         std::string name, bytes, path;
     };
@@ -246,7 +246,7 @@ TEST_F(Upload, ServiceParsesTheOneFilePartAsSent) {
     }
 }
 
-TEST_F(Upload, PartHeaderCarriesTheRawUtf8NameOverPlainHttp) {
+TEST_F(Upload, CabecalhoDaParteLevaONomeUtf8CruEmHttpSimples) {
     RawListener l;
     const std::string corpo = "{\"name\":\"ação.txt\"}";
     auto pedido =
@@ -276,7 +276,7 @@ TEST_F(Upload, PartHeaderCarriesTheRawUtf8NameOverPlainHttp) {
     EXPECT_EQ(nPlatform::ParaAnsi(resultado), corpo);
 }
 
-TEST_F(Upload, StatusOutsideSuccessFailsWithTheStatusLine) {
+TEST_F(Upload, StatusForaDoSucessoFalhaComALinhaDeStatus) {
     HttpPeer peer;
     std::atomic<int> status{200};
     std::atomic<int> redirecionados{0};
@@ -310,7 +310,7 @@ TEST_F(Upload, StatusOutsideSuccessFailsWithTheStatusLine) {
     EXPECT_EQ(redirecionados, 0);
 }
 
-TEST_F(Upload, FileThatCannotBeOpenedFailsBeforeAnyConnection) {
+TEST_F(Upload, ArquivoQueNaoAbreFalhaAntesDeConectar) {
     struct Case {
         std::string path, motivo;
     };
@@ -398,7 +398,7 @@ std::string SemRedeVigiandoConsultas(const std::function<void()>& _APasso) {
     return saida;
 }
 
-TEST_F(Upload, AnAddressWithoutAServerFailsBeforeAnyNameLookup) {
+TEST_F(Upload, EnderecoSemServidorFalhaAntesDeConsultarNomes) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "a network and mount namespace of its own needs the superuser";
     }
@@ -426,7 +426,7 @@ TEST_F(Upload, AnAddressWithoutAServerFailsBeforeAnyNameLookup) {
     }
 }
 
-TEST_F(Upload, TransportFailuresCarryTheClientsMessage) {
+TEST_F(Upload, FalhasDeTransporteLevamAMensagemDoCliente) {
     const std::string path = dir.File("a.txt", "x");
     int porta;
     {
@@ -443,7 +443,7 @@ TEST_F(Upload, TransportFailuresCarryTheClientsMessage) {
     EXPECT_NE(erro.find(std::to_string(porta)), std::string::npos) << erro;
 }
 
-TEST_F(Upload, HttpsServerWithSelfSignedCertificateFailsVerification) {
+TEST_F(Upload, ServidorHttpsComCertificadoAutoassinadoFalhaNaVerificacao) {
     const std::string cert = (dir.path / "c.pem").string();
     const std::string key = (dir.path / "k.pem").string();
     const std::string cmd = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1"
@@ -466,7 +466,7 @@ TEST_F(Upload, HttpsServerWithSelfSignedCertificateFailsVerification) {
     EXPECT_EQ(recebidos, 0);
 }
 
-TEST_F(Upload, OwnerDestroyedWhileTheServiceNeverAnswersAbandonsTheTransfer) {
+TEST_F(Upload, DonoDestruidoComServicoQueNuncaRespondeAbandonaATransferencia) {
     RawListener l;
     const std::string path = dir.File("grande.bin", BytesBinarios(200000));
     std::promise<std::string> fim;
@@ -507,7 +507,7 @@ TEST_F(Upload, OwnerDestroyedWhileTheServiceNeverAnswersAbandonsTheTransfer) {
 // A service that goes silent: it never reads the request, or reads it and never answers, or
 // never even takes the connection. The upload ends with libcurl's message once no byte has
 // moved for the bound of the environment's setting (shortened here), as any other failure.
-TEST_F(Upload, AServiceThatGoesSilentEndsTheUploadWithTheClientsMessage) {
+TEST_F(Upload, ServicoQueSeCalaEncerraOUploadComAMensagemDoCliente) {
     enum class TPeer { NaoLe, NaoResponde, NaoAceita };
     struct Case {
         const char* nome;
@@ -578,7 +578,7 @@ TEST_F(Upload, AServiceThatGoesSilentEndsTheUploadWithTheClientsMessage) {
 // waits in the queue at a time however long the queue is not run, reports come at most every
 // KIntervaloProgressoMs, the figures only grow up to the body's length, and none comes after
 // the completion.
-TEST_F(Upload, ProgressReachesTheOwnerThrottledOneReportAtATime) {
+TEST_F(Upload, ProgressoChegaAoDonoEspacadoUmRelatoPorVez) {
     std::atomic<int> postados{0};
     TThreadHttpPost::InstalarPostador([&](std::function<void()> f) {
         ++postados;
@@ -834,7 +834,7 @@ private:
 
 } // namespace
 
-TEST_F(Upload, ANameAndPasswordForTheProxyComeFromItsSettingOrWhatTheUserGave) {
+TEST_F(Upload, UsuarioESenhaDoProxyVemDaConfiguracaoOuDoQueOUsuarioDeu) {
     TAmbienteProxy ambiente;
     const std::string path = dir.File("a.txt", "x");
     const std::string recusa = "HTTP/1.1 407 Proxy Authentication Required";
@@ -890,7 +890,7 @@ TEST_F(Upload, ANameAndPasswordForTheProxyComeFromItsSettingOrWhatTheUserGave) {
     }
 }
 
-TEST_F(Upload, TheServiceGetsTheNameAndPasswordTheUserGaveItsPage) {
+TEST_F(Upload, OServicoRecebeOUsuarioEASenhaDadosASuaPagina) {
     HttpPeer peer;
     std::atomic<int> autorizados{0};
     const std::string esperado = httplib::make_basic_authentication_header("joana", "s3nha").second;

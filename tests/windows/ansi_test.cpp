@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-TEST(Ansi, Windows1252BytesBothWays) {
+TEST(Ansi, BytesWindows1252NosDoisSentidos) {
     ASSERT_EQ(GetACP(), 1252u) << "these bytes assume the Western European code page";
     struct Case {
         const char* utf8;
@@ -23,7 +23,7 @@ TEST(Ansi, Windows1252BytesBothWays) {
     }
 }
 
-TEST(Ansi, UnrepresentableAndInvalidBecomeQuestionMarks) {
+TEST(Ansi, IrrepresentavelEInvalidoViramInterrogacao) {
     struct Case {
         const char* nome;
         std::string utf8;

@@ -8,7 +8,7 @@
 
 using nWinTest::TPastaTemporaria;
 
-TEST(ExecutarComandoConsole, CapturesStdoutAndStderrInterleavedInTheWorkingFolder) {
+TEST(ExecutarComandoConsole, CapturaSaidaEErroIntercaladosNaPastaDeTrabalho) {
     TPastaTemporaria pasta;
     // A tool printing bytes of the ANSI code page: "ação" in Windows-1252.
     nWinTest::GravarBytes(pasta.Em("ansi.txt"), "a\xE7\xE3o\r\n");
@@ -32,7 +32,7 @@ TEST(ExecutarComandoConsole, CapturesStdoutAndStderrInterleavedInTheWorkingFolde
     }
 }
 
-TEST(ExecutarComandoConsole, WithoutAFolderRunsInTheCurrentOne) {
+TEST(ExecutarComandoConsole, SemPastaRodaNaAtual) {
     TPastaTemporaria pasta;
     nWinTest::GravarBytes(pasta.Em("marca.txt"), "aqui\r\n");
     wchar_t antes[MAX_PATH];
@@ -43,7 +43,7 @@ TEST(ExecutarComandoConsole, WithoutAFolderRunsInTheCurrentOne) {
     EXPECT_EQ(saida, "aqui\r\n" + pasta.Caminho() + "\r\n");
 }
 
-TEST(ExecutarComandoConsole, ReadsOutputLongerThanOnePieceCompletely) {
+TEST(ExecutarComandoConsole, LeInteiraSaidaMaiorQueUmPedaco) {
     TPastaTemporaria pasta;
     // 2000 lines of a non-ASCII text cross the 255-byte pieces at every offset.
     std::string bytes;
@@ -56,12 +56,12 @@ TEST(ExecutarComandoConsole, ReadsOutputLongerThanOnePieceCompletely) {
     EXPECT_EQ(nPlatform::ExecutarComandoConsole("type grande.txt", pasta.Caminho()), esperado);
 }
 
-TEST(ExecutarComandoConsole, EmptyWhenTheProcessCannotStart) {
+TEST(ExecutarComandoConsole, VazioQuandoOProcessoNaoInicia) {
     TPastaTemporaria pasta;
     EXPECT_EQ(nPlatform::ExecutarComandoConsole("echo never", pasta.Em("no such folder")), "");
 }
 
-TEST(ExecutarComandoConsole, ReturnsOnlyWhenEveryHolderOfThePipeHasClosedIt) {
+TEST(ExecutarComandoConsole, SoVoltaQuandoTodoDonoDoTuboOFechou) {
     TPastaTemporaria pasta;
     // A program the command starts in the background inherits the pipe; its late output
     // still belongs to the result.

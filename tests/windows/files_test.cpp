@@ -10,7 +10,7 @@
 
 using nWinTest::TPastaTemporaria;
 
-TEST(Arquivos, ExistenceTellsFilesFromFolders) {
+TEST(Arquivos, ExistenciaDistingueArquivosDePastas) {
     TPastaTemporaria pasta;
     const std::string arquivo = pasta.Em("relatório ção.txt");
     const std::string sub = pasta.Em("pasta ção");
@@ -36,7 +36,7 @@ TEST(Arquivos, ExistenceTellsFilesFromFolders) {
     }
 }
 
-TEST(Arquivos, SizeFromAttributesBeyondFourGiB) {
+TEST(Arquivos, TamanhoPelosAtributosAlemDeQuatroGiB) {
     TPastaTemporaria pasta;
     const std::string pequeno = pasta.Em("pequeno.bin");
     nWinTest::GravarBytes(pequeno, std::string(1234, 'a'));
@@ -60,7 +60,7 @@ TEST(Arquivos, SizeFromAttributesBeyondFourGiB) {
     EXPECT_EQ(nPlatform::TamanhoArquivo(grande), tamanho);
 }
 
-TEST(Arquivos, ApagarArvoreRemovesTheWholeTreeForGood) {
+TEST(Arquivos, ApagarArvoreRemoveAArvoreInteiraDeVez) {
     struct Case {
         const char* nome;
         const char* sufixo; // how the caller spells the folder
@@ -92,7 +92,7 @@ TEST(Arquivos, ApagarArvoreRemovesTheWholeTreeForGood) {
     }
 }
 
-TEST(Arquivos, ApagarArvoreOfAMissingOrEmptyNameTouchesNothing) {
+TEST(Arquivos, ApagarArvoreDeNomeAusenteOuVazioNaoTocaEmNada) {
     TPastaTemporaria pasta;
     const std::string arquivo = pasta.Em("fica.txt");
     nWinTest::GravarBytes(arquivo, "x");

@@ -41,7 +41,7 @@ std::string TituloUnico(const char* base) {
 
 } // namespace
 
-TEST(Janelas, FindsRestoresAndActivatesAMinimizedWindowByExactTitle) {
+TEST(Janelas, AchaRestauraEAtivaJanelaMinimizadaPeloTituloExato) {
     const std::string titulo = TituloUnico("Atendimento Orvane ção");
     TJanela janela(titulo);
     ASSERT_NE(janela.Handle(), nullptr);
@@ -58,7 +58,7 @@ TEST(Janelas, FindsRestoresAndActivatesAMinimizedWindowByExactTitle) {
     EXPECT_EQ(GetForegroundWindow(), janela.Handle());
 }
 
-TEST(Janelas, AbsentOrEmptyTitleFindsNothing) {
+TEST(Janelas, TituloAusenteOuVazioNaoAchaNada) {
     // A window without a title exists, yet an empty title must not be looked for at all.
     TJanela semTitulo("");
     ASSERT_NE(semTitulo.Handle(), nullptr);

@@ -47,7 +47,7 @@ private:
 
 } // namespace
 
-TEST(PastasAcentuadas, TempScreenshotsAndLogOfAProgramInstalledInAnAccentedFolder) {
+TEST(PastasAcentuadas, TempCapturasELogDeProgramaInstaladoEmPastaAcentuada) {
     TPastaTemporaria raiz;
     ASSERT_TRUE(nPlatform::CriarPasta(raiz.Em("Usuários")));
     ASSERT_TRUE(nPlatform::CriarPasta(raiz.Em("Usuários\\João Conceição")));
@@ -78,7 +78,7 @@ TEST(PastasAcentuadas, TempScreenshotsAndLogOfAProgramInstalledInAnAccentedFolde
     EXPECT_NE(log.find(" - A\xE7\xE3o na pasta de Jo\xE3o\r\n"), std::string::npos) << log;
 }
 
-TEST(PastasAcentuadas, ToolFolderPickedByTheUserIsCachedAndFoundAgain) {
+TEST(PastasAcentuadas, PastaDaFerramentaEscolhidaPeloUsuarioFicaGuardadaEEhAchadaDeNovo) {
     TPastaTemporaria raiz;
     ASSERT_TRUE(nPlatform::CriarPasta(raiz.Em("Programas Ção")));
     ASSERT_TRUE(nPlatform::CriarPasta(raiz.Em("Programas Ção\\Acesso Remoto")));

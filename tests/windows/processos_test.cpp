@@ -30,7 +30,7 @@ std::vector<std::string> Linhas(const std::string& texto) {
 
 } // namespace
 
-TEST(LinhaComando, ChildSeesTheRawCommandLineSplitOurWay) {
+TEST(LinhaComando, FilhoVeALinhaCruaDivididaDoNossoJeito) {
     TPastaTemporaria pasta;
     const std::string saida = pasta.Em("args.txt");
     const std::wstring cauda =
@@ -44,7 +44,7 @@ TEST(LinhaComando, ChildSeesTheRawCommandLineSplitOurWay) {
     EXPECT_EQ(Linhas(nWinTest::LerBytes(saida)), esperado);
 }
 
-TEST(LinhaComando, TheFirstTokenIsTheProgramNeverAParameterName) {
+TEST(LinhaComando, OPrimeiroTermoEhOProgramaNuncaUmNomeDeParametro) {
     // A host may start us with a command line that does not begin with our path; its first
     // token is still argument 0, as for every Windows program.
     TPastaTemporaria pasta;
@@ -69,13 +69,13 @@ TEST(LinhaComando, TheFirstTokenIsTheProgramNeverAParameterName) {
     }
 }
 
-TEST(LinhaComando, OverrideReplacesTheRawCommandLine) {
+TEST(LinhaComando, DefinidosSubstituemALinhaCrua) {
     nPlatform::DefinirArgumentos({"orvane.exe", "-token", "abc"});
     EXPECT_EQ(nPlatform::ArgumentosLinhaComando(),
               (std::vector<std::string>{"orvane.exe", "-token", "abc"}));
 }
 
-TEST(Shell, IniciarProgramaStartsAProgramWhosePathHasBlanksAndAccents) {
+TEST(Shell, IniciarProgramaIniciaProgramaComBrancosEAcentosNoCaminho) {
     TPastaTemporaria pasta;
     const std::string sub = pasta.Em("Arquivos de Programas ção");
     ASSERT_TRUE(nPlatform::CriarPasta(sub));
@@ -89,7 +89,7 @@ TEST(Shell, IniciarProgramaStartsAProgramWhosePathHasBlanksAndAccents) {
     }
 }
 
-TEST(Shell, AbrirNoNavegadorPadraoHandsTheWholeAddressToTheRegisteredHandler) {
+TEST(Shell, AbrirNoNavegadorPadraoEntregaOEnderecoInteiroAoTratadorRegistrado) {
     // A URL scheme of our own, handled by the helper program that records exactly what the
     // shell handed over.
     const std::wstring chave = L"orvaneteste";
@@ -123,7 +123,7 @@ TEST(Shell, AbrirNoNavegadorPadraoHandsTheWholeAddressToTheRegisteredHandler) {
     EXPECT_EQ(args[1], url);
 }
 
-TEST(Shell, AbrirNoNavegadorPadraoRaisesTheSystemsReasonWhenTheHandlerCannotStart) {
+TEST(Shell, AbrirNoNavegadorPadraoLevantaOMotivoDoSistemaQuandoOTratadorNaoInicia) {
     // A scheme whose registered handler is gone: the shell cannot open the address, and says
     // so to the caller instead of in a box of its own.
     const std::wstring chave = L"orvanetestefalho";

@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-TEST(Sistema, OperatingSystemNameIsOneTheStartupCheckAccepts) {
+TEST(Sistema, NomeDoSistemaEhUmQueAChecagemDoInicioAceita) {
     const std::string nome = nPlatform::NomeSistemaOperacional();
     // Wine presents itself as Windows 7 or 10 depending on the prefix's setting.
     const char* aceitos[] = {"Windows 7",
@@ -41,7 +41,7 @@ namespace {
 const wchar_t kVariavelSaida[] = L"ORVANE_SISTEMA_OUT";
 }
 
-TEST(Sistema, OperatingSystemNameOfEachReleaseWinePretendsToBe) {
+TEST(Sistema, NomeDoSistemaDeCadaVersaoQueOWineFinge) {
     // Wine reports the version configured for an executable under AppDefaults, read when the
     // process starts: the helper program that reports the system sees the release set here.
     const std::string registrador = nWinTest::ProgramaAuxiliar("orvane_sistema_filho");
@@ -98,7 +98,7 @@ TEST(Sistema, OperatingSystemNameOfEachReleaseWinePretendsToBe) {
     }
 }
 
-TEST(Sistema, InternetExplorerKeyAsWineInstallsIt) {
+TEST(Sistema, ChaveDoInternetExplorerComoOWineAInstala) {
     const nPlatform::TLeitorRegistroIE ler = nPlatform::LeitorRegistroIE();
     ASSERT_TRUE(ler);
     const std::optional<std::string> svc = ler("svcVersion");
@@ -115,7 +115,7 @@ TEST(Sistema, InternetExplorerKeyAsWineInstallsIt) {
     EXPECT_FALSE(TnOrvaneUtils::EhNavegadorInternetExplorerVersaoInferior());
 }
 
-TEST(Sistema, UserDateFormatFollowsTheUsersRegionalSettings) {
+TEST(Sistema, FormatoDeDataSegueAsConfiguracoesRegionaisDoUsuario) {
     // The user's own choices in the regional settings, restored afterwards.
     const LCTYPE tipos[] = {LOCALE_SDATE, LOCALE_SSHORTDATE, LOCALE_STIME};
     std::wstring originais[3];

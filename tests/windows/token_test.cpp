@@ -45,7 +45,7 @@ std::vector<std::string> Campos(const std::string& texto) {
 
 } // namespace
 
-TEST(Token, NonAsciiParametersReachTheTokenAsWindows1252Bytes) {
+TEST(Token, ParametrosNaoAsciiChegamAoTokenComoBytesWindows1252) {
     nWinTest::TPastaTemporaria pasta;
     const std::string saida = pasta.Em("token.txt");
     // The helper program that reports the token its command line gives.

@@ -122,7 +122,7 @@ PROCESS_INFORMATION IniciarFilho(const std::string& programa, const std::wstring
     return pi;
 }
 
-class UploadWindows : public ::testing::Test {
+class UploadNoWindows : public ::testing::Test {
 protected:
     void SetUp() override {
         // A direct connection unless a test says otherwise (and no automatic detection).
@@ -151,7 +151,7 @@ protected:
 
 } // namespace
 
-TEST_F(UploadWindows, AccentedFileInAnAccentedFolderGoesAsOnePartWithItsUtf8Name) {
+TEST_F(UploadNoWindows, ArquivoAcentuadoEmPastaAcentuadaVaiNumaParteComNomeUtf8) {
     ASSERT_TRUE(nPlatform::CriarPasta(FPasta.Em("Documentos do João")));
     const std::string bytes = BytesBinarios(300000) + "fim é";
     const std::string caminho = Arquivo("Documentos do João\\relatório final.pdf", bytes);
@@ -174,7 +174,7 @@ TEST_F(UploadWindows, AccentedFileInAnAccentedFolderGoesAsOnePartWithItsUtf8Name
                            bytes + "\r\n--" + fronteira + "--\r\n");
 }
 
-TEST_F(UploadWindows, StatusesDecideBetweenTheReplyAndTheStatusLine) {
+TEST_F(UploadNoWindows, StatusDecideEntreARespostaEALinhaDeStatus) {
     const std::string caminho = Arquivo("a.txt", "x");
     for (const nCasosUpload::TCasoStatus& c : nCasosUpload::KCasosStatus) {
         SCOPED_TRACE(c.codigo);
@@ -196,7 +196,7 @@ TEST_F(UploadWindows, StatusesDecideBetweenTheReplyAndTheStatusLine) {
     }
 }
 
-TEST_F(UploadWindows, AFileThatCannotBeOpenedFailsBeforeAnyConnection) {
+TEST_F(UploadNoWindows, ArquivoQueNaoAbreFalhaAntesDeConectar) {
     TPeerHttp peer([](const TPedidoHttp&) { return TPeerHttp::Resposta("200 OK", "{}"); });
     const std::string erro = Erro(peer.Url("/arquivo/upload"), FPasta.Em("não existe.pdf"));
     EXPECT_EQ(erro.rfind("Cannot open file \"" + FPasta.Em("não existe.pdf") + "\".", 0), 0u)
@@ -208,7 +208,7 @@ TEST_F(UploadWindows, AFileThatCannotBeOpenedFailsBeforeAnyConnection) {
     EXPECT_EQ(pedidos[0].linha, "POST /arquivo/depois HTTP/1.1");
 }
 
-TEST_F(UploadWindows, OwnerGoneWhileTheServiceNeverAnswersAbandonsTheTransfer) {
+TEST_F(UploadNoWindows, DonoQueSaiComServicoQueNuncaRespondeAbandonaATransferencia) {
     const std::string caminho = Arquivo("grande.bin", BytesBinarios(200000));
     TPeerHttp peer([](const TPedidoHttp&) { return std::string(); }); // never answers
     auto fim = std::make_shared<std::promise<std::string>>();
@@ -234,7 +234,7 @@ TEST_F(UploadWindows, OwnerGoneWhileTheServiceNeverAnswersAbandonsTheTransfer) {
 // A service that takes the upload and never answers (a dead link, a proxy that hangs): once
 // no byte has moved for the bound, shortened here through the environment, the upload fails
 // with libcurl's message, as on Linux.
-TEST_F(UploadWindows, AServiceThatNeverAnswersEndsTheUploadWithTheClientsMessage) {
+TEST_F(UploadNoWindows, ServicoQueNuncaRespondeEncerraOUploadComAMensagemDoCliente) {
     const std::string caminho = Arquivo("mudo.bin", BytesBinarios(20000));
     TPeerHttp peer([](const TPedidoHttp&) { return std::string(); }); // never answers
     _putenv_s("ORVANE_LIMITE_UPLOAD_PARADO_S", "2");
@@ -262,7 +262,7 @@ TEST_F(UploadWindows, AServiceThatNeverAnswersEndsTheUploadWithTheClientsMessage
     EXPECT_NE(erro.find("too slow"), std::string::npos) << erro;
 }
 
-TEST_F(UploadWindows, ClosingTheProgramDuringAnUploadEndsItAndTheConnection) {
+TEST_F(UploadNoWindows, FecharOProgramaDuranteUmUploadEncerraOEAConexao) {
     const std::string caminho = Arquivo("relatório.pdf", BytesBinarios(1000));
     HANDLE recebido = CreateEventW(nullptr, TRUE, FALSE, KEventoRecebido);
     ASSERT_NE(recebido, nullptr);
@@ -294,7 +294,7 @@ TEST_F(UploadWindows, ClosingTheProgramDuringAnUploadEndsItAndTheConnection) {
     CloseHandle(recebido);
 }
 
-TEST_F(UploadWindows, ProgramsStartedDuringAnUploadDoNotInheritItsConnection) {
+TEST_F(UploadNoWindows, ProgramasIniciadosDuranteUmUploadNaoHerdamAConexao) {
     const std::string caminho = Arquivo("a.txt", "x");
     PROCESS_INFORMATION filho{};
     TPeerHttp peer([&](const TPedidoHttp&) {
@@ -315,7 +315,7 @@ TEST_F(UploadWindows, ProgramsStartedDuringAnUploadDoNotInheritItsConnection) {
     CloseHandle(filho.hProcess);
 }
 
-TEST_F(UploadWindows, HttpsTrustsTheRootsOfTheWindowsStore) {
+TEST_F(UploadNoWindows, HttpsConfiaNasRaizesDoRepositorioDoWindows) {
     // Schannel checks the server against the user's certificate store, where companies put
     // their own roots: the peer's self-signed certificate, once a root there, is accepted.
     // (Wine's Schannel does not check server certificates at all, so the refusal of an
@@ -379,7 +379,7 @@ struct TProxyGravador {
 
 } // namespace
 
-TEST_F(UploadWindows, ManualProxyOfTheInternetSettingsCarriesTheUpload) {
+TEST_F(UploadNoWindows, ProxyManualDasOpcoesDaInternetLevaOUpload) {
     TProxyGravador proxy;
     const std::string caminho = Arquivo("a.txt", "x");
     const std::string url = "http://servico.orvane.test:8080/arquivo/upload";
@@ -415,7 +415,7 @@ TEST_F(UploadWindows, ManualProxyOfTheInternetSettingsCarriesTheUpload) {
     }
 }
 
-TEST_F(UploadWindows, BasicProxyOfTheInternetSettingsGetsTheNameAndPasswordPassedIn) {
+TEST_F(UploadNoWindows, ProxyBasicDasOpcoesDaInternetRecebeOUsuarioEASenhaPassados) {
     // "joana:s3nha" in Base64.
     const std::string certo = "Proxy-Authorization: Basic am9hbmE6czNuaGE=\r\n";
     TPeerHttp proxy([&](const TPedidoHttp& p) {
@@ -472,7 +472,7 @@ TEST_F(UploadWindows, BasicProxyOfTheInternetSettingsGetsTheNameAndPasswordPasse
     }
 }
 
-TEST_F(UploadWindows, BypassListAndLoopbackGoDirect) {
+TEST_F(UploadNoWindows, ExcecoesELoopbackVaoDireto) {
     TProxyGravador proxy;
     TPeerHttp servico([](const TPedidoHttp&) { return TPeerHttp::Resposta("200 OK", "direto"); });
     const std::string caminho = Arquivo("a.txt", "x");
@@ -496,7 +496,7 @@ TEST_F(UploadWindows, BypassListAndLoopbackGoDirect) {
     EXPECT_TRUE(proxy.peer.Pedidos().empty());
 }
 
-TEST_F(UploadWindows, HttpsGoesThroughATunnelOfTheHttpsProxy) {
+TEST_F(UploadNoWindows, HttpsPassaPorUmTunelDoProxyHttps) {
     TProxyGravador proxy;
     EscreverConexao(3, "http=127.0.0.1:9;https=" + proxy.Endereco(), "");
     const std::string erro =
@@ -506,7 +506,7 @@ TEST_F(UploadWindows, HttpsGoesThroughATunnelOfTheHttpsProxy) {
     EXPECT_EQ(proxy.peer.Pedidos()[0].linha, "CONNECT servico.orvane.test:443 HTTP/1.1");
 }
 
-TEST_F(UploadWindows, ConfigurationScriptChoosesTheProxy) {
+TEST_F(UploadNoWindows, ScriptDeConfiguracaoEscolheOProxy) {
     TProxyGravador proxy;
     const std::string script = "function FindProxyForURL(url, host) {\n"
                                "  if (dnsDomainIs(host, \".orvane.test\"))\n"

@@ -188,7 +188,7 @@ protected:
     std::vector<std::unique_ptr<TOrvane>> FClientes;
 };
 
-TEST_F(ClienteWindows, WithoutTheEngineFilesTheBoxNamesTheFoldersLookedInAndTheProgramEnds) {
+TEST_F(ClienteWindows, SemOsArquivosDoMotorACaixaNomeiaAsPastasProcuradasEOProgramaTermina) {
     auto& cliente = Iniciar(ParametrosChat(UrlFechada()));
     const auto caixa = nX::EsperarJanela("Talmiro Orvane", -1, 60s);
     ASSERT_TRUE(caixa) << "no missing-engine box" << cliente.Log();
@@ -206,7 +206,7 @@ TEST_F(ClienteWindows, WithoutTheEngineFilesTheBoxNamesTheFoldersLookedInAndTheP
     EXPECT_EQ(cliente.EsperarFim(60s), 0) << cliente.Log();
 }
 
-TEST_F(ClienteWindows, WindowsOpenAtTheLowerRightWithTheirWaitingContent) {
+TEST_F(ClienteWindows, JanelasAbremNoCantoInferiorDireitoComOConteudoDeEspera) {
     struct Caso {
         const char* nome;
         std::vector<std::string> extra;
@@ -258,7 +258,7 @@ TEST_F(ClienteWindows, WindowsOpenAtTheLowerRightWithTheirWaitingContent) {
     }
 }
 
-TEST_F(ClienteWindows, ALaterLaunchOfTheTitleBringsTheFirstWindowBack) {
+TEST_F(ClienteWindows, InicioPosteriorDoTituloTrazAPrimeiraJanelaDeVolta) {
     auto& primeiro = Iniciar(ParametrosChat(UrlFechada()), ArquivosDoMotorVazios);
     const auto janela = nX::EsperarJanela(TituloChat(), -1, 60s);
     ASSERT_TRUE(janela) << primeiro.Log();
@@ -306,7 +306,7 @@ TEST_F(ClienteWindows, ALaterLaunchOfTheTitleBringsTheFirstWindowBack) {
     EXPECT_EQ(dono->EsperarFim(60s), 0);
 }
 
-TEST_F(ClienteWindows, ARequestPageLaunchWithoutItsParametersIsAnInvalidOperation) {
+TEST_F(ClienteWindows, InicioDeSolicitacaoSemParametrosEhOperacaoInvalida) {
     auto& cliente = Iniciar({"-servico_tipo", "novo"}, ArquivosDoMotorVazios);
     const auto caixa = nX::EsperarJanela("Application Error", -1, 60s);
     ASSERT_TRUE(caixa) << cliente.Log();
@@ -318,7 +318,7 @@ TEST_F(ClienteWindows, ARequestPageLaunchWithoutItsParametersIsAnInvalidOperatio
     EXPECT_EQ(cliente.EsperarFim(60s), 1) << "orvane.exe passes the program's exit code on";
 }
 
-TEST_F(ClienteWindows, BelowTheFloorTheSystemIsRefusedWithTheOfferOfTheBrowser) {
+TEST_F(ClienteWindows, AbaixoDoMinimoOSistemaEhRecusadoComAOfertaDoNavegador) {
     struct Caso {
         const char* versao;
         const char* minimo; // the system the refusal asks for
