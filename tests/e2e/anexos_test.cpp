@@ -24,14 +24,13 @@ public:
     explicit TProxyRetentor(std::string destino) : FDestino(std::move(destino)) {
         FServidor.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
             httplib::Client c(FDestino);
-            Responder(c.Get(req.target), res);
+            Repassar(c.Get(req.target), res);
         });
         FServidor.Post(".*", [this](const httplib::Request& req, httplib::Response& res) {
             httplib::Client c(FDestino);
             if (req.path != "/arquivo/upload") {
-                Responder(
-                    c.Post(req.target, req.body, req.get_header_value("Content-Type").c_str()),
-                    res);
+                Repassar(c.Post(req.target, req.body, req.get_header_value("Content-Type").c_str()),
+                         res);
                 return;
             }
             {
@@ -45,18 +44,15 @@ public:
             for (const auto& [nome, parte] : req.files) {
                 partes.push_back({parte.name, parte.content, parte.filename, parte.content_type});
             }
-            Responder(c.Post(req.target.c_str(), partes), res);
+            Repassar(c.Post(req.target.c_str(), partes), res);
         });
-        FPorta = FServidor.bind_to_any_port("127.0.0.1");
-        FThread = std::thread([this] { FServidor.listen_after_bind(); });
-        EsperarAte([&] { return FServidor.is_running(); });
+        FServidor.Iniciar();
     }
     ~TProxyRetentor() {
         Segurar(false);
-        FServidor.stop();
-        FThread.join();
+        FServidor.Parar();
     }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(FPorta); }
+    std::string Url() const { return FServidor.Url(); }
     void Segurar(bool segurar) {
         std::lock_guard<std::mutex> l(FTrava);
         FSegurando = segurar;
@@ -68,19 +64,8 @@ public:
     }
 
 private:
-    static void Responder(const httplib::Result& r, httplib::Response& res) {
-        if (!r) {
-            res.status = 502;
-            return;
-        }
-        res.status = r->status;
-        res.set_content(r->body, r->get_header_value("Content-Type").c_str());
-    }
-
     std::string FDestino;
-    httplib::Server FServidor;
-    int FPorta = 0;
-    std::thread FThread;
+    TServidorLocal FServidor;
     std::mutex FTrava;
     std::condition_variable FMudou;
     bool FSegurando = false;

@@ -54,9 +54,7 @@ public:
             FSoltar.wait(l, [&] { return FSoltos; });
             res.status = 500;
         });
-        FPorta = FServidor.bind_to_any_port("127.0.0.1");
-        FThread = std::thread([this] { FServidor.listen_after_bind(); });
-        EsperarAte([&] { return FServidor.is_running(); });
+        FServidor.Iniciar();
     }
     ~TServico() {
         {
@@ -64,10 +62,9 @@ public:
             FSoltos = true;
         }
         FSoltar.notify_all();
-        FServidor.stop();
-        FThread.join();
+        FServidor.Parar();
     }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(FPorta); }
+    std::string Url() const { return FServidor.Url(); }
     // Serves `html` for every path that begins with `prefixo`, after `atraso`.
     void Pagina(const std::string& prefixo, const std::string& html,
                 std::chrono::milliseconds atraso = {}) {
@@ -134,9 +131,7 @@ private:
         return w;
     }
 
-    httplib::Server FServidor;
-    int FPorta = 0;
-    std::thread FThread;
+    TServidorLocal FServidor;
     std::mutex FTrava;
     std::condition_variable FSoltar;
     bool FSoltos = false;

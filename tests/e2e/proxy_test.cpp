@@ -47,7 +47,7 @@ public:
             }
             Anotar("GET " + req.target);
             httplib::Client c(FDestino);
-            Responder(c.Get(Caminho(req.target)), res);
+            Repassar(c.Get(Caminho(req.target)), res);
         });
         FServidor.Post(".*", [this](const httplib::Request& req, httplib::Response& res) {
             if (!Autorizado(req, res)) {
@@ -56,27 +56,22 @@ public:
             Anotar("POST " + req.target);
             httplib::Client c(FDestino);
             if (req.files.empty()) {
-                Responder(c.Post(Caminho(req.target), req.body,
-                                 req.get_header_value("Content-Type").c_str()),
-                          res);
+                Repassar(c.Post(Caminho(req.target), req.body,
+                                req.get_header_value("Content-Type").c_str()),
+                         res);
                 return;
             }
             httplib::MultipartFormDataItems partes;
             for (const auto& [nome, parte] : req.files) {
                 partes.push_back({parte.name, parte.content, parte.filename, parte.content_type});
             }
-            Responder(c.Post(Caminho(req.target), partes), res);
+            Repassar(c.Post(Caminho(req.target), partes), res);
         });
-        FPorta = FServidor.bind_to_any_port("127.0.0.1");
-        FThread = std::thread([this] { FServidor.listen_after_bind(); });
-        EsperarAte([&] { return FServidor.is_running(); });
+        FServidor.Iniciar();
     }
-    ~TProxyGravador() {
-        FServidor.stop();
-        FThread.join();
-    }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(FPorta); }
-    int Porta() const { return FPorta; }
+    ~TProxyGravador() { FServidor.Parar(); }
+    std::string Url() const { return FServidor.Url(); }
+    int Porta() const { return FServidor.Porta(); }
     // The requests let through, "METHOD target".
     std::vector<std::string> Pedidos() {
         std::lock_guard<std::mutex> l(FTrava);
@@ -117,14 +112,6 @@ private:
         const size_t barra = alvo.find('/', esquema + 3);
         return barra == std::string::npos ? "/" : alvo.substr(barra);
     }
-    static void Responder(const httplib::Result& r, httplib::Response& res) {
-        if (!r) {
-            res.status = 502;
-            return;
-        }
-        res.status = r->status;
-        res.set_content(r->body, r->get_header_value("Content-Type").c_str());
-    }
     void Anotar(const std::string& pedido) {
         std::lock_guard<std::mutex> l(FTrava);
         FPedidos.push_back(pedido);
@@ -132,9 +119,7 @@ private:
 
     std::string FDestino;
     std::optional<TExigencia> FExigencia;
-    httplib::Server FServidor;
-    int FPorta = 0;
-    std::thread FThread;
+    TServidorLocal FServidor;
     std::mutex FTrava;
     std::vector<std::string> FPedidos;
     std::vector<std::string> FAutorizacoes;
@@ -258,7 +243,7 @@ protected:
         return caixa;
     }
     // Answers the question: the name (unless the box has it from the last try), the password.
-    void Responder(const nX::TInfo& caixa, const std::string& usuario, const std::string& senha) {
+    void Repassar(const nX::TInfo& caixa, const std::string& usuario, const std::string& senha) {
         if (!usuario.empty()) {
             nX::Digitar(caixa.id, usuario);
             nX::Teclar(caixa.id, "Tab");
@@ -296,7 +281,7 @@ TEST_F(ProxyComSenha, PaginaEUploadDaCapturaPassamComOUsuarioEASenhaDados) {
         }
         EXPECT_FALSE(Contem(texto, "recusada")) << texto;
     }
-    Responder(*caixa, kUsuario, kSenha);
+    Repassar(*caixa, kUsuario, kSenha);
     ASSERT_NE(EsperarChatCarregado(cliente), 0u);
     // The upload is not asked again: it takes what the user gave.
     EnviarEFechar(cliente);
@@ -333,7 +318,7 @@ TEST_F(ProxyComSenha, AJanelaDeSolicitacaoPerguntaIgualECarrega) {
     if (nX::AcessibilidadeAtiva()) {
         EXPECT_TRUE(Contem(texto, "pede usuário e senha.")) << texto;
     }
-    Responder(*caixa, kUsuario, kSenha);
+    Repassar(*caixa, kUsuario, kSenha);
     const std::string pagina = "GET " + Servico() + "/api/servicos/novo?token=";
     EXPECT_TRUE(EsperarAte([&] {
         const auto pedidos = proxy.Pedidos();
@@ -358,7 +343,7 @@ TEST_F(ProxyComSenha, PerguntaAbertaAlemDoLimiteDaCargaNaoOfereceNada) {
     ASSERT_TRUE(caixa) << "no question for the proxy's password";
     // The user takes a while to find the password.
     std::this_thread::sleep_for(5s);
-    Responder(*caixa, kUsuario, kSenha);
+    Repassar(*caixa, kUsuario, kSenha);
     ASSERT_NE(EsperarChatCarregado(cliente), 0u);
     EXPECT_FALSE(nX::EsperarOutraJanela(FPid, TituloChat(), 4s))
         << "an offer for a page that loaded";
@@ -394,7 +379,7 @@ TEST_F(ProxyComSenha, RecusadaOuCanceladaTerminaNaOfertaDoNavegadorPadrao) {
                 ASSERT_TRUE(nX::Responder(caixa->id, "Escape"));
                 continue;
             }
-            Responder(*caixa, i == 0 ? kUsuario : "", c.senhas[i]);
+            Repassar(*caixa, i == 0 ? kUsuario : "", c.senhas[i]);
             tentadas.push_back(Basic(kUsuario, c.senhas[i]));
         }
         // No fourth question: the page's load-error offer.
@@ -447,7 +432,7 @@ TEST_F(ProxyComSenha, OServicoQuePedeSenhaTemAMesmaPergunta) {
                                       ", pede usuário e senha.\\nO site diz: Atendimento"))
             << texto;
     }
-    Responder(*caixa, kUsuario, kSenha);
+    Repassar(*caixa, kUsuario, kSenha);
     ASSERT_NE(EsperarChatCarregado(cliente), 0u);
     EnviarEFechar(cliente);
     const std::vector<std::string> pedidos = frente.Pedidos();

@@ -57,37 +57,21 @@ public:
                 std::this_thread::sleep_for(atraso);
             }
             httplib::Client c(FDestino);
-            Responder(c.Get(req.target), res);
+            Repassar(c.Get(req.target), res);
         });
         FServidor.Post(".*", [this](const httplib::Request& req, httplib::Response& res) {
             httplib::Client c(FDestino);
-            Responder(c.Post(req.target, req.body, req.get_header_value("Content-Type").c_str()),
-                      res);
+            Repassar(c.Post(req.target, req.body, req.get_header_value("Content-Type").c_str()),
+                     res);
         });
-        FPorta = FServidor.bind_to_any_port("127.0.0.1");
-        FThread = std::thread([this] { FServidor.listen_after_bind(); });
-        EsperarAte([&] { return FServidor.is_running(); });
+        FServidor.Iniciar();
     }
-    ~TServicoLento() {
-        FServidor.stop();
-        FThread.join();
-    }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(FPorta); }
+    ~TServicoLento() { FServidor.Parar(); }
+    std::string Url() const { return FServidor.Url(); }
 
 private:
-    static void Responder(const httplib::Result& r, httplib::Response& res) {
-        if (!r) {
-            res.status = 502;
-            return;
-        }
-        res.status = r->status;
-        res.set_content(r->body, r->get_header_value("Content-Type").c_str());
-    }
-
     std::string FDestino;
-    httplib::Server FServidor;
-    int FPorta = 0;
-    std::thread FThread;
+    TServidorLocal FServidor;
 };
 
 // The two windows and the text of their offer.

@@ -25,6 +25,32 @@ namespace nE2e {
 
 namespace fs = std::filesystem;
 
+TServidorLocal::~TServidorLocal() {
+    Parar();
+}
+
+void TServidorLocal::Iniciar() {
+    FPorta = bind_to_any_port("127.0.0.1");
+    FThread = std::thread([this] { listen_after_bind(); });
+    EsperarAte([&] { return is_running(); });
+}
+
+void TServidorLocal::Parar() {
+    if (FThread.joinable()) {
+        stop();
+        FThread.join();
+    }
+}
+
+void Repassar(const httplib::Result& resposta, httplib::Response& res) {
+    if (!resposta) {
+        res.status = 502;
+        return;
+    }
+    res.status = resposta->status;
+    res.set_content(resposta->body, resposta->get_header_value("Content-Type").c_str());
+}
+
 bool EsperarAte(const std::function<bool()>& condicao, std::chrono::milliseconds limite,
                 std::chrono::milliseconds passo) {
     const auto fim = std::chrono::steady_clock::now() + limite;

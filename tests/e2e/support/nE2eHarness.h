@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace nE2e {
@@ -80,6 +81,30 @@ private:
     std::string FPendente;
     std::optional<int> FCodigo;
 };
+
+// A loopback HTTP server of a test's own, on a port it picks: routes are set before Iniciar();
+// it stops at Parar() or when destroyed. Declare it after whatever its handlers use, or stop
+// it first in the owner's destructor.
+class TServidorLocal : public httplib::Server {
+public:
+    TServidorLocal() = default;
+    ~TServidorLocal() override;
+    TServidorLocal(const TServidorLocal&) = delete;
+    TServidorLocal& operator=(const TServidorLocal&) = delete;
+    // Binds 127.0.0.1 and serves on a thread of its own; returns once it answers.
+    void Iniciar();
+    void Parar();
+    int Porta() const { return FPorta; }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(FPorta); }
+
+private:
+    int FPorta = 0;
+    std::thread FThread;
+};
+
+// A peer in front of another answers with what that one answered (status, body and its type),
+// or 502 when it gave no answer.
+void Repassar(const httplib::Result& resposta, httplib::Response& res);
 
 // The demo support service.
 class TDemo {
