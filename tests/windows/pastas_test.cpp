@@ -20,14 +20,6 @@ namespace {
 
 const wchar_t KVariavelSaida[] = L"ORVANE_PASTAS_OUT";
 
-std::vector<std::string> Linhas(const std::string& texto) {
-    std::vector<std::string> linhas;
-    size_t inicio = 0;
-    for (size_t fim; (fim = texto.find('\n', inicio)) != std::string::npos; inicio = fim + 1)
-        linhas.push_back(texto.substr(inicio, fim - inicio));
-    return linhas;
-}
-
 // A scripted user: answers the open-file dialog with one path and notes what was shown.
 class TUsuario final : public nUserInterface::TnUserInterface {
 public:
@@ -67,7 +59,7 @@ TEST(PastasAcentuadas, TempCapturasELogDeProgramaInstaladoEmPastaAcentuada) {
                                  programa),
               0);
 
-    EXPECT_EQ(Linhas(nWinTest::LerBytes(saida)),
+    EXPECT_EQ(nWinTest::Linhas(nWinTest::LerBytes(saida)),
               (std::vector<std::string>{programa + "\\", programa + "\\temp\\",
                                         programa + "\\temp\\orvane_screenshots\\"}));
     EXPECT_EQ(nWinTest::LerBytes(programa + "\\temp\\orvane_screenshots\\"

@@ -20,12 +20,22 @@ std::string Registrador() {
     return nWinTest::ProgramaAuxiliar("orvane_linha_comando_filho");
 }
 
-std::vector<std::string> Linhas(const std::string& texto) {
-    std::vector<std::string> linhas;
-    size_t inicio = 0;
-    for (size_t fim; (fim = texto.find('\n', inicio)) != std::string::npos; inicio = fim + 1)
-        linhas.push_back(texto.substr(inicio, fim - inicio));
-    return linhas;
+// Registers a URL scheme opened by `comando`; the caller removes it with RegDeleteTreeW.
+bool RegistrarEsquema(const std::wstring& chave, const std::wstring& comando) {
+    HKEY h = nullptr;
+    if (RegCreateKeyExW(HKEY_CLASSES_ROOT, chave.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &h,
+                        nullptr) != ERROR_SUCCESS)
+        return false;
+    RegSetValueExW(h, L"URL Protocol", 0, REG_SZ, reinterpret_cast<const BYTE*>(L""),
+                   sizeof(wchar_t));
+    RegCloseKey(h);
+    if (RegCreateKeyExW(HKEY_CLASSES_ROOT, (chave + L"\\shell\\open\\command").c_str(), 0, nullptr,
+                        0, KEY_WRITE, nullptr, &h, nullptr) != ERROR_SUCCESS)
+        return false;
+    RegSetValueExW(h, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(comando.c_str()),
+                   static_cast<DWORD>((comando.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(h);
+    return true;
 }
 
 } // namespace
@@ -41,7 +51,7 @@ TEST(LinhaComando, FilhoVeALinhaCruaDivididaDoNossoJeito) {
     const std::vector<std::string> esperado = {
         Registrador(),        "-NomeUsuario", "José Conceição", "-Url",
         "http://h/a?b=1&c=2", "-vazio",       "meiojunto"};
-    EXPECT_EQ(Linhas(nWinTest::LerBytes(saida)), esperado);
+    EXPECT_EQ(nWinTest::Linhas(nWinTest::LerBytes(saida)), esperado);
 }
 
 TEST(LinhaComando, OPrimeiroTermoEhOProgramaNuncaUmNomeDeParametro) {
@@ -93,20 +103,7 @@ TEST(Shell, AbrirNoNavegadorPadraoEntregaOEnderecoInteiroAoTratadorRegistrado) {
     // A URL scheme of our own, handled by the helper program that records exactly what the
     // shell handed over.
     const std::wstring chave = L"orvaneteste";
-    HKEY h = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, chave.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
-                              &h, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExW(h, L"URL Protocol", 0, REG_SZ, reinterpret_cast<const BYTE*>(L""),
-                   sizeof(wchar_t));
-    RegCloseKey(h);
-    const std::wstring comando = L"\"" + nWinTest::Largo(Registrador()) + L"\" \"%1\"";
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, (chave + L"\\shell\\open\\command").c_str(), 0,
-                              nullptr, 0, KEY_WRITE, nullptr, &h, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExW(h, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(comando.c_str()),
-                   static_cast<DWORD>((comando.size() + 1) * sizeof(wchar_t)));
-    RegCloseKey(h);
+    ASSERT_TRUE(RegistrarEsquema(chave, L"\"" + nWinTest::Largo(Registrador()) + L"\" \"%1\""));
 
     TPastaTemporaria pasta;
     const std::string saida = pasta.Em("url.txt");
@@ -118,7 +115,7 @@ TEST(Shell, AbrirNoNavegadorPadraoEntregaOEnderecoInteiroAoTratadorRegistrado) {
     RegDeleteTreeW(HKEY_CLASSES_ROOT, chave.c_str());
 
     ASSERT_TRUE(gravou);
-    const std::vector<std::string> args = Linhas(nWinTest::LerBytes(saida));
+    const std::vector<std::string> args = nWinTest::Linhas(nWinTest::LerBytes(saida));
     ASSERT_EQ(args.size(), 2u);
     EXPECT_EQ(args[1], url);
 }
@@ -127,20 +124,7 @@ TEST(Shell, AbrirNoNavegadorPadraoLevantaOMotivoDoSistemaQuandoOTratadorNaoInici
     // A scheme whose registered handler is gone: the shell cannot open the address, and says
     // so to the caller instead of in a box of its own.
     const std::wstring chave = L"orvanetestefalho";
-    HKEY h = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, chave.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
-                              &h, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExW(h, L"URL Protocol", 0, REG_SZ, reinterpret_cast<const BYTE*>(L""),
-                   sizeof(wchar_t));
-    RegCloseKey(h);
-    const std::wstring comando = L"\"C:\\orvane-nao-existe\\navegador.exe\" \"%1\"";
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, (chave + L"\\shell\\open\\command").c_str(), 0,
-                              nullptr, 0, KEY_WRITE, nullptr, &h, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExW(h, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(comando.c_str()),
-                   static_cast<DWORD>((comando.size() + 1) * sizeof(wchar_t)));
-    RegCloseKey(h);
+    ASSERT_TRUE(RegistrarEsquema(chave, L"\"C:\\orvane-nao-existe\\navegador.exe\" \"%1\""));
     std::string mensagem;
     try {
         nPlatform::AbrirNoNavegadorPadrao("orvanetestefalho://chat/api/atendimentocliente");

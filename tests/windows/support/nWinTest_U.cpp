@@ -94,6 +94,14 @@ std::string LerBytes(const std::string& caminho) {
     return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
+std::vector<std::string> Linhas(const std::string& texto) {
+    std::vector<std::string> linhas;
+    size_t inicio = 0;
+    for (size_t fim; (fim = texto.find('\n', inicio)) != std::string::npos; inicio = fim + 1)
+        linhas.push_back(texto.substr(inicio, fim - inicio));
+    return linhas;
+}
+
 std::string ProgramaAtual() {
     wchar_t caminho[32768];
     const DWORD n = GetModuleFileNameW(nullptr, caminho, 32768);

@@ -30,6 +30,8 @@ private:
 
 void GravarBytes(const std::string& caminho, const std::string& bytes);
 std::string LerBytes(const std::string& caminho);
+// The lines of a text, each ended by a line feed (what follows the last one is left out).
+std::vector<std::string> Linhas(const std::string& texto);
 
 // Full path of the running test program.
 std::string ProgramaAtual();
