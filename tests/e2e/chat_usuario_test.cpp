@@ -312,13 +312,14 @@ TEST_F(ChatUsuario, CargaQueFalhaNoModoChatMostraAPaginaDoClienteQueTentaDeNovo)
             EXPECT_EQ((o.nome + o.descricao).find(parte), std::string::npos) << o.nome;
         }
     }
-    // Chat mode: no fallback box.
-    EXPECT_FALSE(nX::EsperarOutraJanela(FPid, TituloChat(), 2s)) << "a box came";
     // The button has the keyboard: Return loads the chat again.
     const size_t pedidos = FServico.Pedidos("/api/atendimentocliente");
     ASSERT_EQ(std::system("xdotool key Return"), 0);
     EXPECT_TRUE(EsperarAte([&] { return FServico.Pedidos("/api/atendimentocliente") > pedidos; }))
         << "the chat was not loaded again";
+    // Chat mode: no fallback box. One for the failed load would have come before the key,
+    // which the client handles after it.
+    EXPECT_FALSE(nX::EsperarOutraJanela(FPid, TituloChat(), 0ms)) << "a box came";
     EXPECT_TRUE(EsperarAte([&] {
         const auto r = FServico.Registros();
         return std::count(r.begin(), r.end(), "carregada") == 2;
