@@ -27,7 +27,7 @@ struct TnLido {
     std::optional<std::pair<std::string, std::string>> credenciais = std::nullopt;
 };
 
-TEST(EnderecoUrl, AddressesAreReadAsABrowserReadsThemOrRefused) {
+TEST(EnderecoUrl, EnderecosSaoLidosComoUmNavegadorOsLeOuRecusados) {
     struct Case {
         std::string url;
         std::optional<TnLido> lido; // nullopt: refused, no address and no origin
@@ -147,7 +147,7 @@ TEST(EnderecoUrl, AddressesAreReadAsABrowserReadsThemOrRefused) {
     }
 }
 
-TEST(EnderecoUrl, AnOriginIsWrittenWithItsPortAndAnIpv6HostInBrackets) {
+TEST(EnderecoUrl, OrigemEhEscritaComAPortaEHostIpv6EntreColchetes) {
     EXPECT_EQ(nPlatform::OrigemParaTexto(*nPlatform::PegarOrigem("https://Chat.Example.com/x")),
               "https://chat.example.com:443");
     EXPECT_EQ(nPlatform::OrigemParaTexto(*nPlatform::PegarOrigem("http://[0::1]:8080/")),

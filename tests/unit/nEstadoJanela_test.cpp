@@ -140,7 +140,7 @@ void Verificar(const TnCaso& _ACaso) {
 const TnPolitica* const KChat = &KPoliticaChat;
 const TnPolitica* const KServico = &KPoliticaServico;
 
-TEST(EstadoJanela, TheChatLoadsThenIgnoresLoadErrorsUntilThePageRearmsThem) {
+TEST(EstadoJanela, OChatCarregaDepoisIgnoraErrosDeCargaAteAPaginaRearmarOs) {
     const TnCaso casos[] = {
         {"chat mode a moment after the load end; a later failing frame shows nothing", KChat,
          Mais(KCarregou, {{E::ErroCarga, {}}, {{E::ErroCarga, true}, {}}}), TnEstado::Chat},
@@ -164,7 +164,7 @@ TEST(EstadoJanela, TheChatLoadsThenIgnoresLoadErrorsUntilThePageRearmsThem) {
         Verificar(c);
 }
 
-TEST(EstadoJanela, TheOfferOfTheDefaultBrowserEndsTheWindowUnlessTheUserStays) {
+TEST(EstadoJanela, AOfertaDoNavegadorPadraoEncerraAJanelaSalvoSeOUsuarioFica) {
     const TnCaso casos[] = {
         {"Yes: the browser takes the chat and the window closes without a question",
          KChat,
@@ -225,7 +225,7 @@ TEST(EstadoJanela, TheOfferOfTheDefaultBrowserEndsTheWindowUnlessTheUserStays) {
         Verificar(c);
 }
 
-TEST(EstadoJanela, ALostPageLoadsAgainOnceThenOffersTheBrowser) {
+TEST(EstadoJanela, PaginaPerdidaCarregaDeNovoUmaVezDepoisOfereceONavegador) {
     const TnCaso casos[] = {
         {"the chat: the picture and a reload under the bound, then the offer", KChat,
          Mais(Mais(KCarregou, KPrimeiraPerda),
@@ -270,7 +270,7 @@ TEST(EstadoJanela, ALostPageLoadsAgainOnceThenOffersTheBrowser) {
         Verificar(c);
 }
 
-TEST(EstadoJanela, WhatWouldShowSomethingWaitsForTheOpenBox) {
+TEST(EstadoJanela, OQueMostrariaAlgoEsperaACaixaAberta) {
     const TnCaso casos[] = {
         {"load errors behind a box each get their own turn, in their own box",
          KChat,
@@ -336,7 +336,7 @@ TEST(EstadoJanela, WhatWouldShowSomethingWaitsForTheOpenBox) {
 
 // The window's thread never sleeps: the page's moment before chat mode and the screenshot's
 // pause are timed steps, and what arrives during one waits for it as behind a box.
-TEST(EstadoJanela, WhatArrivesDuringATimedStepWaitsForItInOrder) {
+TEST(EstadoJanela, OQueChegaDuranteUmPassoTemporizadoEsperaPorEleEmOrdem) {
     const TnCaso casos[] = {
         {"a lost page and an error during the page's moment come after chat mode",
          KChat,

@@ -167,7 +167,7 @@ TEST(ComandosDaPagina, ComandosEsperamEnquantoHaCaixaAbertaEMantemAOrdem) {
 // A command whose work goes on after a timed step (the screenshot's pause while the window
 // leaves the screen) holds the queue: what the page sent behind it, and what arrives during
 // the step, runs after the step in the order sent. Overlapping steps hold it until both end.
-TEST(PageCommands, CommandsBehindATimedStepRunAfterItInTheirOrder) {
+TEST(ComandosDaPagina, ComandosAtrasDeUmPassoTemporizadoRodamDepoisDeleEmOrdem) {
     TnHostGravador host;
     TnFilaComandos fila(host);
     host.Dentro = [&](const std::string& h) {
