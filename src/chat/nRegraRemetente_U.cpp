@@ -15,6 +15,14 @@ std::string DescreverOrigem(std::string_view _AUrl) {
     return origem ? nPlatform::OrigemParaTexto(*origem) : std::string("sem origem");
 }
 
+// Whether the sender's document is the one the main frame shows, as far as origins tell. A
+// main frame at an address without an origin (none known, about:blank) shows no document of
+// the sender's origin; a sender without one is refused by its origin alone.
+bool DoDocumentoMostrado(const TnMensagemPagina& _AMensagem) {
+    const auto remetente = nPlatform::PegarOrigem(_AMensagem.UrlRemetente);
+    return !remetente || remetente == nPlatform::PegarOrigem(_AMensagem.UrlPrincipal);
+}
+
 } // namespace
 
 TnRegraRemetente::TnRegraRemetente(std::function<void(const std::string&)> _AAceitar,
@@ -36,7 +44,8 @@ void TnRegraRemetente::Permitir(std::string_view _AUrl) {
 }
 
 bool TnRegraRemetente::Valida(const TnMensagemPagina& _AMensagem) const {
-    return ValidarRemetente(_AMensagem.DoFramePrincipal, _AMensagem.UrlRemetente, FOrigens);
+    return DoDocumentoMostrado(_AMensagem) &&
+           ValidarRemetente(_AMensagem.DoFramePrincipal, _AMensagem.UrlRemetente, FOrigens);
 }
 
 TnRegraRemetente::TnVeredito TnRegraRemetente::Receber(const TnMensagemPagina& _AMensagem) {
@@ -44,7 +53,9 @@ TnRegraRemetente::TnVeredito TnRegraRemetente::Receber(const TnMensagemPagina& _
         Aceitar(_AMensagem);
         return TnVeredito::Aceita;
     }
-    if (!FCarregouPrimeiraVez && _AMensagem.DoFramePrincipal) {
+    // Only an origin that may still be allowed waits: a sub-frame or a document the main
+    // frame has left never will be.
+    if (!FCarregouPrimeiraVez && _AMensagem.DoFramePrincipal && DoDocumentoMostrado(_AMensagem)) {
         FRetidas.push_back(_AMensagem);
         return TnVeredito::Retida;
     }
@@ -83,9 +94,11 @@ void TnRegraRemetente::Aceitar(const TnMensagemPagina& _AMensagem) {
 }
 
 void TnRegraRemetente::Recusar(const TnMensagemPagina& _AMensagem) {
+    const char* motivo = !_AMensagem.DoFramePrincipal       ? ", sub-frame)"
+                         : !DoDocumentoMostrado(_AMensagem) ? ", documento substituído)"
+                                                            : ")";
     Logar("Comando da página ignorado: remetente não autorizado (" +
-          DescreverOrigem(_AMensagem.UrlRemetente) +
-          (_AMensagem.DoFramePrincipal ? ")" : ", sub-frame)"));
+          DescreverOrigem(_AMensagem.UrlRemetente) + motivo);
 }
 
 void TnRegraRemetente::Logar(const std::string& _ALinha) const {

@@ -27,6 +27,9 @@ struct TnMensagemPagina {
     std::vector<std::string> Argumentos; // [0]: the command text, unchanged
     std::string UrlRemetente;            // the document that sent it
     bool DoFramePrincipal = false;
+    // What the main frame showed as the message arrived. A document that is being replaced
+    // may still speak; what it says belongs to an address the window no longer shows.
+    std::string UrlPrincipal;
 };
 
 class TnRegraRemetente {
@@ -42,8 +45,10 @@ public:
     // Starts anew with the service's own addresses; each one's origin is allowed once.
     void Iniciar(const std::vector<std::string>& _AEnderecos);
 
-    // Judges a message now, or holds it until the first load end. An accepted message that
-    // is no Notificar call with a text carries no command and reaches nothing.
+    // Judges a message now, or holds it until the first load end. Accepted only from the main
+    // frame, from one of the allowed origins, and from the document the main frame shows (of
+    // the origin of UrlPrincipal). An accepted message that is no Notificar call with a text
+    // carries no command and reaches nothing.
     TnVeredito Receber(const TnMensagemPagina& _AMensagem);
 
     // The main frame finished a load; `_AUrlAtual` is where the client's own navigation led,

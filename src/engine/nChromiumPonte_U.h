@@ -46,7 +46,6 @@ public:
 
 private:
     QWebEnginePage* FPage;
-    const QList<TCefApplication::TnExtensao> FExtensoes;
     TnPonteExtensao* FObjeto = nullptr; // a child of the page
     nMotor::TnEventos* FEventos = nullptr;
     // Guards the answers of scripts run for the bridge: they may come after Encerrar.

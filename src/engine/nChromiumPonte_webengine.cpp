@@ -1,25 +1,12 @@
 #include "engine/nChromiumPonte_U.h"
 
 #include "engine/nChromiumScripts_U.h"
-#include "engine/nEnderecoUrlQt_U.h"
 
 #include <QUuid>
 #include <QWebChannel>
 #include <QWebEnginePage>
 
-#include <optional>
-
 namespace nChromiumPonte {
-
-namespace {
-
-// Origins as the core reads them: an address without one (about:, data:) matches nothing.
-bool MesmaOrigem(const QUrl& a, const QUrl& b) {
-    const std::optional<nPlatform::TnOrigem> origem = nPlatform::PegarOrigem(a);
-    return origem && origem == nPlatform::PegarOrigem(b);
-}
-
-} // namespace
 
 // The object the private half talks to through the channel: its public slots are all the
 // private half can call.
@@ -53,7 +40,7 @@ private:
 
 TnPonte::TnPonte(QWebEnginePage* page, const QList<TCefApplication::TnExtensao>& extensoes,
                  const QString& idEvento)
-    : FPage(page), FExtensoes(extensoes) {
+    : FPage(page) {
     if (extensoes.isEmpty()) {
         return;
     }
@@ -118,21 +105,16 @@ void TnPonte::Receber(const QString& funcao, const QString& texto, const QUrl& r
     if (!FEventos || !FPage) {
         return;
     }
-    bool conhecida = false;
-    for (const auto& ext : FExtensoes) {
-        conhecida = conhecida || ext.funcao == funcao;
-    }
-    // A document that is being replaced may still speak; what it says belongs to an address
-    // the window no longer shows.
-    if (!conhecida || !MesmaOrigem(remetente, FPage->url())) {
-        return;
-    }
+    // Delivered as it came: the window's sender rule judges who sent it.
     TnProcessMessage msg;
     msg.name = funcao;
     msg.args << texto;
     msg.senderUrl = remetente;
     // The private half listens in the main frame only.
     msg.fromMainFrame = true;
+    // A document that is being replaced may still speak; what it says belongs to an address
+    // the window no longer shows.
+    msg.mainFrameUrl = FPage->url();
     FEventos->Mensagem(msg);
 }
 

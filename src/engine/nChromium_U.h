@@ -26,8 +26,9 @@ struct TnProcessMessage {
     QString name;     // the extension function the page called: "Notificar"
     QStringList args; // index 0: the page's text, unchanged
     QUrl senderUrl;   // the address of the document that sent it, read where the page cannot
-                      // tamper with it and matching the page's current origin
+                      // tamper with it
     bool fromMainFrame = false;
+    QUrl mainFrameUrl; // what the main frame showed as the message arrived
 };
 Q_DECLARE_METATYPE(TnProcessMessage)
 

@@ -100,6 +100,7 @@ TEST(Motor, ExtensaoEntregaTextosEmOrdemComRemetenteEIgnoraOResto) {
         EXPECT_EQ(m.args.size(), 1);
         EXPECT_EQ(m.senderUrl, QUrl(srv.Url("/chat")));
         EXPECT_TRUE(m.fromMainFrame);
+        EXPECT_EQ(m.mainFrameUrl, QUrl(srv.Url("/chat")));
     }
 }
 

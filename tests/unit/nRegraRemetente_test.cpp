@@ -20,11 +20,18 @@ const std::string kRaiz = "https://chat.example.com";
 const std::string kChat =
     "https://chat.example.com/api/atendimentocliente?token=s3gr3d0&isTalmiro=true";
 
+// The document the main frame shows.
 TnMensagemPagina Principal(const std::string& url, const std::string& texto) {
-    return {"Notificar", {texto}, url, true};
+    return {"Notificar", {texto}, url, true, url};
 }
+// A document the main frame showed, while it now shows `_AMostrado`.
+TnMensagemPagina Deixado(const std::string& url, const std::string& mostrado,
+                         const std::string& texto) {
+    return {"Notificar", {texto}, url, true, mostrado};
+}
+// A frame inside the chat page.
 TnMensagemPagina SubFrame(const std::string& url, const std::string& texto) {
-    return {"Notificar", {texto}, url, false};
+    return {"Notificar", {texto}, url, false, kChat};
 }
 
 // One step of a session: a message and what the rule must say of it, or a load end.
@@ -101,11 +108,32 @@ TEST(RegraRemetente, MensagensSaoAceitasRetidasOuDescartadasConformeASessaoAnda)
          {"Comando da página ignorado: remetente não autorizado (sem origem)",
           "Comando da página ignorado: remetente não autorizado (sem origem)"}},
         {"an accepted message that is no Notificar call with a text carries no command",
-         {TnMensagemEsperada{{"Outra", {"OnOpenCall"}, kChat, true}, TnVeredito::Aceita},
-          TnMensagemEsperada{{"Notificar", {}, kChat, true}, TnVeredito::Aceita},
-          TnMensagemEsperada{{" Notificar ", {"Refresh", "x"}, kChat, true}, TnVeredito::Aceita}},
+         {TnMensagemEsperada{{"Outra", {"OnOpenCall"}, kChat, true, kChat}, TnVeredito::Aceita},
+          TnMensagemEsperada{{"Notificar", {}, kChat, true, kChat}, TnVeredito::Aceita},
+          TnMensagemEsperada{{" Notificar ", {"Refresh", "x"}, kChat, true, kChat},
+                             TnVeredito::Aceita}},
          {"Refresh"},
          {}},
+        {"a document the main frame has left is dropped, even of an allowed origin, and never "
+         "held; another page of the same origin is the same document to the rule",
+         {TnMensagemEsperada{Deixado(kChat, "https://evil.com/", "OnOpenCall"),
+                             TnVeredito::Recusada},
+          TnFimCarga{"https://sso.example.net/entrar"},
+          TnMensagemEsperada{Deixado("https://sso.example.net/entrar", kChat, "OnOpenCall"),
+                             TnVeredito::Recusada},
+          TnMensagemEsperada{Deixado(kChat, "", "OnOpenCall"), TnVeredito::Recusada},
+          TnMensagemEsperada{Deixado(kChat, "about:blank", "OnOpenCall"), TnVeredito::Recusada},
+          TnMensagemEsperada{Deixado(kChat, "https://chat.example.com/outra", "Refresh"),
+                             TnVeredito::Aceita}},
+         {"Refresh"},
+         {"Comando da página ignorado: remetente não autorizado (https://chat.example.com:443, "
+          "documento substituído)",
+          "Comando da página ignorado: remetente não autorizado (https://sso.example.net:443, "
+          "documento substituído)",
+          "Comando da página ignorado: remetente não autorizado (https://chat.example.com:443, "
+          "documento substituído)",
+          "Comando da página ignorado: remetente não autorizado (https://chat.example.com:443, "
+          "documento substituído)"}},
     };
     for (const Case& c : casos) {
         SCOPED_TRACE(c.nome);

@@ -449,6 +449,7 @@ void TnFrmChatOrvaneClient::Chromium1ProcessMessageReceived(const TnProcessMessa
         mensagem.Argumentos.push_back(arg.toStdString());
     mensagem.UrlRemetente = message.senderUrl.toEncoded().toStdString();
     mensagem.DoFramePrincipal = message.fromMainFrame;
+    mensagem.UrlPrincipal = message.mainFrameUrl.toEncoded().toStdString();
     FRegraRemetente.Receber(mensagem);
 }
 
