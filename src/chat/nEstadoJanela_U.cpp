@@ -4,9 +4,9 @@
 
 namespace nEstadoJanela {
 
-TnEstadoJanela::TnEstadoJanela(const TnPolitica& _APolitica, TnSaida _ASaida,
-                               std::function<bool()> _AModalAberto)
-    : FPolitica(_APolitica), FSaida(std::move(_ASaida)), FModalAberto(std::move(_AModalAberto)) {}
+TnEstadoJanela::TnEstadoJanela(const TnPolitica& APolitica, TnSaida ASaida,
+                               std::function<bool()> AModalAberto)
+    : FPolitica(APolitica), FSaida(std::move(ASaida)), FModalAberto(std::move(AModalAberto)) {}
 
 TnEstado TnEstadoJanela::Estado() const {
     if (FAceito)
@@ -20,25 +20,25 @@ TnEstado TnEstadoJanela::Estado() const {
     return FFase;
 }
 
-void TnEstadoJanela::Emitir(TnAcao::TnTipo _ATipo) {
-    FSaida(TnAcao{_ATipo});
+void TnEstadoJanela::Emitir(TnAcao::TnTipo ATipo) {
+    FSaida(TnAcao{ATipo});
 }
 
 bool TnEstadoJanela::Esperando() const {
     return EmPasso() || FModalAberto();
 }
 
-void TnEstadoJanela::Tratar(const TnEvento& _AEvento) {
-    switch (_AEvento.Tipo) {
+void TnEstadoJanela::Tratar(const TnEvento& AEvento) {
+    switch (AEvento.Tipo) {
     case TnEvento::BrowserCriado:
         if (!FAceito && !FPaginaVista)
             Emitir(TnAcao::IniciarLimite);
         return;
     case TnEvento::FimCarga:
-        FimCarga(_AEvento.Valor);
+        FimCarga(AEvento.Valor);
         return;
     case TnEvento::ErroCarga:
-        ErroCarga(_AEvento.Valor);
+        ErroCarga(AEvento.Valor);
         return;
     case TnEvento::FimRenderer:
         FimRenderer();
@@ -51,7 +51,7 @@ void TnEstadoJanela::Tratar(const TnEvento& _AEvento) {
         ContinuarPendentes();
         return;
     case TnEvento::PassoDevido:
-        PassoDevido(_AEvento.Passo);
+        PassoDevido(AEvento.Passo);
         return;
     case TnEvento::IniciarCaptura:
         if (FAceito)
@@ -63,7 +63,7 @@ void TnEstadoJanela::Tratar(const TnEvento& _AEvento) {
         FArmado = true;
         return;
     case TnEvento::ConfirmarSair:
-        FPerguntarAoFechar = _AEvento.Valor;
+        FPerguntarAoFechar = AEvento.Valor;
         return;
     case TnEvento::FecharPelaPagina:
         if (FAceito)
@@ -89,7 +89,7 @@ void TnEstadoJanela::Tratar(const TnEvento& _AEvento) {
         return;
     case TnEvento::RespostaFechamento:
         FPerguntandoSair = false;
-        if (_AEvento.Valor)
+        if (AEvento.Valor)
             Aceitar();
         else
             Recusado();
@@ -98,7 +98,7 @@ void TnEstadoJanela::Tratar(const TnEvento& _AEvento) {
         FOferecendo = false;
         if (FErrosPendentes > 0)
             Emitir(TnAcao::Retomar);
-        if (_AEvento.Valor) {
+        if (AEvento.Valor) {
             Emitir(TnAcao::AbrirNavegador);
             return;
         }
@@ -108,7 +108,7 @@ void TnEstadoJanela::Tratar(const TnEvento& _AEvento) {
         Emitir(TnAcao::Fechar);
         return;
     case TnEvento::NavegadorAberto:
-        if (_AEvento.Valor)
+        if (AEvento.Valor)
             FPerguntarAoFechar = false;
         else
             FFecharDaOferta = true; // not opened: the offer still ends the window, the ordinary way
@@ -117,9 +117,9 @@ void TnEstadoJanela::Tratar(const TnEvento& _AEvento) {
     }
 }
 
-void TnEstadoJanela::FimCarga(bool _AEspera) {
+void TnEstadoJanela::FimCarga(bool AEspera) {
     // The waiting page's own load end: the page itself is still on its way.
-    if (FAceito || _AEspera)
+    if (FAceito || AEspera)
         return;
     FPaginaVista = true;
     FFase = TnEstado::Chat;
@@ -133,10 +133,10 @@ void TnEstadoJanela::FimCarga(bool _AEspera) {
     FSaida(TnAcao{TnAcao::AgendarPasso, TnPasso::ModoChat, KMsModoChat});
 }
 
-void TnEstadoJanela::ErroCarga(bool _AAbortada) {
+void TnEstadoJanela::ErroCarga(bool AAbortada) {
     if (FAceito)
         return;
-    if (_AAbortada && FPaginaVista && FPolitica.AbortadaComPaginaNaoEErro)
+    if (AAbortada && FPaginaVista && FPolitica.AbortadaComPaginaNaoEErro)
         return;
     if (FOferecendo || Esperando()) {
         // One box at a time: this error gets its own turn once the open one has gone. Whether
@@ -199,8 +199,8 @@ void TnEstadoJanela::LimiteExpirou() {
     Emitir(TnAcao::AdiarErroCarga);
 }
 
-void TnEstadoJanela::PassoDevido(TnPasso _APasso) {
-    if (_APasso == TnPasso::ModoChat) {
+void TnEstadoJanela::PassoDevido(TnPasso APasso) {
+    if (APasso == TnPasso::ModoChat) {
         if (!FPassoModoChat)
             return;
         FPassoModoChat = false;
@@ -208,7 +208,7 @@ void TnEstadoJanela::PassoDevido(TnPasso _APasso) {
             return;
         FArmado = false;
         Emitir(TnAcao::ModoChat);
-    } else if (_APasso == TnPasso::Captura) {
+    } else if (APasso == TnPasso::Captura) {
         if (!FPassoCaptura)
             return;
         FPassoCaptura = false;
@@ -280,8 +280,8 @@ void TnEstadoJanela::Recusado() {
     }
 }
 
-const char* Nome(TnAcao::TnTipo _ATipo) {
-    switch (_ATipo) {
+const char* Nome(TnAcao::TnTipo ATipo) {
+    switch (ATipo) {
     case TnAcao::ModoCarregando:
         return "ModoCarregando";
     case TnAcao::ModoChat:
@@ -324,8 +324,8 @@ const char* Nome(TnAcao::TnTipo _ATipo) {
     return "?";
 }
 
-const char* Nome(TnEvento::TnTipo _ATipo) {
-    switch (_ATipo) {
+const char* Nome(TnEvento::TnTipo ATipo) {
+    switch (ATipo) {
     case TnEvento::BrowserCriado:
         return "BrowserCriado";
     case TnEvento::FimCarga:
@@ -366,8 +366,8 @@ const char* Nome(TnEvento::TnTipo _ATipo) {
     return "?";
 }
 
-const char* Nome(TnEstado _AEstado) {
-    switch (_AEstado) {
+const char* Nome(TnEstado AEstado) {
+    switch (AEstado) {
     case TnEstado::Carregando:
         return "Carregando";
     case TnEstado::Chat:
@@ -388,12 +388,12 @@ const char* Nome(TnEstado _AEstado) {
     return "?";
 }
 
-std::ostream& operator<<(std::ostream& _AOs, const TnAcao& _AAcao) {
-    _AOs << Nome(_AAcao.Tipo);
-    if (_AAcao.Tipo == TnAcao::AgendarPasso)
-        _AOs << "(" << (_AAcao.Passo == TnPasso::ModoChat ? "ModoChat" : "Captura") << ", "
-             << _AAcao.Ms << " ms)";
-    return _AOs;
+std::ostream& operator<<(std::ostream& AOs, const TnAcao& AAcao) {
+    AOs << Nome(AAcao.Tipo);
+    if (AAcao.Tipo == TnAcao::AgendarPasso)
+        AOs << "(" << (AAcao.Passo == TnPasso::ModoChat ? "ModoChat" : "Captura") << ", "
+            << AAcao.Ms << " ms)";
+    return AOs;
 }
 
 } // namespace nEstadoJanela

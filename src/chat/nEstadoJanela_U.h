@@ -62,8 +62,8 @@ struct TnEvento {
         RespostaOferta,     // Valor: the user took the default browser
         NavegadorAberto,    // Valor: the default browser took the address
     };
-    TnEvento(TnTipo _ATipo, bool _AValor = false, TnPasso _APasso = TnPasso::Nenhum)
-        : Tipo(_ATipo), Valor(_AValor), Passo(_APasso) {}
+    TnEvento(TnTipo ATipo, bool AValor = false, TnPasso APasso = TnPasso::Nenhum)
+        : Tipo(ATipo), Valor(AValor), Passo(APasso) {}
     TnTipo Tipo;
     bool Valor;
     TnPasso Passo;
@@ -92,8 +92,8 @@ struct TnAcao {
         Fechar,           // close the window the ordinary way (its close query runs)
         Encerrar,         // the close was accepted: drop uploads, files and the browser
     };
-    TnAcao(TnTipo _ATipo, TnPasso _APasso = TnPasso::Nenhum, int _AMs = 0)
-        : Tipo(_ATipo), Passo(_APasso), Ms(_AMs) {}
+    TnAcao(TnTipo ATipo, TnPasso APasso = TnPasso::Nenhum, int AMs = 0)
+        : Tipo(ATipo), Passo(APasso), Ms(AMs) {}
     TnTipo Tipo;
     TnPasso Passo;
     int Ms;
@@ -124,11 +124,10 @@ class TnEstadoJanela {
 public:
     using TnSaida = std::function<void(const TnAcao&)>;
 
-    // `_AModalAberto` says whether a modal box is open now.
-    TnEstadoJanela(const TnPolitica& _APolitica, TnSaida _ASaida,
-                   std::function<bool()> _AModalAberto);
+    // `AModalAberto` says whether a modal box is open now.
+    TnEstadoJanela(const TnPolitica& APolitica, TnSaida ASaida, std::function<bool()> AModalAberto);
 
-    void Tratar(const TnEvento& _AEvento);
+    void Tratar(const TnEvento& AEvento);
 
     TnEstado Estado() const;
     // Load errors lead to the offer of the default browser now.
@@ -139,14 +138,14 @@ public:
     bool EmPasso() const { return FPassoModoChat || FPassoCaptura; }
 
 private:
-    void Emitir(TnAcao::TnTipo _ATipo);
+    void Emitir(TnAcao::TnTipo ATipo);
     bool Esperando() const;
-    void FimCarga(bool _AEspera);
-    void ErroCarga(bool _AAbortada);
+    void FimCarga(bool AEspera);
+    void ErroCarga(bool AAbortada);
     void FimRenderer();
     void PerderPagina();
     void LimiteExpirou();
-    void PassoDevido(TnPasso _APasso);
+    void PassoDevido(TnPasso APasso);
     void ContinuarPendentes();
     void PedidoFechamento();
     void Aceitar();
@@ -173,9 +172,9 @@ private:
     bool FPassoCaptura = false;
 };
 
-const char* Nome(TnAcao::TnTipo _ATipo);
-const char* Nome(TnEvento::TnTipo _ATipo);
-const char* Nome(TnEstado _AEstado);
-std::ostream& operator<<(std::ostream& _AOs, const TnAcao& _AAcao);
+const char* Nome(TnAcao::TnTipo ATipo);
+const char* Nome(TnEvento::TnTipo ATipo);
+const char* Nome(TnEstado AEstado);
+std::ostream& operator<<(std::ostream& AOs, const TnAcao& AAcao);
 
 } // namespace nEstadoJanela

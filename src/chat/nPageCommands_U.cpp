@@ -51,7 +51,7 @@ const std::vector<std::string>& NomesComandos() {
     return nomes;
 }
 
-void Notificar(TnPageCommandHost& _AHost, const std::string& Tipo) {
+void Notificar(TnPageCommandHost& AHost, const std::string& Tipo) {
     std::string mensagem;
     try {
         const TnCampos campos = TnOrvaneUtils::StrToStrArray(Tipo, '|');
@@ -59,7 +59,7 @@ void Notificar(TnPageCommandHost& _AHost, const std::string& Tipo) {
             return;
         for (const auto& comando : Comandos()) {
             if (campos[0] == comando.Nome) {
-                comando.Executar(_AHost, campos);
+                comando.Executar(AHost, campos);
                 return;
             }
         }
@@ -71,13 +71,13 @@ void Notificar(TnPageCommandHost& _AHost, const std::string& Tipo) {
     }
     // Shown outside the handler's frames so that the box never runs inside a half-unwound
     // command.
-    _AHost.MostrarErro(mensagem);
+    AHost.MostrarErro(mensagem);
 }
 
-void TnFilaComandos::Receber(std::string _ATexto) {
+void TnFilaComandos::Receber(std::string ATexto) {
     if (FEncerrada)
         return;
-    if (FTransbordou || FFila.size() >= KMaxComandos || _ATexto.size() > KMaxBytes - FBytes) {
+    if (FTransbordou || FFila.size() >= KMaxComandos || ATexto.size() > KMaxBytes - FBytes) {
         if (!FTransbordou) {
             FTransbordou = true;
             if (FLogar) {
@@ -92,8 +92,8 @@ void TnFilaComandos::Receber(std::string _ATexto) {
         }
         return;
     }
-    FBytes += _ATexto.size();
-    FFila.push_back(std::move(_ATexto));
+    FBytes += ATexto.size();
+    FFila.push_back(std::move(ATexto));
 }
 
 void TnFilaComandos::Encerrar() {
@@ -120,15 +120,15 @@ void TnFilaComandos::Drenar() {
         FTransbordou = false;
 }
 
-bool ValidarRemetente(bool _ADoFramePrincipal, std::string_view _AUrlRemetente,
-                      const std::vector<nPlatform::TnOrigem>& _AOrigensPermitidas) {
-    if (!_ADoFramePrincipal)
+bool ValidarRemetente(bool ADoFramePrincipal, std::string_view AUrlRemetente,
+                      const std::vector<nPlatform::TnOrigem>& AOrigensPermitidas) {
+    if (!ADoFramePrincipal)
         return false;
-    const auto origem = nPlatform::PegarOrigem(_AUrlRemetente);
+    const auto origem = nPlatform::PegarOrigem(AUrlRemetente);
     if (!origem)
         return false;
-    return std::find(_AOrigensPermitidas.begin(), _AOrigensPermitidas.end(), *origem) !=
-           _AOrigensPermitidas.end();
+    return std::find(AOrigensPermitidas.begin(), AOrigensPermitidas.end(), *origem) !=
+           AOrigensPermitidas.end();
 }
 
 } // namespace nPageCommands

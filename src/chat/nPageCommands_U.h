@@ -23,19 +23,19 @@ public:
     virtual ~TnPageCommandHost() = default;
 
     virtual void PrintScreenClient() = 0;
-    virtual void CloseChatWindow(const TnCampos& _ACampos) = 0;
-    virtual void CloseChatWindowWithQuery(const TnCampos& _ACampos) = 0;
+    virtual void CloseChatWindow(const TnCampos& ACampos) = 0;
+    virtual void CloseChatWindowWithQuery(const TnCampos& ACampos) = 0;
     virtual void OnOpenCall() = 0;
-    virtual void ConectarAtendenteVNC(const TnCampos& _ACampos) = 0;
-    virtual void QueryClose(const TnCampos& _ACampos) = 0;
+    virtual void ConectarAtendenteVNC(const TnCampos& ACampos) = 0;
+    virtual void QueryClose(const TnCampos& ACampos) = 0;
     virtual void DesconectarAtendenteVNC() = 0;
-    virtual void FileUploadClient(const TnCampos& _ACampos) = 0;
+    virtual void FileUploadClient(const TnCampos& ACampos) = 0;
     virtual void OnReceiveMessage() = 0;
     virtual void RefreshChat() = 0;
-    virtual void AbrirUrlNoBrowser(bool _AFechar) = 0;
+    virtual void AbrirUrlNoBrowser(bool AFechar) = 0;
 
     // The application's plain message box (title, text, OK); returns once it is closed.
-    virtual void MostrarErro(const std::string& _AMensagem) = 0;
+    virtual void MostrarErro(const std::string& AMensagem) = 0;
     // True while a modal box of the window is open: a command arriving then must wait.
     virtual bool ModalAberto() const = 0;
 };
@@ -46,7 +46,7 @@ const std::vector<std::string>& NomesComandos();
 // Runs one command text: split at "|", field 0 looked up exactly (case and blanks count),
 // the handler called with all fields. An unknown name or an empty text does nothing. An
 // error thrown by a handler is shown through MostrarErro and goes no further.
-void Notificar(TnPageCommandHost& _AHost, const std::string& Tipo);
+void Notificar(TnPageCommandHost& AHost, const std::string& Tipo);
 
 // Keeps the page's command texts in arrival order and runs them one at a time. The window
 // calls Receber when a text arrives and Drenar from its own event loop; commands never run
@@ -58,15 +58,15 @@ public:
     static constexpr std::size_t KMaxComandos = 1000;
     static constexpr std::size_t KMaxBytes = 16u << 20;
 
-    // `_ALogar` gets one line for the action log each time the queue overflows.
-    explicit TnFilaComandos(TnPageCommandHost& _AHost,
-                            std::function<void(const std::string&)> _ALogar = {})
-        : FHost(_AHost), FLogar(std::move(_ALogar)) {}
+    // `ALogar` gets one line for the action log each time the queue overflows.
+    explicit TnFilaComandos(TnPageCommandHost& AHost,
+                            std::function<void(const std::string&)> ALogar = {})
+        : FHost(AHost), FLogar(std::move(ALogar)) {}
 
     // Queues a text. One that would go over the bound is dropped, and so is every later one
     // until the queue has run empty: the page's commands run as a whole prefix of what it
     // sent, never with holes in it.
-    void Receber(std::string _ATexto);
+    void Receber(std::string ATexto);
     // Runs the waiting texts in order until the queue is empty, a modal box is open or a step holds
     // it. Does nothing when called from within a running command (e.g. from the event loop of its
     // box): the outer call goes on with the queue once that command returns.
@@ -102,7 +102,7 @@ private:
 
 // Whether a page command may run: it must come from the main frame, and the sender's
 // document must be from one of the service's origins.
-bool ValidarRemetente(bool _ADoFramePrincipal, std::string_view _AUrlRemetente,
-                      const std::vector<nPlatform::TnOrigem>& _AOrigensPermitidas);
+bool ValidarRemetente(bool ADoFramePrincipal, std::string_view AUrlRemetente,
+                      const std::vector<nPlatform::TnOrigem>& AOrigensPermitidas);
 
 } // namespace nPageCommands

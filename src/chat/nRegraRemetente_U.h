@@ -36,40 +36,40 @@ class TnRegraRemetente {
 public:
     enum class TnVeredito { Aceita, Retida, Recusada };
 
-    // `_AAceitar` gets the command text of an accepted message; `_ALogar` a line for the
+    // `AAceitar` gets the command text of an accepted message; `ALogar` a line for the
     // action log about a refused message or answer (it names only the origin: a full address
     // may carry someone's token).
-    TnRegraRemetente(std::function<void(const std::string&)> _AAceitar,
-                     std::function<void(const std::string&)> _ALogar);
+    TnRegraRemetente(std::function<void(const std::string&)> AAceitar,
+                     std::function<void(const std::string&)> ALogar);
 
     // Starts anew with the service's own addresses; each one's origin is allowed once.
-    void Iniciar(const std::vector<std::string>& _AEnderecos);
+    void Iniciar(const std::vector<std::string>& AEnderecos);
 
     // Judges a message now, or holds it until the first load end. Accepted only from the main
     // frame, from one of the allowed origins, and from the document the main frame shows (of
     // the origin of UrlPrincipal). An accepted message that is no Notificar call with a text
     // carries no command and reaches nothing.
-    TnVeredito Receber(const TnMensagemPagina& _AMensagem);
+    TnVeredito Receber(const TnMensagemPagina& AMensagem);
 
-    // The main frame finished a load; `_AUrlAtual` is where the client's own navigation led,
+    // The main frame finished a load; `AUrlAtual` is where the client's own navigation led,
     // empty when the page navigated itself. The first time, that origin is allowed too and
     // the held messages are judged in their order of arrival.
-    void CargaTerminou(std::string_view _AUrlAtual);
+    void CargaTerminou(std::string_view AUrlAtual);
 
-    // Whether an answer may go to the main frame now showing `_AUrlPrincipal`; logs it
+    // Whether an answer may go to the main frame now showing `AUrlPrincipal`; logs it
     // when not.
-    bool PodeResponder(std::string_view _AUrlPrincipal) const;
+    bool PodeResponder(std::string_view AUrlPrincipal) const;
 
     bool CarregouPrimeiraVez() const { return FCarregouPrimeiraVez; }
     const std::vector<nPlatform::TnOrigem>& Origens() const { return FOrigens; }
     std::size_t Retidas() const { return FRetidas.size(); }
 
 private:
-    void Permitir(std::string_view _AUrl);
-    bool Valida(const TnMensagemPagina& _AMensagem) const;
-    void Aceitar(const TnMensagemPagina& _AMensagem);
-    void Recusar(const TnMensagemPagina& _AMensagem);
-    void Logar(const std::string& _ALinha) const;
+    void Permitir(std::string_view AUrl);
+    bool Valida(const TnMensagemPagina& AMensagem) const;
+    void Aceitar(const TnMensagemPagina& AMensagem);
+    void Recusar(const TnMensagemPagina& AMensagem);
+    void Logar(const std::string& ALinha) const;
 
     std::function<void(const std::string&)> FAceitar;
     std::function<void(const std::string&)> FLogar;

@@ -5,13 +5,13 @@
 
 namespace TnOrvaneUtils {
 
-std::string GetIEVersion(const nPlatform::TLeitorRegistroIE& _ALeitor) {
+std::string GetIEVersion(const nPlatform::TLeitorRegistroIE& ALeitor) {
     std::string versao;
-    if (_ALeitor) {
-        if (const std::optional<std::string> svc = _ALeitor("svcVersion")) {
+    if (ALeitor) {
+        if (const std::optional<std::string> svc = ALeitor("svcVersion")) {
             versao = Aparar(*svc);
             if (versao.empty()) {
-                versao = Aparar(_ALeitor("Version").value_or(""));
+                versao = Aparar(ALeitor("Version").value_or(""));
             }
         }
     }
@@ -22,8 +22,8 @@ std::string GetIEVersion() {
     return GetIEVersion(nPlatform::LeitorRegistroIE());
 }
 
-int GetIEVersionPrincipal(const nPlatform::TLeitorRegistroIE& _ALeitor) {
-    const std::string versao = GetIEVersion(_ALeitor);
+int GetIEVersionPrincipal(const nPlatform::TLeitorRegistroIE& ALeitor) {
+    const std::string versao = GetIEVersion(ALeitor);
     return ParaInteiro(versao.substr(0, versao.find('.'))).value_or(0);
 }
 
@@ -31,28 +31,28 @@ int GetIEVersionPrincipal() {
     return GetIEVersionPrincipal(nPlatform::LeitorRegistroIE());
 }
 
-bool EhNavegadorInternetExplorerVersaoInferior(const nPlatform::TLeitorRegistroIE& _ALeitor) {
+bool EhNavegadorInternetExplorerVersaoInferior(const nPlatform::TLeitorRegistroIE& ALeitor) {
     // Read first, so that a bad launch parameter is reported the same way everywhere.
     const int minima = GetVersaoIEMinima();
-    if (!_ALeitor) {
+    if (!ALeitor) {
         return false;
     }
-    return GetIEVersionPrincipal(_ALeitor) < minima;
+    return GetIEVersionPrincipal(ALeitor) < minima;
 }
 
 bool EhNavegadorInternetExplorerVersaoInferior() {
     return EhNavegadorInternetExplorerVersaoInferior(nPlatform::LeitorRegistroIE());
 }
 
-std::string MontarTextoIEVersaoInferior(const nPlatform::TLeitorRegistroIE& _ALeitor) {
+std::string MontarTextoIEVersaoInferior(const nPlatform::TLeitorRegistroIE& ALeitor) {
     std::string texto = "Este aplicativo não pode ser executado pois necessita do software "
                         "Internet Explorer (versão " +
                         std::to_string(GetVersaoIEMinima()) +
                         " ou superior).\r\n"
                         "Deseja abrir o atendimento diretamente em seu navegador padrão?"
                         "\r\n";
-    if (GetIEVersionPrincipal(_ALeitor) > 0) {
-        texto += "Versão IE atual: " + GetIEVersion(_ALeitor);
+    if (GetIEVersionPrincipal(ALeitor) > 0) {
+        texto += "Versão IE atual: " + GetIEVersion(ALeitor);
     }
     return texto;
 }

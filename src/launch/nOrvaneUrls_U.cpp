@@ -68,21 +68,21 @@ std::string FormatarData(int ano, int mes, int dia, const std::string& padrao) {
 
 namespace TnOrvaneUtils {
 
-std::string CodificarBase64(const std::string& _ABytes) {
+std::string CodificarBase64(const std::string& ABytes) {
     static constexpr char alfabeto[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string r;
-    r.reserve((_ABytes.size() + 2) / 3 * 4);
+    r.reserve((ABytes.size() + 2) / 3 * 4);
     std::size_t i = 0;
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(_ABytes[k]); };
-    for (; i + 2 < _ABytes.size(); i += 3) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(ABytes[k]); };
+    for (; i + 2 < ABytes.size(); i += 3) {
         const unsigned v = byte(i) << 16 | byte(i + 1) << 8 | byte(i + 2);
         r += alfabeto[v >> 18 & 63];
         r += alfabeto[v >> 12 & 63];
         r += alfabeto[v >> 6 & 63];
         r += alfabeto[v & 63];
     }
-    const std::size_t resto = _ABytes.size() - i;
+    const std::size_t resto = ABytes.size() - i;
     if (resto > 0) {
         const unsigned v = byte(i) << 16 | (resto == 2 ? byte(i + 1) << 8 : 0u);
         r += alfabeto[v >> 18 & 63];
@@ -93,24 +93,24 @@ std::string CodificarBase64(const std::string& _ABytes) {
     return r;
 }
 
-std::string AjustarUrlHttp(const std::string& _AUrl) {
-    return ComEsquema(_AUrl, "http://");
+std::string AjustarUrlHttp(const std::string& AUrl) {
+    return ComEsquema(AUrl, "http://");
 }
 
 std::string GetUrlRoot() {
     return ComEsquema(TnParserParameters::GetValue("Url", ""), "https://");
 }
 
-std::string RemoverFlagEhTalmiro(std::string _AUrl) {
+std::string RemoverFlagEhTalmiro(std::string AUrl) {
     const std::string flag = KFlagEhTalmiro;
-    if (const std::size_t pos = _AUrl.find(flag); pos != std::string::npos) {
-        _AUrl.erase(pos, flag.size());
+    if (const std::size_t pos = AUrl.find(flag); pos != std::string::npos) {
+        AUrl.erase(pos, flag.size());
     }
-    return _AUrl;
+    return AUrl;
 }
 
-std::string OrvaneEncode(const std::string& _AText) {
-    const std::string texto = MontarDataToken(std::chrono::system_clock::now()) + "|" + _AText;
+std::string OrvaneEncode(const std::string& AText) {
+    const std::string texto = MontarDataToken(std::chrono::system_clock::now()) + "|" + AText;
     return CodificarBase64(nPlatform::ParaAnsi(texto));
 }
 
@@ -119,7 +119,7 @@ std::string ResolverToken() {
     return token.empty() ? OrvaneEncode(TextoBase()) : token;
 }
 
-std::string MontarUrlChat(bool _AEhTalmiro) {
+std::string MontarUrlChat(bool AEhTalmiro) {
     const std::string raiz = AjustarUrlHttp(TnParserParameters::GetValue("Url", ""));
     std::string token = TnParserParameters::GetValue("token", "");
     if (token.empty()) {
@@ -130,14 +130,14 @@ std::string MontarUrlChat(bool _AEhTalmiro) {
         }
         token = OrvaneEncode(texto);
     }
-    return raiz + "/api/atendimentocliente?token=" + token + (_AEhTalmiro ? KFlagEhTalmiro : "");
+    return raiz + "/api/atendimentocliente?token=" + token + (AEhTalmiro ? KFlagEhTalmiro : "");
 }
 
-std::string ValidarMontarUrlOrvaneServico(const std::string& _AServico) {
+std::string ValidarMontarUrlOrvaneServico(const std::string& AServico) {
     if (!TnParserParameters::TemValores(KParametrosIdentificacao)) {
         throw std::runtime_error("Operação inválida");
     }
-    return AjustarUrlHttp(TnParserParameters::GetValue("Url", "")) + "/api/servicos/" + _AServico +
+    return AjustarUrlHttp(TnParserParameters::GetValue("Url", "")) + "/api/servicos/" + AServico +
            "?token=" + ResolverToken();
 }
 
@@ -154,33 +154,32 @@ int GetVersaoIEMinima() {
 
 } // namespace TnOrvaneUtils
 
-std::string PreencherEsquerda(const std::string& _AText, int _AWidth, const std::string& _AFiller) {
-    std::string r = _AText;
+std::string PreencherEsquerda(const std::string& AText, int AWidth, const std::string& AFiller) {
+    std::string r = AText;
     // An empty filler would never make the text longer.
-    if (_AFiller.empty()) {
+    if (AFiller.empty()) {
         return r;
     }
-    while (static_cast<long long>(r.size() + _AFiller.size()) <= _AWidth) {
-        r = _AFiller + r;
+    while (static_cast<long long>(r.size() + AFiller.size()) <= AWidth) {
+        r = AFiller + r;
     }
     return r;
 }
 
-std::string MontarDataToken(int _AAno, int _AMes, int _ADia,
-                            const nPlatform::TFormatoData& _AFormato) {
-    const std::string texto = FormatarData(_AAno, _AMes, _ADia, _AFormato.padraoDataCurta);
+std::string MontarDataToken(int AAno, int AMes, int ADia, const nPlatform::TFormatoData& AFormato) {
+    const std::string texto = FormatarData(AAno, AMes, ADia, AFormato.padraoDataCurta);
     std::vector<std::string> pedacos = TnOrvaneUtils::StrToStrArray(texto, '/');
     if (pedacos.size() < 3) {
         // Formats without "/" (dd.MM.yyyy, yyyy-MM-dd) get the Brazilian form, which is
         // what the service reads.
-        pedacos = {std::to_string(_ADia), std::to_string(_AMes), std::to_string(_AAno)};
+        pedacos = {std::to_string(ADia), std::to_string(AMes), std::to_string(AAno)};
     }
     return PreencherEsquerda(pedacos[0], 2, "0") + "/" + PreencherEsquerda(pedacos[1], 2, "0") +
            "/" + PreencherEsquerda(pedacos[2], 4, "0");
 }
 
-std::string MontarDataToken(std::chrono::system_clock::time_point _AMomento) {
-    const std::time_t t = std::chrono::system_clock::to_time_t(_AMomento);
+std::string MontarDataToken(std::chrono::system_clock::time_point AMomento) {
+    const std::time_t t = std::chrono::system_clock::to_time_t(AMomento);
     const std::tm local = nPlatform::HoraLocal(t);
     return MontarDataToken(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
                            nPlatform::FormatoDataUsuario());

@@ -16,21 +16,21 @@ inline constexpr const char* KParametrosIdentificacao =
     "Url;CodigoProduto;NomeProdutoEVersao;CnpjCliente;EmailUsuario;NomeUsuario";
 
 // The address without its first KFlagEhTalmiro, for a browser.
-std::string RemoverFlagEhTalmiro(std::string _AUrl);
+std::string RemoverFlagEhTalmiro(std::string AUrl);
 
 // "<root>/api/atendimentocliente?token=<token>", plus "&isTalmiro=true" for the addresses
 // this client's own windows load. The token is "token" when given, else a built one whose
 // eighth field is the trimmed "Sala" when that is not empty.
-std::string MontarUrlChat(bool _AEhTalmiro);
+std::string MontarUrlChat(bool AEhTalmiro);
 // The token of the service-request pages: "token" when given, else a built one without room.
 std::string ResolverToken();
-// "<root>/api/servicos/<_AServico>?token=<token>"; fails with "Operação inválida" unless all
+// "<root>/api/servicos/<AServico>?token=<token>"; fails with "Operação inválida" unless all
 // six identifying parameters are given.
-std::string ValidarMontarUrlOrvaneServico(const std::string& _AServico);
-// Base64 of the ANSI bytes of the date prefix, "|" and _AText.
-std::string OrvaneEncode(const std::string& _AText);
+std::string ValidarMontarUrlOrvaneServico(const std::string& AServico);
+// Base64 of the ANSI bytes of the date prefix, "|" and AText.
+std::string OrvaneEncode(const std::string& AText);
 // The address trimmed, with "http://" in front unless it already has an http or https scheme.
-std::string AjustarUrlHttp(const std::string& _AUrl);
+std::string AjustarUrlHttp(const std::string& AUrl);
 // The root of the upload endpoint: the "Url" parameter trimmed, with "https://" in front
 // unless it already has an http or https scheme.
 std::string GetUrlRoot();
@@ -39,16 +39,15 @@ std::string GetUrlRoot();
 int GetVersaoIEMinima();
 
 // Standard Base64 (RFC 4648 alphabet, "=" padding, no line breaks).
-std::string CodificarBase64(const std::string& _ABytes);
+std::string CodificarBase64(const std::string& ABytes);
 
 } // namespace TnOrvaneUtils
 
 // The date prefix of the token for the local date of that moment, in the user's short date
 // format: day, month and year pieces padded to 2, 2 and 4 digits and joined by "/".
-std::string MontarDataToken(std::chrono::system_clock::time_point _AMomento);
+std::string MontarDataToken(std::chrono::system_clock::time_point AMomento);
 // The same for a calendar date and a given format. A format without "/" between its fields,
 // or with month or weekday names, gives DD/MM/YYYY.
-std::string MontarDataToken(int _AAno, int _AMes, int _ADia,
-                            const nPlatform::TFormatoData& _AFormato);
-// _AText with _AFiller put in front while the result stays within _AWidth characters.
-std::string PreencherEsquerda(const std::string& _AText, int _AWidth, const std::string& _AFiller);
+std::string MontarDataToken(int AAno, int AMes, int ADia, const nPlatform::TFormatoData& AFormato);
+// AText with AFiller put in front while the result stays within AWidth characters.
+std::string PreencherEsquerda(const std::string& AText, int AWidth, const std::string& AFiller);

@@ -8,10 +8,10 @@
 
 namespace TnParserParameters {
 
-std::string GetValue(const std::string& _ANome, const std::string& _ADefault) {
+std::string GetValue(const std::string& ANome, const std::string& ADefault) {
     const std::vector<std::string> argumentos = nPlatform::ArgumentosLinhaComando();
     std::string procurado = "-";
-    procurado += TnOrvaneUtils::MinusculasAscii(_ANome);
+    procurado += TnOrvaneUtils::MinusculasAscii(ANome);
     // Argument 0 is the program's own path, never a parameter name.
     for (std::size_t i = 1; i + 1 < argumentos.size(); ++i) {
         if (argumentos[i].size() == procurado.size() &&
@@ -20,11 +20,11 @@ std::string GetValue(const std::string& _ANome, const std::string& _ADefault) {
             return argumentos[i + 1];
         }
     }
-    return _ADefault;
+    return ADefault;
 }
 
-bool TemValores(const std::string& _ANomes) {
-    for (const std::string& nome : TnOrvaneUtils::StrToStrArray(_ANomes, ';')) {
+bool TemValores(const std::string& ANomes) {
+    for (const std::string& nome : TnOrvaneUtils::StrToStrArray(ANomes, ';')) {
         if (GetValue(nome, "").empty()) {
             return false;
         }

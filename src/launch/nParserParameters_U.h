@@ -6,11 +6,11 @@
 
 namespace TnParserParameters {
 
-// The value that follows the first "-_ANome" (ASCII letters in any case) whose next argument
-// does not begin with "-"; _ADefault when there is none.
-std::string GetValue(const std::string& _ANome, const std::string& _ADefault = "");
+// The value that follows the first "-ANome" (ASCII letters in any case) whose next argument
+// does not begin with "-"; ADefault when there is none.
+std::string GetValue(const std::string& ANome, const std::string& ADefault = "");
 
 // Whether every name of the ";"-separated list has a non-empty value; true for no names.
-bool TemValores(const std::string& _ANomes);
+bool TemValores(const std::string& ANomes);
 
 } // namespace TnParserParameters

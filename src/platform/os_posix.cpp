@@ -417,14 +417,14 @@ int64_t TamanhoArquivo(const std::string& caminho) {
 namespace {
 // Appends one piece of console output: ASCII, the bulk of what programs print, is the same
 // in the ANSI code page and in UTF-8 and goes in without a conversion.
-void AcrescentarDeAnsi(std::string& _ADestino, std::string_view _APedaco) {
-    for (const char c : _APedaco) {
+void AcrescentarDeAnsi(std::string& ADestino, std::string_view APedaco) {
+    for (const char c : APedaco) {
         if (static_cast<unsigned char>(c) >= 0x80) {
-            _ADestino += DeAnsi(_APedaco);
+            ADestino += DeAnsi(APedaco);
             return;
         }
     }
-    _ADestino.append(_APedaco);
+    ADestino.append(APedaco);
 }
 } // namespace
 

@@ -15,7 +15,7 @@ public:
     std::string GetNome() override { return "AnyDesk"; }
     std::string GetExeObrigatorio() override { return "AnyDesk.exe"; }
     // The attendant's address in the parameters is not needed.
-    void Conectar(const std::string& _AParameters) override;
+    void Conectar(const std::string& AParameters) override;
     // AnyDesk keeps running; the attendant ends the session from the other side.
     void Desconectar(const std::string&) override {}
 };

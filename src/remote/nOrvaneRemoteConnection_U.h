@@ -28,11 +28,11 @@ public:
     virtual std::string GetNome() = 0;
     // The executable a folder must hold to count as the tool's folder.
     virtual std::string GetExeObrigatorio() = 0;
-    virtual void Conectar(const std::string& _AParameters) = 0;
-    virtual void Desconectar(const std::string& _AParameters) = 0;
+    virtual void Conectar(const std::string& AParameters) = 0;
+    virtual void Desconectar(const std::string& AParameters) = 0;
 
     const TnNotificacao& DoNotificacao() const { return FDoNotificacao; }
-    void SetDoNotificacao(TnNotificacao _AValor) { FDoNotificacao = std::move(_AValor); }
+    void SetDoNotificacao(TnNotificacao AValor) { FDoNotificacao = std::move(AValor); }
 
 protected:
     TnNotificacao FDoNotificacao;

@@ -18,79 +18,79 @@ bool CaractereEndereco(char c) {
 
 } // namespace
 
-std::unique_ptr<TnOrvaneRemoteConnection> CriarObjVNC(const std::string& _ATipo) {
-    if (_ATipo == "real") {
+std::unique_ptr<TnOrvaneRemoteConnection> CriarObjVNC(const std::string& ATipo) {
+    if (ATipo == "real") {
         return std::make_unique<TnOrvaneVNCRealVNC>();
     }
-    if (_ATipo == "tight") {
+    if (ATipo == "tight") {
         return std::make_unique<TnOrvaneVNCTightVNC>();
     }
-    if (_ATipo == "anydesk") {
+    if (ATipo == "anydesk") {
         return std::make_unique<TnOrvaneAnyDesk>();
     }
     return nullptr;
 }
 
-void ConectarVNC(const std::string& _ATipo, const std::string& _AParameters) {
-    if (auto conexao = CriarObjVNC(_ATipo)) {
-        conexao->Conectar(_AParameters);
+void ConectarVNC(const std::string& ATipo, const std::string& AParameters) {
+    if (auto conexao = CriarObjVNC(ATipo)) {
+        conexao->Conectar(AParameters);
     }
 }
 
-void DesconectarVNC(const std::string& _ATipo, const std::string& _AParameters) {
-    if (auto conexao = CriarObjVNC(_ATipo)) {
-        conexao->Desconectar(_AParameters);
+void DesconectarVNC(const std::string& ATipo, const std::string& AParameters) {
+    if (auto conexao = CriarObjVNC(ATipo)) {
+        conexao->Desconectar(AParameters);
     }
 }
 
-std::string PegarPathPasta(std::vector<std::string> _APathsPossiveis,
-                           const std::string& _APathArqCache, const std::string& _ANome,
-                           const std::string& _AExeObrigatorio) {
-    return PegarPathPasta(std::move(_APathsPossiveis), {_APathArqCache}, _APathArqCache, _ANome,
-                          _AExeObrigatorio);
+std::string PegarPathPasta(std::vector<std::string> APathsPossiveis,
+                           const std::string& APathArqCache, const std::string& ANome,
+                           const std::string& AExeObrigatorio) {
+    return PegarPathPasta(std::move(APathsPossiveis), {APathArqCache}, APathArqCache, ANome,
+                          AExeObrigatorio);
 }
 
-std::string PegarPathPasta(std::vector<std::string> _APathsPossiveis,
-                           const std::vector<std::string>& _ACachesLidos,
-                           const std::string& _ACacheGravado, const std::string& _ANome,
-                           const std::string& _AExeObrigatorio) {
+std::string PegarPathPasta(std::vector<std::string> APathsPossiveis,
+                           const std::vector<std::string>& ACachesLidos,
+                           const std::string& ACacheGravado, const std::string& ANome,
+                           const std::string& AExeObrigatorio) {
     // The tools' fixed folders are written for Windows ("c:\\Program Files\\..."); on another
     // system they would name folders below the current one.
-    std::erase_if(_APathsPossiveis,
+    std::erase_if(APathsPossiveis,
                   [](const std::string& pasta) { return !nPlatform::CaminhoAbsoluto(pasta); });
-    for (const std::string& cache : _ACachesLidos) {
+    for (const std::string& cache : ACachesLidos) {
         if (nPlatform::ArquivoExiste(cache)) {
             // The cache holds one line; its folder part also drops the line break after it.
-            _APathsPossiveis.push_back(nPlatform::PastaDoCaminho(PegarConteudoArquivo(cache)));
+            APathsPossiveis.push_back(nPlatform::PastaDoCaminho(PegarConteudoArquivo(cache)));
         }
     }
-    for (const std::string& pasta : _APathsPossiveis) {
+    for (const std::string& pasta : APathsPossiveis) {
         if (!pasta.empty() && nPlatform::PastaExiste(pasta) &&
-            nPlatform::ArquivoExiste(pasta + _AExeObrigatorio)) {
+            nPlatform::ArquivoExiste(pasta + AExeObrigatorio)) {
             return pasta;
         }
     }
 
     auto& ui = nUserInterface::UserInterface();
-    ui.MensagemAvisoOk("Será necessário informar a localização do aplicativo \"" + _ANome +
+    ui.MensagemAvisoOk("Será necessário informar a localização do aplicativo \"" + ANome +
                        "\" em seu computador.");
     const std::string escolhido =
-        ui.AbrirArquivo("Selecione o executável do software \"" + _ANome + "\"", ".exe", "exe");
+        ui.AbrirArquivo("Selecione o executável do software \"" + ANome + "\"", ".exe", "exe");
     if (escolhido.empty()) {
         return {};
     }
     // Whatever file was picked, its folder is what counts.
     const std::string pasta = nPlatform::PastaDoCaminho(escolhido);
-    if (pasta.empty() || !nPlatform::ArquivoExiste(pasta + _AExeObrigatorio)) {
+    if (pasta.empty() || !nPlatform::ArquivoExiste(pasta + AExeObrigatorio)) {
         return {};
     }
-    GravarArquivo(pasta, _ACacheGravado, false);
+    GravarArquivo(pasta, ACacheGravado, false);
     return pasta;
 }
 
-std::string GetValorParametro(const std::string& _AChave, const std::string& _ADic) {
-    const std::string chave = MaiusculasAscii(Aparar(_AChave));
-    for (const std::string& item : StrToStrArray(_ADic, ';')) {
+std::string GetValorParametro(const std::string& AChave, const std::string& ADic) {
+    const std::string chave = MaiusculasAscii(Aparar(AChave));
+    for (const std::string& item : StrToStrArray(ADic, ';')) {
         const std::vector<std::string> par = StrToStrArray(item, '=');
         if (par.size() == 2 && MaiusculasAscii(Aparar(par[0])) == chave) {
             return par[1];
@@ -99,12 +99,12 @@ std::string GetValorParametro(const std::string& _AChave, const std::string& _AD
     return {};
 }
 
-bool ValidarEnderecoAtendente(const std::string& _AEndereco) {
+bool ValidarEnderecoAtendente(const std::string& AEndereco) {
     // A host name never begins with "-"; the tools would read such an address as an option.
-    if (_AEndereco.empty() || _AEndereco.front() == '-') {
+    if (AEndereco.empty() || AEndereco.front() == '-') {
         return false;
     }
-    for (char c : _AEndereco) {
+    for (char c : AEndereco) {
         if (!CaractereEndereco(c)) {
             return false;
         }
@@ -112,23 +112,22 @@ bool ValidarEnderecoAtendente(const std::string& _AEndereco) {
     return true;
 }
 
-void ConectarAtendente(const std::vector<std::string>& _ACampos,
-                       const TnNotificacao& _ANotificacao) {
+void ConectarAtendente(const std::vector<std::string>& ACampos, const TnNotificacao& ANotificacao) {
     // The address goes into a command line run by the command interpreter; only the
     // characters of a host name and port keep it from becoming more than one argument.
-    if (_ACampos.size() < 2 || !ValidarEnderecoAtendente(_ACampos[1])) {
+    if (ACampos.size() < 2 || !ValidarEnderecoAtendente(ACampos[1])) {
         return;
     }
-    const std::string parametros = "ip=" + _ACampos[1];
-    if (_ACampos.size() == 2) {
+    const std::string parametros = "ip=" + ACampos[1];
+    if (ACampos.size() == 2) {
         ConectarVNC("real", parametros);
         return;
     }
-    auto conexao = CriarObjVNC(_ACampos[2]);
+    auto conexao = CriarObjVNC(ACampos[2]);
     if (!conexao) {
         return;
     }
-    conexao->SetDoNotificacao(_ANotificacao);
+    conexao->SetDoNotificacao(ANotificacao);
     conexao->Conectar(parametros);
 }
 
@@ -136,9 +135,9 @@ void DesconectarAtendente() {
     DesconectarVNC("real", "");
 }
 
-std::vector<std::string> MontarScriptsNotificacao(const std::string& _ATexto) {
+std::vector<std::string> MontarScriptsNotificacao(const std::string& ATexto) {
     return {"notifyEvent(\"Solicitação de conexão remota enviada ao atendente\", false);",
-            "sendInteractionToAttendant(" + TextoParaJavaScript(_ATexto) + ")"};
+            "sendInteractionToAttendant(" + TextoParaJavaScript(ATexto) + ")"};
 }
 
 } // namespace TnOrvaneUtils

@@ -7,24 +7,24 @@
 
 #include <exception>
 
-void TnOrvaneVNC::Conectar(const std::string& _AParameters) {
-    FParameters = _AParameters;
+void TnOrvaneVNC::Conectar(const std::string& AParameters) {
+    FParameters = AParameters;
     ExecutarComandos(GetComandosConectar());
 }
 
-void TnOrvaneVNC::Desconectar(const std::string& _AParameters) {
-    FParameters = _AParameters;
+void TnOrvaneVNC::Desconectar(const std::string& AParameters) {
+    FParameters = AParameters;
     ExecutarComandos(GetComandosDesconectar());
 }
 
-void TnOrvaneVNC::ExecutarComandos(const std::vector<std::string>& _AComandos) {
+void TnOrvaneVNC::ExecutarComandos(const std::vector<std::string>& AComandos) {
     FPathPastaVNC = GetPathPasta();
     if (FPathPastaVNC.empty()) {
         return;
     }
     std::vector<std::string> comandos;
-    comandos.reserve(_AComandos.size());
-    for (const std::string& modelo : _AComandos) {
+    comandos.reserve(AComandos.size());
+    for (const std::string& modelo : AComandos) {
         comandos.push_back(SubstituirParametros(modelo));
     }
     // The commands name the executable without a folder: run in the tool's folder, the
@@ -35,8 +35,8 @@ void TnOrvaneVNC::ExecutarComandos(const std::vector<std::string>& _AComandos) {
     }
 }
 
-std::string TnOrvaneVNC::SubstituirParametros(const std::string& _AComando) const {
-    std::string comando = _AComando;
+std::string TnOrvaneVNC::SubstituirParametros(const std::string& AComando) const {
+    std::string comando = AComando;
     for (const std::string& item : TnOrvaneUtils::StrToStrArray(FParameters, ';')) {
         const std::vector<std::string> par = TnOrvaneUtils::StrToStrArray(item, '=');
         if (par.size() != 2) {
@@ -60,12 +60,12 @@ std::vector<std::string> TnOrvaneVNCRealVNC::GetPathsPossiveis() {
             "d:\\Program Files\\RealVNC\\VNC Server\\"};
 }
 
-void TnOrvaneVNCRealVNC::Conectar(const std::string& _AParameters) {
+void TnOrvaneVNCRealVNC::Conectar(const std::string& AParameters) {
     const std::string pasta = GetPathPasta();
     if (pasta.empty()) {
         return;
     }
-    std::string endereco = TnOrvaneUtils::GetValorParametro("ip", _AParameters);
+    std::string endereco = TnOrvaneUtils::GetValorParametro("ip", AParameters);
     // RealVNC Server reads "host::port" as host and port; a single colon would be a display
     // number.
     if (const std::size_t pos = endereco.find(':'); pos != std::string::npos) {
@@ -85,8 +85,8 @@ void TnOrvaneVNCRealVNC::Conectar(const std::string& _AParameters) {
     }
 }
 
-void TnOrvaneVNCRealVNC::Desconectar(const std::string& _AParameters) {
-    TnOrvaneVNC::Desconectar(_AParameters);
+void TnOrvaneVNCRealVNC::Desconectar(const std::string& AParameters) {
+    TnOrvaneVNC::Desconectar(AParameters);
 }
 
 std::vector<std::string> TnOrvaneVNCRealVNC::GetComandosDesconectar() {

@@ -10,15 +10,15 @@
 
 class TnOrvaneVNC : public TnOrvaneRemoteConnection {
 public:
-    void Conectar(const std::string& _AParameters) override;
-    void Desconectar(const std::string& _AParameters) override;
+    void Conectar(const std::string& AParameters) override;
+    void Desconectar(const std::string& AParameters) override;
 
     virtual std::vector<std::string> GetComandosConectar() = 0;
     virtual std::vector<std::string> GetComandosDesconectar() = 0;
 
 private:
-    void ExecutarComandos(const std::vector<std::string>& _AComandos);
-    std::string SubstituirParametros(const std::string& _AComando) const;
+    void ExecutarComandos(const std::vector<std::string>& AComandos);
+    std::string SubstituirParametros(const std::string& AComando) const;
 
     std::string FPathPastaVNC;
     std::string FParameters;
@@ -32,8 +32,8 @@ public:
     std::string GetNomeArqCache() override { return "pathvnc.txt"; }
     std::string GetNome() override { return "Real VNC"; }
     std::string GetExeObrigatorio() override { return "vncserver.exe"; }
-    void Conectar(const std::string& _AParameters) override;
-    void Desconectar(const std::string& _AParameters) override;
+    void Conectar(const std::string& AParameters) override;
+    void Desconectar(const std::string& AParameters) override;
     // The connect is not template-driven, so there are no connect templates.
     std::vector<std::string> GetComandosConectar() override { return {}; }
     std::vector<std::string> GetComandosDesconectar() override;

@@ -15,14 +15,14 @@ namespace {
 
 const wchar_t kProgramaQt[] = L"orvane_qt.exe";
 
-std::wstring Largo(const std::string& _ATexto) {
-    if (_ATexto.empty()) {
+std::wstring Largo(const std::string& ATexto) {
+    if (ATexto.empty()) {
         return std::wstring();
     }
-    const int n = MultiByteToWideChar(CP_UTF8, 0, _ATexto.data(), static_cast<int>(_ATexto.size()),
-                                      nullptr, 0);
+    const int n =
+        MultiByteToWideChar(CP_UTF8, 0, ATexto.data(), static_cast<int>(ATexto.size()), nullptr, 0);
     std::wstring r(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, _ATexto.data(), static_cast<int>(_ATexto.size()), r.data(), n);
+    MultiByteToWideChar(CP_UTF8, 0, ATexto.data(), static_cast<int>(ATexto.size()), r.data(), n);
     return r;
 }
 
@@ -30,9 +30,9 @@ std::wstring Largo(const std::string& _ATexto) {
 // have them: renamed when the box is activated, before it is seen.
 HHOOK gGancho = nullptr;
 
-LRESULT CALLBACK AoAtivarCaixa(int _ACodigo, WPARAM _AW, LPARAM _AL) {
-    if (_ACodigo == HCBT_ACTIVATE) {
-        HWND caixa = reinterpret_cast<HWND>(_AW);
+LRESULT CALLBACK AoAtivarCaixa(int ACodigo, WPARAM AW, LPARAM AL) {
+    if (ACodigo == HCBT_ACTIVATE) {
+        HWND caixa = reinterpret_cast<HWND>(AW);
         SetDlgItemTextW(caixa, IDYES, L"&Sim");
         SetDlgItemTextW(caixa, IDNO, L"&Não");
         SetDlgItemTextW(caixa, IDOK, L"OK");
@@ -40,12 +40,12 @@ LRESULT CALLBACK AoAtivarCaixa(int _ACodigo, WPARAM _AW, LPARAM _AL) {
         gGancho = nullptr;
         return 0;
     }
-    return CallNextHookEx(gGancho, _ACodigo, _AW, _AL);
+    return CallNextHookEx(gGancho, ACodigo, AW, AL);
 }
 
-int Caixa(const std::wstring& _ATexto, const wchar_t* _ATitulo, UINT _ATipo) {
+int Caixa(const std::wstring& ATexto, const wchar_t* ATitulo, UINT ATipo) {
     gGancho = SetWindowsHookExW(WH_CBT, AoAtivarCaixa, nullptr, GetCurrentThreadId());
-    const int r = MessageBoxW(nullptr, _ATexto.c_str(), _ATitulo, _ATipo | MB_SETFOREGROUND);
+    const int r = MessageBoxW(nullptr, ATexto.c_str(), ATitulo, ATipo | MB_SETFOREGROUND);
     if (gGancho != nullptr) {
         UnhookWindowsHookEx(gGancho);
         gGancho = nullptr;
@@ -53,17 +53,17 @@ int Caixa(const std::wstring& _ATexto, const wchar_t* _ATitulo, UINT _ATipo) {
     return r;
 }
 
-std::wstring MensagemDoSistema(DWORD _ACodigo) {
+std::wstring MensagemDoSistema(DWORD ACodigo) {
     wchar_t* texto = nullptr;
     FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                        FORMAT_MESSAGE_IGNORE_INSERTS,
-                   nullptr, _ACodigo, 0, reinterpret_cast<wchar_t*>(&texto), 0, nullptr);
+                   nullptr, ACodigo, 0, reinterpret_cast<wchar_t*>(&texto), 0, nullptr);
     std::wstring r = texto != nullptr ? texto : L"";
     LocalFree(texto);
     while (!r.empty() && (r.back() == L'\r' || r.back() == L'\n' || r.back() == L' ')) {
         r.pop_back();
     }
-    return r.empty() ? L"Erro " + std::to_wstring(_ACodigo) : r;
+    return r.empty() ? L"Erro " + std::to_wstring(ACodigo) : r;
 }
 
 // This program's folder, with its final backslash.
@@ -86,8 +86,8 @@ std::wstring PastaDestePrograma() {
 
 // The command line without its program name (as the system's own rule reads it: quoted, or
 // up to the first blank), blanks before the arguments kept.
-std::wstring ArgumentosDaLinha(const wchar_t* _ALinha) {
-    const wchar_t* p = _ALinha;
+std::wstring ArgumentosDaLinha(const wchar_t* ALinha) {
+    const wchar_t* p = ALinha;
     if (*p == L'"') {
         ++p;
         while (*p != L'\0' && *p != L'"') {

@@ -8,8 +8,8 @@
 
 namespace TnOrvaneUtils {
 
-bool VersaoWindowsSuportada(const std::string& _ANomeSistema) {
-    const std::string nome = MinusculasAscii(_ANomeSistema);
+bool VersaoWindowsSuportada(const std::string& ANomeSistema) {
+    const std::string nome = MinusculasAscii(ANomeSistema);
     return nome.find("xp") == std::string::npos && nome.find("vista") == std::string::npos;
 }
 
@@ -18,26 +18,26 @@ namespace {
 // Windows 10, version 1809: the oldest system Qt 6's DLLs load on.
 constexpr unsigned kBuildMinimo = 17763;
 
-std::string TextoRecusa(const char* _AMinimo) {
-    return std::string("Este aplicativo não pode ser executado pois necessita do ") + _AMinimo +
+std::string TextoRecusa(const char* AMinimo) {
+    return std::string("Este aplicativo não pode ser executado pois necessita do ") + AMinimo +
            " ou superior.\r\nDeseja abrir o atendimento diretamente em seu navegador padrão?";
 }
 
-std::string TextoRecusaSistemaSemNumeros(const std::string& _ANomeSistema) {
-    return VersaoWindowsSuportada(_ANomeSistema) ? std::string() : TextoRecusa("Windows 7");
+std::string TextoRecusaSistemaSemNumeros(const std::string& ANomeSistema) {
+    return VersaoWindowsSuportada(ANomeSistema) ? std::string() : TextoRecusa("Windows 7");
 }
 
 } // namespace
 
-std::string TextoRecusaSistema(const std::string& _ANomeSistema, unsigned _AMajor, unsigned _AMinor,
-                               unsigned _ABuild) {
-    if (!VersaoWindowsSuportada(_ANomeSistema)) {
+std::string TextoRecusaSistema(const std::string& ANomeSistema, unsigned AMajor, unsigned AMinor,
+                               unsigned ABuild) {
+    if (!VersaoWindowsSuportada(ANomeSistema)) {
         return TextoRecusa("Windows 7");
     }
-    if (_AMajor < 10) {
+    if (AMajor < 10) {
         return TextoRecusa("Windows 10");
     }
-    if (_AMajor == 10 && _AMinor == 0 && _ABuild < kBuildMinimo) {
+    if (AMajor == 10 && AMinor == 0 && ABuild < kBuildMinimo) {
         return TextoRecusa("Windows 10 versão 1809");
     }
     return std::string();

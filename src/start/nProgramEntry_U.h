@@ -7,7 +7,7 @@
 namespace TnOrvaneUtils {
 
 // False for a system whose display name, in lower case, contains "xp" or "vista".
-bool VersaoWindowsSuportada(const std::string& _ANomeSistema);
+bool VersaoWindowsSuportada(const std::string& ANomeSistema);
 // False for a system the client does not run on (the refusal text below is not empty).
 bool VersaoWindowsSuportada();
 
@@ -15,8 +15,8 @@ bool VersaoWindowsSuportada();
 // client runs there. Windows XP and Vista are asked for Windows 7, as always; every other
 // Windows below 10 (1809), where Qt 6 does not load, for Windows 10. Off Windows (no version
 // numbers) only the display name counts.
-std::string TextoRecusaSistema(const std::string& _ANomeSistema, unsigned _AMajor, unsigned _AMinor,
-                               unsigned _ABuild);
+std::string TextoRecusaSistema(const std::string& ANomeSistema, unsigned AMajor, unsigned AMinor,
+                               unsigned ABuild);
 // The same for the running system.
 std::string TextoRecusaSistema();
 

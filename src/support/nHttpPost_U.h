@@ -5,7 +5,7 @@
 
 namespace TnOrvaneUtils {
 
-// Posts the file `_APath` to `_AUrl` as a multipart form with the single part "File1"
+// Posts the file `APath` to `AUrl` as a multipart form with the single part "File1"
 // (file name: the last component of the path, as raw UTF-8 bytes; content type
 // application/octet-stream; the file's bytes unchanged) and returns the reply body, its bytes
 // read as characters of the ANSI code page. Blocks until the reply has been read. Redirects
@@ -15,11 +15,11 @@ namespace TnOrvaneUtils {
 // line when the status is outside 200 to 299. Called on a TThreadHttpPost worker, it gives up
 // at once when that worker is abandoned, and reports the bytes of the request body sent so far
 // as the worker's progress. The connection goes through the proxy the system's settings give
-// for `_AUrl` (nPlatform::ProxyParaUrl), the one the chat page takes; its sockets are never
+// for `AUrl` (nPlatform::ProxyParaUrl), the one the chat page takes; its sockets are never
 // inherited by programs started meanwhile. A proxy (or the service) that asks for a name and
 // password gets the ones its setting carries or the user gave the chat page
 // (nCredenciais_U.h), by whatever scheme it asks; a proxy that refuses them fails the call with
 // its own status line ("HTTP/1.1 407 Proxy Authentication Required"), a tunnel's included.
-std::string SendPostData(const std::string& _AUrl, const std::string& _APath);
+std::string SendPostData(const std::string& AUrl, const std::string& APath);
 
 } // namespace TnOrvaneUtils

@@ -119,30 +119,30 @@ struct TnArquivoEnvio {
     std::ifstream Fluxo;
     curl_off_t Tamanho = 0;
 
-    explicit TnArquivoEnvio(const std::string& _APath) {
+    explicit TnArquivoEnvio(const std::string& APath) {
         const std::filesystem::path caminho(
-            std::u8string(reinterpret_cast<const char8_t*>(_APath.data()), _APath.size()));
+            std::u8string(reinterpret_cast<const char8_t*>(APath.data()), APath.size()));
         errno = 0;
         std::error_code ec;
         if (std::filesystem::is_directory(caminho, ec)) {
-            Falhar(_APath, EISDIR);
+            Falhar(APath, EISDIR);
         }
         Fluxo.open(caminho, std::ios::binary);
         if (!Fluxo.is_open()) {
-            Falhar(_APath, errno != 0 ? errno : ENOENT);
+            Falhar(APath, errno != 0 ? errno : ENOENT);
         }
         Fluxo.seekg(0, std::ios::end);
         const std::streamoff fim = Fluxo.tellg();
         if (fim < 0) {
-            Falhar(_APath, errno != 0 ? errno : EIO);
+            Falhar(APath, errno != 0 ? errno : EIO);
         }
         Tamanho = static_cast<curl_off_t>(fim);
         Fluxo.seekg(0, std::ios::beg);
     }
 
-    [[noreturn]] static void Falhar(const std::string& _APath, int _AErrno) {
-        throw std::runtime_error("Cannot open file \"" + _APath + "\". " +
-                                 std::generic_category().message(_AErrno));
+    [[noreturn]] static void Falhar(const std::string& APath, int AErrno) {
+        throw std::runtime_error("Cannot open file \"" + APath + "\". " +
+                                 std::generic_category().message(AErrno));
     }
 
     static size_t Ler(char* buffer, size_t size, size_t nitems, void* arg) {
@@ -213,10 +213,10 @@ struct TnConexoes {
 // Watches the abandonment signal of the calling worker for the length of one transfer.
 class TnVigiaAbandono {
 public:
-    explicit TnVigiaAbandono(TnConexoes& _AConexoes)
+    explicit TnVigiaAbandono(TnConexoes& AConexoes)
         : FSinal(TThreadHttpPost::SinalDaThreadAtual()) {
         if (FSinal) {
-            FSinal->SetarAoAbandonar([&_AConexoes] { _AConexoes.AbortarTudo(); });
+            FSinal->SetarAoAbandonar([&AConexoes] { AConexoes.AbortarTudo(); });
         }
     }
     ~TnVigiaAbandono() {
@@ -255,11 +255,11 @@ struct TnLiberarMime {
     void operator()(curl_mime* m) const { gCurl.mime_free(m); }
 };
 
-[[noreturn]] void FalharCurl(CURLcode _ACodigo, const char* _ADetalhe) {
-    std::string mensagem = gCurl.easy_strerror(_ACodigo);
-    if (_ADetalhe != nullptr && *_ADetalhe != '\0') {
+[[noreturn]] void FalharCurl(CURLcode ACodigo, const char* ADetalhe) {
+    std::string mensagem = gCurl.easy_strerror(ACodigo);
+    if (ADetalhe != nullptr && *ADetalhe != '\0') {
         mensagem += ": ";
-        mensagem += _ADetalhe;
+        mensagem += ADetalhe;
     }
     throw std::runtime_error(mensagem);
 }
@@ -268,10 +268,10 @@ struct TnLiberarMime {
 // up to the path, query or fragment, less any user information and port, is not empty. An
 // address without one (e.g. "https:///arquivo/upload" from an empty root) would otherwise
 // have its first path segment taken for a host name and looked up.
-bool TemServidor(std::string_view _AUrl) {
-    const std::size_t esquema = _AUrl.find("://");
+bool TemServidor(std::string_view AUrl) {
+    const std::size_t esquema = AUrl.find("://");
     std::string_view autoridade =
-        esquema == std::string_view::npos ? _AUrl : _AUrl.substr(esquema + 3);
+        esquema == std::string_view::npos ? AUrl : AUrl.substr(esquema + 3);
     autoridade = autoridade.substr(0, autoridade.find_first_of("/?#"));
     if (const std::size_t arroba = autoridade.rfind('@'); arroba != std::string_view::npos) {
         autoridade.remove_prefix(arroba + 1);
@@ -284,11 +284,11 @@ bool TemServidor(std::string_view _AUrl) {
 
 } // namespace
 
-std::string SendPostData(const std::string& _AUrl, const std::string& _APath) {
-    if (!TemServidor(_AUrl)) {
-        throw std::runtime_error("Endereço de envio sem servidor: " + _AUrl);
+std::string SendPostData(const std::string& AUrl, const std::string& APath) {
+    if (!TemServidor(AUrl)) {
+        throw std::runtime_error("Endereço de envio sem servidor: " + AUrl);
     }
-    TnArquivoEnvio arquivo(_APath);
+    TnArquivoEnvio arquivo(APath);
     IniciarCurlUmaVez();
 
     // Declared before the handle, which refers to them until its cleanup (that closes the
@@ -306,7 +306,7 @@ std::string SendPostData(const std::string& _AUrl, const std::string& _APath) {
         FalharCurl(CURLE_OUT_OF_MEMORY, nullptr);
     }
     curl_mimepart* parte = gCurl.mime_addpart(corpo.get());
-    const std::string nomeArquivo = nPlatform::NomeDoArquivo(_APath);
+    const std::string nomeArquivo = nPlatform::NomeDoArquivo(APath);
     if (parte == nullptr || gCurl.mime_name(parte, "File1") != CURLE_OK ||
         gCurl.mime_filename(parte, nomeArquivo.c_str()) != CURLE_OK ||
         gCurl.mime_type(parte, "application/octet-stream") != CURLE_OK ||
@@ -318,19 +318,19 @@ std::string SendPostData(const std::string& _AUrl, const std::string& _APath) {
     // The proxy the chat page follows too, decided here for this address; libcurl's own
     // reading of the environment is overridden by both settings.
     const nPlatform::TnProxySeparado proxy =
-        nPlatform::SepararCredenciais(nPlatform::ProxyParaUrl(_AUrl));
+        nPlatform::SepararCredenciais(nPlatform::ProxyParaUrl(AUrl));
     // The name and password the proxy setting carries, or the ones the user gave the chat
     // page for this proxy; whatever scheme the proxy asks for (Basic, Digest, NTLM,
     // Negotiate), libcurl answers it with them.
     const std::optional<nPlatform::TnCredenciais> credenciaisProxy =
         nPlatform::CredenciaisDoProxy(proxy);
     // A site that asked the chat page for a name and password gets the same for its uploads.
-    const std::optional<nPlatform::TnAlvoCredenciais> site = nPlatform::SiteDoEndereco(_AUrl);
+    const std::optional<nPlatform::TnAlvoCredenciais> site = nPlatform::SiteDoEndereco(AUrl);
     const std::optional<nPlatform::TnCredenciais> credenciaisSite =
         site ? nPlatform::CredenciaisGuardadas(*site) : std::nullopt;
 
     CURL* h = easy.get();
-    gCurl.easy_setopt(h, CURLOPT_URL, _AUrl.c_str());
+    gCurl.easy_setopt(h, CURLOPT_URL, AUrl.c_str());
     gCurl.easy_setopt(h, CURLOPT_PROXY, proxy.proxy.c_str());
     gCurl.easy_setopt(h, CURLOPT_NOPROXY, "");
     if (credenciaisProxy) {

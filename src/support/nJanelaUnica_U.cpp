@@ -6,25 +6,25 @@
 
 namespace TnOrvaneUtils {
 
-bool AssumirTituloOuTrazerJanela(const std::string& _ANomeWindow,
-                                 std::chrono::milliseconds _AEspera) {
-    if (_ANomeWindow.empty()) {
+bool AssumirTituloOuTrazerJanela(const std::string& ANomeWindow,
+                                 std::chrono::milliseconds AEspera) {
+    if (ANomeWindow.empty()) {
         return false;
     }
     // Holding the title, this launch knows that no other launch of the client shows it: a
     // window of that title belongs to another program, and must not keep the chat from opening.
-    if (nPlatform::AssumirTitulo(_ANomeWindow)) {
+    if (nPlatform::AssumirTitulo(ANomeWindow)) {
         return false;
     }
-    const auto prazo = std::chrono::steady_clock::now() + _AEspera;
+    const auto prazo = std::chrono::steady_clock::now() + AEspera;
     for (;;) {
         // The holder's window counts once its owner has shown it: brought forward while it is
         // still being placed, it would be seen before it is in place.
-        if (nPlatform::JanelaMostrada(_ANomeWindow) &&
-            nPlatform::RestaurarEAtivarJanela(_ANomeWindow)) {
+        if (nPlatform::JanelaMostrada(ANomeWindow) &&
+            nPlatform::RestaurarEAtivarJanela(ANomeWindow)) {
             return true;
         }
-        if (nPlatform::AssumirTitulo(_ANomeWindow)) {
+        if (nPlatform::AssumirTitulo(ANomeWindow)) {
             return false;
         }
         if (std::chrono::steady_clock::now() >= prazo) {
@@ -34,8 +34,8 @@ bool AssumirTituloOuTrazerJanela(const std::string& _ANomeWindow,
     }
 }
 
-bool AchouProcessoJaExistente(const std::string& _ANomeWindow) {
-    return AssumirTituloOuTrazerJanela(_ANomeWindow);
+bool AchouProcessoJaExistente(const std::string& ANomeWindow) {
+    return AssumirTituloOuTrazerJanela(ANomeWindow);
 }
 
 } // namespace TnOrvaneUtils

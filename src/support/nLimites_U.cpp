@@ -8,13 +8,13 @@ namespace TnOrvaneUtils {
 
 namespace {
 
-int SegundosDoAmbiente(const char* _ANome, int _APadrao) {
-    const char* valor = std::getenv(_ANome);
+int SegundosDoAmbiente(const char* ANome, int APadrao) {
+    const char* valor = std::getenv(ANome);
     if (valor == nullptr) {
-        return _APadrao;
+        return APadrao;
     }
     const std::optional<int> segundos = ParaInteiro(valor);
-    return segundos && *segundos >= 1 && *segundos <= 86400 ? *segundos : _APadrao;
+    return segundos && *segundos >= 1 && *segundos <= 86400 ? *segundos : APadrao;
 }
 
 } // namespace

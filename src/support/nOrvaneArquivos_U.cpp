@@ -14,40 +14,40 @@ const std::string KUrlInicio = "\"url\":\"";
 const std::string KUrlFim = "\",\"thumbnailUrl\"";
 
 // 1-based position of the first occurrence, 0 when absent (an empty needle is never found).
-std::size_t Pos(const std::string& _ANeedle, const std::string& _AHaystack) {
-    if (_ANeedle.empty()) {
+std::size_t Pos(const std::string& ANeedle, const std::string& AHaystack) {
+    if (ANeedle.empty()) {
         return 0;
     }
-    const std::size_t p = _AHaystack.find(_ANeedle);
+    const std::size_t p = AHaystack.find(ANeedle);
     return p == std::string::npos ? 0 : p + 1;
 }
 
-void RemoverPrimeira(std::string& _AText, const std::string& _AMarcador) {
-    const std::size_t p = _AText.find(_AMarcador);
+void RemoverPrimeira(std::string& AText, const std::string& AMarcador) {
+    const std::size_t p = AText.find(AMarcador);
     if (p != std::string::npos) {
-        _AText.erase(p, _AMarcador.size());
+        AText.erase(p, AMarcador.size());
     }
 }
 
-std::string Recortar(const std::string& _ARetorno, const std::string& _AInicio,
-                     const std::string& _AFim) {
-    std::string fatia = ExtrairTextoEntre(_ARetorno, _AInicio, _AFim);
-    RemoverPrimeira(fatia, _AInicio);
-    RemoverPrimeira(fatia, _AFim);
+std::string Recortar(const std::string& ARetorno, const std::string& AInicio,
+                     const std::string& AFim) {
+    std::string fatia = ExtrairTextoEntre(ARetorno, AInicio, AFim);
+    RemoverPrimeira(fatia, AInicio);
+    RemoverPrimeira(fatia, AFim);
     return fatia;
 }
 
 // Valid UTF-8 sequences are kept, every invalid byte becomes U+FFFD.
-std::string Utf8Saneado(const std::string& _ABytes) {
+std::string Utf8Saneado(const std::string& ABytes) {
     std::string saida;
-    saida.reserve(_ABytes.size());
-    const std::size_t n = _ABytes.size();
+    saida.reserve(ABytes.size());
+    const std::size_t n = ABytes.size();
     std::size_t i = 0;
     while (i < n) {
         std::size_t invalidos = 0;
-        const std::size_t len = nPlatform::SequenciaUtf8(_ABytes, i, invalidos);
+        const std::size_t len = nPlatform::SequenciaUtf8(ABytes, i, invalidos);
         if (len > 0) {
-            saida.append(_ABytes, i, len);
+            saida.append(ABytes, i, len);
             i += len;
         } else {
             saida += "\xEF\xBF\xBD";
@@ -57,33 +57,33 @@ std::string Utf8Saneado(const std::string& _ABytes) {
     return saida;
 }
 
-// Appends code point `c` to `_ASaida` in UTF-8.
-void AcrescentarUtf8(std::string& _ASaida, char32_t c) {
+// Appends code point `c` to `ASaida` in UTF-8.
+void AcrescentarUtf8(std::string& ASaida, char32_t c) {
     if (c < 0x80) {
-        _ASaida += static_cast<char>(c);
+        ASaida += static_cast<char>(c);
     } else if (c < 0x800) {
-        _ASaida += static_cast<char>(0xC0 | (c >> 6));
-        _ASaida += static_cast<char>(0x80 | (c & 0x3F));
+        ASaida += static_cast<char>(0xC0 | (c >> 6));
+        ASaida += static_cast<char>(0x80 | (c & 0x3F));
     } else if (c < 0x10000) {
-        _ASaida += static_cast<char>(0xE0 | (c >> 12));
-        _ASaida += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        _ASaida += static_cast<char>(0x80 | (c & 0x3F));
+        ASaida += static_cast<char>(0xE0 | (c >> 12));
+        ASaida += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        ASaida += static_cast<char>(0x80 | (c & 0x3F));
     } else {
-        _ASaida += static_cast<char>(0xF0 | (c >> 18));
-        _ASaida += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        _ASaida += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        _ASaida += static_cast<char>(0x80 | (c & 0x3F));
+        ASaida += static_cast<char>(0xF0 | (c >> 18));
+        ASaida += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        ASaida += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        ASaida += static_cast<char>(0x80 | (c & 0x3F));
     }
 }
 
-// The four hex digits of a \u escape at `_AEm`, or -1 when there are not four.
-int Hex4(const std::string& _ATexto, std::size_t _AEm) {
-    if (_AEm + 4 > _ATexto.size()) {
+// The four hex digits of a \u escape at `AEm`, or -1 when there are not four.
+int Hex4(const std::string& ATexto, std::size_t AEm) {
+    if (AEm + 4 > ATexto.size()) {
         return -1;
     }
     int valor = 0;
-    for (std::size_t i = _AEm; i < _AEm + 4; ++i) {
-        const char c = _ATexto[i];
+    for (std::size_t i = AEm; i < AEm + 4; ++i) {
+        const char c = ATexto[i];
         int d = -1;
         if (c >= '0' && c <= '9') {
             d = c - '0';
@@ -104,16 +104,16 @@ int Hex4(const std::string& _ATexto, std::size_t _AEm) {
 // mean what they mean in JSON (\" \\ \/ \b \f \n \r \t \uXXXX, surrogate pairs joined). A
 // backslash that begins no valid escape is kept as it came, and a lone surrogate becomes
 // U+FFFD.
-std::string DecodificarEscapesJson(const std::string& _ACampo) {
+std::string DecodificarEscapesJson(const std::string& ACampo) {
     std::string saida;
-    saida.reserve(_ACampo.size());
-    for (std::size_t i = 0; i < _ACampo.size(); ++i) {
-        const char c = _ACampo[i];
-        if (c != '\\' || i + 1 >= _ACampo.size()) {
+    saida.reserve(ACampo.size());
+    for (std::size_t i = 0; i < ACampo.size(); ++i) {
+        const char c = ACampo[i];
+        if (c != '\\' || i + 1 >= ACampo.size()) {
             saida += c;
             continue;
         }
-        const char e = _ACampo[i + 1];
+        const char e = ACampo[i + 1];
         const char* simples = nullptr;
         switch (e) {
         case '"':
@@ -148,7 +148,7 @@ std::string DecodificarEscapesJson(const std::string& _ACampo) {
             ++i;
             continue;
         }
-        const int u = e == 'u' ? Hex4(_ACampo, i + 2) : -1;
+        const int u = e == 'u' ? Hex4(ACampo, i + 2) : -1;
         if (u < 0) {
             saida += c;
             continue;
@@ -156,10 +156,9 @@ std::string DecodificarEscapesJson(const std::string& _ACampo) {
         i += 5;
         char32_t ponto = static_cast<char32_t>(u);
         if (u >= 0xD800 && u <= 0xDBFF) {
-            const int baixo =
-                i + 2 < _ACampo.size() && _ACampo[i + 1] == '\\' && _ACampo[i + 2] == 'u'
-                    ? Hex4(_ACampo, i + 3)
-                    : -1;
+            const int baixo = i + 2 < ACampo.size() && ACampo[i + 1] == '\\' && ACampo[i + 2] == 'u'
+                                  ? Hex4(ACampo, i + 3)
+                                  : -1;
             if (baixo >= 0xDC00 && baixo <= 0xDFFF) {
                 ponto = 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) +
                         (static_cast<char32_t>(baixo) - 0xDC00);
@@ -177,25 +176,25 @@ std::string DecodificarEscapesJson(const std::string& _ACampo) {
 
 } // namespace
 
-int64_t GetFileSize(const std::string& _AFileName) {
-    return nPlatform::TamanhoArquivo(_AFileName);
+int64_t GetFileSize(const std::string& AFileName) {
+    return nPlatform::TamanhoArquivo(AFileName);
 }
 
-int64_t ConvertMbToBytes(int _AMb) {
-    return static_cast<int64_t>(_AMb) * 1048576;
+int64_t ConvertMbToBytes(int AMb) {
+    return static_cast<int64_t>(AMb) * 1048576;
 }
 
-bool FileSizeGreaterThanMbSize(const std::string& _AFileName, int _AMbLimit) {
-    return GetFileSize(_AFileName) > ConvertMbToBytes(_AMbLimit);
+bool FileSizeGreaterThanMbSize(const std::string& AFileName, int AMbLimit) {
+    return GetFileSize(AFileName) > ConvertMbToBytes(AMbLimit);
 }
 
-std::string PadronizarString(const std::string& _AText) {
-    return MinusculasAscii(Aparar(_AText));
+std::string PadronizarString(const std::string& AText) {
+    return MinusculasAscii(Aparar(AText));
 }
 
-bool InArrayIgnoreCase(const std::string& _AText, const std::vector<std::string>& _AArray) {
-    const std::string procurado = PadronizarString(_AText);
-    for (const std::string& item : _AArray) {
+bool InArrayIgnoreCase(const std::string& AText, const std::vector<std::string>& AArray) {
+    const std::string procurado = PadronizarString(AText);
+    for (const std::string& item : AArray) {
         if (PadronizarString(item) == procurado) {
             return true;
         }
@@ -203,46 +202,46 @@ bool InArrayIgnoreCase(const std::string& _AText, const std::vector<std::string>
     return false;
 }
 
-std::string ExtensaoSemPonto(const std::string& _AFileName) {
-    const std::string nome = nPlatform::NomeDoArquivo(_AFileName);
+std::string ExtensaoSemPonto(const std::string& AFileName) {
+    const std::string nome = nPlatform::NomeDoArquivo(AFileName);
     const std::size_t ponto = nome.rfind('.');
     return ponto == std::string::npos ? std::string() : nome.substr(ponto + 1);
 }
 
-std::string ExtrairTextoEntre(const std::string& _ASource, const std::string& _AStart,
-                              const std::string& _AEnd) {
-    const auto b = static_cast<int64_t>(Pos(_AStart, _ASource));
-    const auto a = static_cast<int64_t>(Pos(_AEnd, _ASource));
-    const int64_t tamanho = a - b + static_cast<int64_t>(_AEnd.size());
+std::string ExtrairTextoEntre(const std::string& ASource, const std::string& AStart,
+                              const std::string& AEnd) {
+    const auto b = static_cast<int64_t>(Pos(AStart, ASource));
+    const auto a = static_cast<int64_t>(Pos(AEnd, ASource));
+    const int64_t tamanho = a - b + static_cast<int64_t>(AEnd.size());
     if (tamanho <= 0) {
         return {};
     }
     const std::size_t inicio = b == 0 ? 0 : static_cast<std::size_t>(b - 1);
-    if (inicio >= _ASource.size()) {
+    if (inicio >= ASource.size()) {
         return {};
     }
-    return _ASource.substr(inicio, static_cast<std::size_t>(tamanho));
+    return ASource.substr(inicio, static_cast<std::size_t>(tamanho));
 }
 
-TnRetornoUpload LerRetornoUpload(const std::string& _ARetorno) {
+TnRetornoUpload LerRetornoUpload(const std::string& ARetorno) {
     // The reply's bytes were read through the ANSI code page, one character per byte; going
     // back through it gives the bytes the service sent, so the slices are cut on those bytes
     // and then read as UTF-8. The address is read the same way as the name, so an address
     // with non-ASCII characters reaches the page intact.
-    const std::string bytes = nPlatform::ParaAnsi(_ARetorno);
+    const std::string bytes = nPlatform::ParaAnsi(ARetorno);
     TnRetornoUpload r;
     r.Nome = DecodificarEscapesJson(Utf8Saneado(Recortar(bytes, KNomeInicio, KNomeFim)));
     r.Url = DecodificarEscapesJson(Utf8Saneado(Recortar(bytes, KUrlInicio, KUrlFim)));
     return r;
 }
 
-std::string MontarEnabledButton(const std::string& _ASelector) {
-    return "enabledButton(\"" + _ASelector + "\")";
+std::string MontarEnabledButton(const std::string& ASelector) {
+    return "enabledButton(\"" + ASelector + "\")";
 }
 
-std::string MontarUploadFile(const TnRetornoUpload& _ARetorno) {
-    return "uploadFile(" + TextoParaJavaScript(_ARetorno.Nome) + ", " +
-           TextoParaJavaScript(_ARetorno.Url) + ")";
+std::string MontarUploadFile(const TnRetornoUpload& ARetorno) {
+    return "uploadFile(" + TextoParaJavaScript(ARetorno.Nome) + ", " +
+           TextoParaJavaScript(ARetorno.Url) + ")";
 }
 
 } // namespace TnOrvaneUtils

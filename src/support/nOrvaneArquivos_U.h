@@ -10,30 +10,30 @@ namespace TnOrvaneUtils {
 
 // The file's size in bytes from its attributes (the file is not opened); -1 when they cannot
 // be read.
-int64_t GetFileSize(const std::string& _AFileName);
-// _AMb × 1,048,576.
-int64_t ConvertMbToBytes(int _AMb);
-// Whether the file is larger than _AMbLimit megabytes; a file whose size cannot be read
+int64_t GetFileSize(const std::string& AFileName);
+// AMb × 1,048,576.
+int64_t ConvertMbToBytes(int AMb);
+// Whether the file is larger than AMbLimit megabytes; a file whose size cannot be read
 // (-1) counts as not too large.
-bool FileSizeGreaterThanMbSize(const std::string& _AFileName, int _AMbLimit);
+bool FileSizeGreaterThanMbSize(const std::string& AFileName, int AMbLimit);
 
 // Removes leading and trailing blanks and control characters, lower-cases the rest (ASCII
 // letters; other characters are kept as they are).
-std::string PadronizarString(const std::string& _AText);
-// Whether some item equals _AText once both are normalised by PadronizarString.
-bool InArrayIgnoreCase(const std::string& _AText, const std::vector<std::string>& _AArray);
+std::string PadronizarString(const std::string& AText);
+// Whether some item equals AText once both are normalised by PadronizarString.
+bool InArrayIgnoreCase(const std::string& AText, const std::vector<std::string>& AArray);
 
 // The extension of a path without its dot: the part of the file name from its last dot on,
 // first dot removed; empty when the name has no dot.
-std::string ExtensaoSemPonto(const std::string& _AFileName);
+std::string ExtensaoSemPonto(const std::string& AFileName);
 
-// The slice of _ASource from the first _AStart to the end of the first _AEnd (searched in
+// The slice of ASource from the first AStart to the end of the first AEnd (searched in
 // the whole text), both markers included. Positions count from 1, an absent marker has
 // position 0; the slice begins at the start marker (at the text's start when it is absent)
-// and is posEnd − posStart + length(_AEnd) characters long, cut at the end of the text; a
+// and is posEnd − posStart + length(AEnd) characters long, cut at the end of the text; a
 // length of 0 or less gives an empty text.
-std::string ExtrairTextoEntre(const std::string& _ASource, const std::string& _AStart,
-                              const std::string& _AEnd);
+std::string ExtrairTextoEntre(const std::string& ASource, const std::string& AStart,
+                              const std::string& AEnd);
 
 // What the upload reply tells the page about the stored file.
 struct TnRetornoUpload {
@@ -47,11 +47,11 @@ struct TnRetornoUpload {
 // sequences become U+FFFD) and then as the body of a JSON string (its escapes decoded; a
 // backslash that begins no valid escape stays). A reply without the markers gives whatever
 // the slices give.
-TnRetornoUpload LerRetornoUpload(const std::string& _ARetorno);
+TnRetornoUpload LerRetornoUpload(const std::string& ARetorno);
 
 // The page calls of the attachment flows. uploadFile gets the name and the address as
 // JavaScript string literals: whatever the reply holds reaches the page as data.
-std::string MontarEnabledButton(const std::string& _ASelector);
-std::string MontarUploadFile(const TnRetornoUpload& _ARetorno);
+std::string MontarEnabledButton(const std::string& ASelector);
+std::string MontarUploadFile(const TnRetornoUpload& ARetorno);
 
 } // namespace TnOrvaneUtils

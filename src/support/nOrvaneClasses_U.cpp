@@ -227,11 +227,11 @@ bool SoBrancos(const std::string& s) {
 
 } // namespace
 
-void LogarAcoesOrvane(const std::string& _AMsg) {
+void LogarAcoesOrvane(const std::string& AMsg) {
     if (!nPlatform::ArquivoExiste(nPlatform::PegarPastaPrograma() + "logar_orvane")) {
         return;
     }
-    const std::string linha = CarimboDeTempo() + " - " + MascararSegredos(_AMsg);
+    const std::string linha = CarimboDeTempo() + " - " + MascararSegredos(AMsg);
     try {
         GravarArquivo(linha, nPlatform::JuntarCaminho(PegarDirTemp(), "orvaneLog.txt"), true, true);
     } catch (const std::exception&) {
@@ -240,8 +240,8 @@ void LogarAcoesOrvane(const std::string& _AMsg) {
     }
 }
 
-std::string MascararSegredos(const std::string& _ATexto) {
-    std::string r = _ATexto;
+std::string MascararSegredos(const std::string& ATexto) {
+    std::string r = ATexto;
     // The password of every address's user information: the authority runs from "//" to the
     // path, query or fragment, and the user information to its last "@".
     std::size_t p = 0;
@@ -285,10 +285,10 @@ std::string MascararSegredos(const std::string& _ATexto) {
     return r;
 }
 
-void AbrirUrlNoBrowser(const std::string& _AUrl) {
-    LogarAcoesOrvane("AbrirUrlNoBrowser " + _AUrl);
+void AbrirUrlNoBrowser(const std::string& AUrl) {
+    LogarAcoesOrvane("AbrirUrlNoBrowser " + AUrl);
     try {
-        nPlatform::AbrirNoNavegadorPadrao(_AUrl);
+        nPlatform::AbrirNoNavegadorPadrao(AUrl);
     } catch (const std::runtime_error& erro) {
         // The line above says only that it was tried.
         LogarAcoesOrvane(std::string("AbrirUrlNoBrowser falhou: ") + erro.what());
@@ -296,21 +296,21 @@ void AbrirUrlNoBrowser(const std::string& _AUrl) {
     }
 }
 
-void GravarArquivo(const std::string& _AConteudo, const std::string& _APath, bool _AAppend,
-                   bool _APrivado) {
+void GravarArquivo(const std::string& AConteudo, const std::string& APath, bool AAppend,
+                   bool APrivado) {
     TArquivoTexto arquivo;
-    if (_AAppend && nPlatform::ArquivoExiste(_APath)) {
-        arquivo = LerArquivoTexto(_APath);
-        arquivo.linhas.push_back(_AConteudo);
+    if (AAppend && nPlatform::ArquivoExiste(APath)) {
+        arquivo = LerArquivoTexto(APath);
+        arquivo.linhas.push_back(AConteudo);
     } else {
-        arquivo.linhas = DividirLinhas(_AConteudo);
+        arquivo.linhas = DividirLinhas(AConteudo);
     }
-    EscreverArquivoTexto(_APath, arquivo, _APrivado);
+    EscreverArquivoTexto(APath, arquivo, APrivado);
 }
 
-std::string PegarConteudoArquivo(const std::string& _ANomeArquivo) {
+std::string PegarConteudoArquivo(const std::string& ANomeArquivo) {
     std::string texto;
-    for (const std::string& linha : LerArquivoTexto(_ANomeArquivo).linhas) {
+    for (const std::string& linha : LerArquivoTexto(ANomeArquivo).linhas) {
         texto += linha;
         texto += "\r\n";
     }
@@ -321,27 +321,27 @@ std::string PegarDirTemp() {
     return "temp";
 }
 
-std::string EscolherPastaDados(const std::string& _APastaPrograma,
-                               const std::string& _APastaUsuario) {
-    if (nPlatform::PastaGravavel(_APastaPrograma) || _APastaUsuario.empty()) {
-        return _APastaPrograma;
+std::string EscolherPastaDados(const std::string& APastaPrograma,
+                               const std::string& APastaUsuario) {
+    if (nPlatform::PastaGravavel(APastaPrograma) || APastaUsuario.empty()) {
+        return APastaPrograma;
     }
     // Its parents as any program makes them; the folder itself for this user alone.
     const char sep = nPlatform::PathSeparator();
-    for (std::size_t p = _APastaUsuario.find(sep, 1);
-         p != std::string::npos && p + 1 < _APastaUsuario.size();
-         p = _APastaUsuario.find(sep, p + 1)) {
-        const std::string pai = _APastaUsuario.substr(0, p);
+    for (std::size_t p = APastaUsuario.find(sep, 1);
+         p != std::string::npos && p + 1 < APastaUsuario.size();
+         p = APastaUsuario.find(sep, p + 1)) {
+        const std::string pai = APastaUsuario.substr(0, p);
         if (!nPlatform::PastaExiste(pai)) {
             nPlatform::CriarPasta(pai);
         }
     }
     std::string motivo;
-    if (!nPlatform::PrepararPastaPrivada(_APastaUsuario, motivo)) {
+    if (!nPlatform::PrepararPastaPrivada(APastaUsuario, motivo)) {
         // Nowhere better: the writes beside the program fail and say why, as they would.
-        return _APastaPrograma;
+        return APastaPrograma;
     }
-    return _APastaUsuario;
+    return APastaUsuario;
 }
 
 std::string PegarPastaDados() {
@@ -362,13 +362,13 @@ std::string PegarCriarPastaTemp() {
 
 namespace {
 
-// The chain of folders _ADir under the folder where the client writes; the deepest made by
+// The chain of folders ADir under the folder where the client writes; the deepest made by
 // `criarUltima` when given.
-std::string CriarCadeia(const std::string& _ADir,
+std::string CriarCadeia(const std::string& ADir,
                         const std::function<void(const std::string&)>& criarUltima) {
     const char sep = nPlatform::PathSeparator();
     std::string caminho = PegarPastaDados();
-    std::vector<std::string> partes = StrToStrArray(_ADir, '\\');
+    std::vector<std::string> partes = StrToStrArray(ADir, '\\');
     std::erase_if(partes, SoBrancos);
     for (std::size_t i = 0; i < partes.size(); ++i) {
         if (caminho.empty() || caminho.back() != sep) {
@@ -389,25 +389,24 @@ std::string CriarCadeia(const std::string& _ADir,
 
 } // namespace
 
-std::string PegarCriarDiretorio(const std::string& _ADir) {
-    return CriarCadeia(_ADir, nullptr);
+std::string PegarCriarDiretorio(const std::string& ADir) {
+    return CriarCadeia(ADir, nullptr);
 }
 
-std::string PegarCriarPastaPrivada(const std::string& _ADir) {
-    return CriarCadeia(_ADir, [](const std::string& _APasta) {
+std::string PegarCriarPastaPrivada(const std::string& ADir) {
+    return CriarCadeia(ADir, [](const std::string& APasta) {
         std::string motivo;
-        if (!nPlatform::PrepararPastaPrivada(_APasta, motivo)) {
-            throw std::runtime_error("Não foi possível usar a pasta \"" + _APasta +
-                                     "\": " + motivo);
+        if (!nPlatform::PrepararPastaPrivada(APasta, motivo)) {
+            throw std::runtime_error("Não foi possível usar a pasta \"" + APasta + "\": " + motivo);
         }
     });
 }
 
-std::string PegarCaminhoDiretorio(const std::string& _ADir) {
-    return nPlatform::JuntarCaminho(PegarPastaDados(), _ADir);
+std::string PegarCaminhoDiretorio(const std::string& ADir) {
+    return nPlatform::JuntarCaminho(PegarPastaDados(), ADir);
 }
 
-void DeleteFolder(const std::string& FolderName, void* /*_AHandle*/) {
+void DeleteFolder(const std::string& FolderName, void* /*AHandle*/) {
     // An empty name plus the separator would name the root of the drive.
     if (FolderName.empty()) {
         return;
@@ -415,7 +414,7 @@ void DeleteFolder(const std::string& FolderName, void* /*_AHandle*/) {
     nPlatform::ApagarArvore(FolderName);
 }
 
-std::vector<std::string> StrToStrArray(const std::string& AStr, char _ASep) {
+std::vector<std::string> StrToStrArray(const std::string& AStr, char ASep) {
     std::vector<std::string> partes;
     const std::size_t n = AStr.size();
     std::size_t p = 0;
@@ -436,12 +435,12 @@ std::vector<std::string> StrToStrArray(const std::string& AStr, char _ASep) {
                 parte += AStr[p++];
             }
         } else {
-            const std::size_t fim = std::min(AStr.find(_ASep, p), n);
+            const std::size_t fim = std::min(AStr.find(ASep, p), n);
             parte = AStr.substr(p, fim - p);
             p = fim;
         }
         partes.push_back(std::move(parte));
-        if (p < n && AStr[p] == _ASep) {
+        if (p < n && AStr[p] == ASep) {
             ++p;
             if (p == n) {
                 partes.emplace_back();

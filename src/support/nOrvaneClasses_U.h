@@ -11,31 +11,31 @@ namespace TnOrvaneUtils {
 // Appends a time-stamped line to the action log ("temp" under the current folder, a file for
 // this user alone) while the switch file "logar_orvane" exists in the program folder, its
 // secrets masked (MascararSegredos). A log that cannot be written is skipped.
-void LogarAcoesOrvane(const std::string& _AMsg);
+void LogarAcoesOrvane(const std::string& AMsg);
 
 // A text as the log shows it: the password of every address's user information and the
 // access token replaced by "***", since they let anyone act as the customer and the user.
 // The token is the value of the first "token" query parameter up to the end of the text
 // (a ready-made token is put into the address as given, "&", "#" and blanks included), less
 // a final "&isTalmiro=true".
-std::string MascararSegredos(const std::string& _ATexto);
+std::string MascararSegredos(const std::string& ATexto);
 
 // Logs the action (secrets masked), then hands the address to the default browser. When the
 // browser cannot be started, that is logged too and the system's error passes on.
-void AbrirUrlNoBrowser(const std::string& _AUrl);
+void AbrirUrlNoBrowser(const std::string& AUrl);
 
-// Writes a text file, always rewriting it whole. With _AAppend and an existing file, the file
+// Writes a text file, always rewriting it whole. With AAppend and an existing file, the file
 // keeps the encoding it was read in (ANSI, or UTF-8 / UTF-16 with its byte-order mark) and
-// gets _AConteudo as one more line; otherwise _AConteudo is split into lines and written in
+// gets AConteudo as one more line; otherwise AConteudo is split into lines and written in
 // the ANSI code page without a mark. Every line ends with CR LF. The file is never written
-// through a link in its place (the error is raised instead); `_APrivado` makes it a file for
+// through a link in its place (the error is raised instead); `APrivado` makes it a file for
 // this user alone.
-void GravarArquivo(const std::string& _AConteudo, const std::string& _APath, bool _AAppend,
-                   bool _APrivado = false);
+void GravarArquivo(const std::string& AConteudo, const std::string& APath, bool AAppend,
+                   bool APrivado = false);
 
 // The file's lines, each followed by CR LF, as UTF-8 text (encoding from the byte-order mark;
 // ANSI without one).
-std::string PegarConteudoArquivo(const std::string& _ANomeArquivo);
+std::string PegarConteudoArquivo(const std::string& ANomeArquivo);
 
 // The folder under which the client keeps what it writes (the screenshots, the AnyDesk answer
 // file, the connectors' logs, the tool-folder caches it learns, the engine's profile), ending
@@ -45,29 +45,28 @@ std::string PegarConteudoArquivo(const std::string& _ANomeArquivo);
 std::string PegarPastaDados();
 // The choice itself, for a program folder and a user's folder: the program folder when
 // PastaGravavel says so, or when the user's folder is unknown or cannot be made.
-std::string EscolherPastaDados(const std::string& _APastaPrograma,
-                               const std::string& _APastaUsuario);
+std::string EscolherPastaDados(const std::string& APastaPrograma, const std::string& APastaUsuario);
 
 // "temp", relative to the current directory.
 std::string PegarDirTemp();
 // The "temp" folder under PegarPastaDados, created (one level) when missing; ends with the
 // separator.
 std::string PegarCriarPastaTemp();
-// Creates the chain of folders _ADir (parts separated by backslashes) under PegarPastaDados
+// Creates the chain of folders ADir (parts separated by backslashes) under PegarPastaDados
 // and returns the deepest one, ending with the separator. Creation failures are ignored.
-std::string PegarCriarDiretorio(const std::string& _ADir);
+std::string PegarCriarDiretorio(const std::string& ADir);
 // The same, with the deepest folder one to keep this user's files in
 // (nPlatform::PrepararPastaPrivada: a real folder of this user's, for this user alone);
 // raises an error naming the folder and the reason when it is not.
-std::string PegarCriarPastaPrivada(const std::string& _ADir);
-// The path of _ADir under PegarPastaDados, nothing created.
-std::string PegarCaminhoDiretorio(const std::string& _ADir);
+std::string PegarCriarPastaPrivada(const std::string& ADir);
+// The path of ADir under PegarPastaDados, nothing created.
+std::string PegarCaminhoDiretorio(const std::string& ADir);
 // Removes the folder and everything in it for good, without asking; nothing is reported.
-void DeleteFolder(const std::string& FolderName, void* _AHandle = nullptr);
+void DeleteFolder(const std::string& FolderName, void* AHandle = nullptr);
 
-// The parts of AStr between occurrences of _ASep; empty parts stay, and a part that begins
+// The parts of AStr between occurrences of ASep; empty parts stay, and a part that begins
 // with a double quote is a quoted text ("" inside stands for one quote).
-std::vector<std::string> StrToStrArray(const std::string& AStr, char _ASep);
+std::vector<std::string> StrToStrArray(const std::string& AStr, char ASep);
 
 // Runs the command through the command interpreter in folder Work and returns what it
 // printed on standard output and standard error; empty when it cannot start.

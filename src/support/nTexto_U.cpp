@@ -5,67 +5,67 @@
 
 namespace TnOrvaneUtils {
 
-std::string Aparar(const std::string& _ATexto) {
+std::string Aparar(const std::string& ATexto) {
     const auto branco = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
     std::size_t inicio = 0;
-    std::size_t fim = _ATexto.size();
-    while (inicio < fim && branco(_ATexto[inicio])) {
+    std::size_t fim = ATexto.size();
+    while (inicio < fim && branco(ATexto[inicio])) {
         ++inicio;
     }
-    while (fim > inicio && branco(_ATexto[fim - 1])) {
+    while (fim > inicio && branco(ATexto[fim - 1])) {
         --fim;
     }
-    return _ATexto.substr(inicio, fim - inicio);
+    return ATexto.substr(inicio, fim - inicio);
 }
 
-std::string MinusculasAscii(std::string _ATexto) {
-    for (char& c : _ATexto) {
+std::string MinusculasAscii(std::string ATexto) {
+    for (char& c : ATexto) {
         if (c >= 'A' && c <= 'Z') {
             c = static_cast<char>(c - 'A' + 'a');
         }
     }
-    return _ATexto;
+    return ATexto;
 }
 
-std::string MaiusculasAscii(std::string _ATexto) {
-    for (char& c : _ATexto) {
+std::string MaiusculasAscii(std::string ATexto) {
+    for (char& c : ATexto) {
         if (c >= 'a' && c <= 'z') {
             c = static_cast<char>(c - 'a' + 'A');
         }
     }
-    return _ATexto;
+    return ATexto;
 }
 
-bool IguaisSemCaixaAscii(std::string_view _AA, std::string_view _AB) {
+bool IguaisSemCaixaAscii(std::string_view AA, std::string_view AB) {
     const auto minuscula = [](char c) {
         return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
     };
-    if (_AA.size() != _AB.size()) {
+    if (AA.size() != AB.size()) {
         return false;
     }
-    for (std::size_t i = 0; i < _AA.size(); ++i) {
-        if (minuscula(_AA[i]) != minuscula(_AB[i])) {
+    for (std::size_t i = 0; i < AA.size(); ++i) {
+        if (minuscula(AA[i]) != minuscula(AB[i])) {
             return false;
         }
     }
     return true;
 }
 
-std::optional<int> ParaInteiro(std::string_view _ATexto) {
+std::optional<int> ParaInteiro(std::string_view ATexto) {
     std::size_t i = 0;
-    const bool negativo = !_ATexto.empty() && _ATexto[0] == '-';
-    if (!_ATexto.empty() && (_ATexto[0] == '-' || _ATexto[0] == '+')) {
+    const bool negativo = !ATexto.empty() && ATexto[0] == '-';
+    if (!ATexto.empty() && (ATexto[0] == '-' || ATexto[0] == '+')) {
         i = 1;
     }
-    if (i >= _ATexto.size()) {
+    if (i >= ATexto.size()) {
         return std::nullopt;
     }
     long long v = 0;
-    for (; i < _ATexto.size(); ++i) {
-        if (_ATexto[i] < '0' || _ATexto[i] > '9') {
+    for (; i < ATexto.size(); ++i) {
+        if (ATexto[i] < '0' || ATexto[i] > '9') {
             return std::nullopt;
         }
-        v = v * 10 + (_ATexto[i] - '0');
+        v = v * 10 + (ATexto[i] - '0');
         if (v > static_cast<long long>(std::numeric_limits<int>::max()) + 1) {
             return std::nullopt;
         }
@@ -77,12 +77,12 @@ std::optional<int> ParaInteiro(std::string_view _ATexto) {
     return static_cast<int>(v);
 }
 
-std::string TextoParaJavaScript(const std::string& _ATexto) {
+std::string TextoParaJavaScript(const std::string& ATexto) {
     std::string saida;
-    saida.reserve(_ATexto.size() + 2);
+    saida.reserve(ATexto.size() + 2);
     saida += '"';
-    for (std::size_t i = 0; i < _ATexto.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(_ATexto[i]);
+    for (std::size_t i = 0; i < ATexto.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(ATexto[i]);
         switch (c) {
         case '\\':
             saida += "\\\\";
@@ -104,12 +104,12 @@ std::string TextoParaJavaScript(const std::string& _ATexto) {
                 char esc[8];
                 std::snprintf(esc, sizeof esc, "\\u%04X", c);
                 saida += esc;
-            } else if (c == 0xE2 && i + 2 < _ATexto.size() &&
-                       static_cast<unsigned char>(_ATexto[i + 1]) == 0x80 &&
-                       (static_cast<unsigned char>(_ATexto[i + 2]) == 0xA8 ||
-                        static_cast<unsigned char>(_ATexto[i + 2]) == 0xA9)) {
+            } else if (c == 0xE2 && i + 2 < ATexto.size() &&
+                       static_cast<unsigned char>(ATexto[i + 1]) == 0x80 &&
+                       (static_cast<unsigned char>(ATexto[i + 2]) == 0xA8 ||
+                        static_cast<unsigned char>(ATexto[i + 2]) == 0xA9)) {
                 // U+2028 and U+2029 end a line inside a script in older engines.
-                saida += static_cast<unsigned char>(_ATexto[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
+                saida += static_cast<unsigned char>(ATexto[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
                 i += 2;
             } else {
                 saida += static_cast<char>(c);

@@ -10,25 +10,25 @@
 namespace TnOrvaneUtils {
 
 // The text without leading and trailing blanks and control characters (codes up to 32).
-std::string Aparar(const std::string& _ATexto);
+std::string Aparar(const std::string& ATexto);
 
 // The text with A to Z lower-cased; every other byte as it was.
-std::string MinusculasAscii(std::string _ATexto);
+std::string MinusculasAscii(std::string ATexto);
 
 // The text with a to z upper-cased; every other byte as it was.
-std::string MaiusculasAscii(std::string _ATexto);
+std::string MaiusculasAscii(std::string ATexto);
 
 // Whether the two texts are equal once A to Z are lower-cased.
-bool IguaisSemCaixaAscii(std::string_view _AA, std::string_view _AB);
+bool IguaisSemCaixaAscii(std::string_view AA, std::string_view AB);
 
 // A decimal integer: an optional sign and at least one digit, nothing else (no blanks); empty
 // when the text is not one or does not fit an int.
-std::optional<int> ParaInteiro(std::string_view _ATexto);
+std::optional<int> ParaInteiro(std::string_view ATexto);
 
-// A JavaScript string literal (with its double quotes) holding `_ATexto` (UTF-8) as data:
+// A JavaScript string literal (with its double quotes) holding `ATexto` (UTF-8) as data:
 // backslash and double quote escaped, control characters and the two characters that end a
 // line in older engines (U+2028, U+2029) written as escapes. The one way the client puts a
 // text into a script it runs in a page.
-std::string TextoParaJavaScript(const std::string& _ATexto);
+std::string TextoParaJavaScript(const std::string& ATexto);
 
 } // namespace TnOrvaneUtils

@@ -16,20 +16,20 @@ void TnSinalAbandono::Abandonar() {
     }
 }
 
-void TnSinalAbandono::SetarAoAbandonar(std::function<void()> _AReacao) {
+void TnSinalAbandono::SetarAoAbandonar(std::function<void()> AReacao) {
     std::lock_guard<std::mutex> trava(FTrava);
-    FReacao = std::move(_AReacao);
+    FReacao = std::move(AReacao);
     if (FAbandonado && FReacao) {
         FReacao();
     }
 }
 
-bool TnSinalAbandono::ExecutarSeAtivo(const std::function<void()>& _AAcao) {
+bool TnSinalAbandono::ExecutarSeAtivo(const std::function<void()>& AAcao) {
     std::lock_guard<std::mutex> trava(FTrava);
     if (FAbandonado) {
         return false;
     }
-    _AAcao();
+    AAcao();
     return true;
 }
 
@@ -85,16 +85,16 @@ const TThreadHttpPost::TnMetodo& TThreadHttpPost::Metodo() const {
     return FEstado->Metodo;
 }
 
-void TThreadHttpPost::SetMetodo(TnMetodo _AMetodo) {
-    FEstado->Metodo = std::move(_AMetodo);
+void TThreadHttpPost::SetMetodo(TnMetodo AMetodo) {
+    FEstado->Metodo = std::move(AMetodo);
 }
 
-void TThreadHttpPost::SetOnTerminate(TnTerminate _AOnTerminate) {
-    FEstado->OnTerminate = std::move(_AOnTerminate);
+void TThreadHttpPost::SetOnTerminate(TnTerminate AOnTerminate) {
+    FEstado->OnTerminate = std::move(AOnTerminate);
 }
 
-void TThreadHttpPost::SetOnProgress(TnProgresso _AOnProgress) {
-    FEstado->OnProgress = std::move(_AOnProgress);
+void TThreadHttpPost::SetOnProgress(TnProgresso AOnProgress) {
+    FEstado->OnProgress = std::move(AOnProgress);
 }
 
 bool TThreadHttpPost::Finished() const {
@@ -109,24 +109,24 @@ const std::string& TThreadHttpPost::Erro() const {
     return FEstado->Erro;
 }
 
-void TThreadHttpPost::InstalarPostador(TnPostador _APostador) {
+void TThreadHttpPost::InstalarPostador(TnPostador APostador) {
     auto& registro = Registro();
     std::lock_guard<std::mutex> trava(registro.Trava);
-    registro.Postador = std::move(_APostador);
+    registro.Postador = std::move(APostador);
 }
 
 TnSinalAbandono* TThreadHttpPost::SinalDaThreadAtual() {
     return tSinalAtual;
 }
 
-void TThreadHttpPost::InformarProgresso(int64_t _AFeito, int64_t _ATotal) {
+void TThreadHttpPost::InformarProgresso(int64_t AFeito, int64_t ATotal) {
     const auto* atual = static_cast<const std::shared_ptr<TnEstado>*>(tEstadoAtual);
     if (atual == nullptr || !(*atual)->OnProgress) {
         return;
     }
     TnEstado& estado = **atual;
-    estado.Feito.store(_AFeito, std::memory_order_relaxed);
-    estado.Total.store(_ATotal, std::memory_order_relaxed);
+    estado.Feito.store(AFeito, std::memory_order_relaxed);
+    estado.Total.store(ATotal, std::memory_order_relaxed);
     const auto agora = std::chrono::steady_clock::now();
     if (agora - estado.UltimoProgresso < std::chrono::milliseconds(KIntervaloProgressoMs) ||
         estado.ProgressoNaFila.exchange(true)) {
@@ -234,12 +234,12 @@ void TThreadHttpPost::Start() {
     FIniciado = true;
 }
 
-void TThreadHttpPost::EncerrarTrabalhosEmCurso(int _AMilissegundos) {
+void TThreadHttpPost::EncerrarTrabalhosEmCurso(int AMilissegundos) {
     auto& registro = Registro();
     std::unique_lock<std::mutex> trava(registro.Trava);
     for (TnSinalAbandono* sinal : registro.EmCurso) {
         sinal->Abandonar();
     }
-    registro.Mudou.wait_for(trava, std::chrono::milliseconds(_AMilissegundos),
+    registro.Mudou.wait_for(trava, std::chrono::milliseconds(AMilissegundos),
                             [&] { return registro.EmCurso.empty(); });
 }

@@ -29,10 +29,10 @@ public:
     // The work's reaction to abandonment (e.g. closing its connection). Runs at once when the
     // work is already abandoned. An empty function removes it; once that call returns, the
     // previous reaction is not running and will not run.
-    void SetarAoAbandonar(std::function<void()> _AReacao);
-    // Runs `_AAcao` unless the work is abandoned, excluding a concurrent Abandonar; true when
+    void SetarAoAbandonar(std::function<void()> AReacao);
+    // Runs `AAcao` unless the work is abandoned, excluding a concurrent Abandonar; true when
     // it ran.
-    bool ExecutarSeAtivo(const std::function<void()>& _AAcao);
+    bool ExecutarSeAtivo(const std::function<void()>& AAcao);
 
 private:
     std::atomic<bool> FAbandonado{false};
@@ -45,7 +45,7 @@ public:
     using TnMetodo = std::function<std::string()>;
     using TnTerminate = std::function<void(TThreadHttpPost*)>;
     // Bytes done so far and in all (0 while the whole is not known).
-    using TnProgresso = std::function<void(TThreadHttpPost*, int64_t _AFeito, int64_t _ATotal)>;
+    using TnProgresso = std::function<void(TThreadHttpPost*, int64_t AFeito, int64_t ATotal)>;
     static constexpr int KIntervaloProgressoMs = 100;
     // Queues a task to the window's thread; installed once by the user-interface layer.
     using TnPostador = std::function<void(std::function<void()>)>;
@@ -58,10 +58,10 @@ public:
 
     // Set before Start and not touched while the thread runs.
     const TnMetodo& Metodo() const;
-    void SetMetodo(TnMetodo _AMetodo);
-    void SetOnTerminate(TnTerminate _AOnTerminate);
+    void SetMetodo(TnMetodo AMetodo);
+    void SetOnTerminate(TnTerminate AOnTerminate);
     // Runs on the window's thread, never after the completion nor for an abandoned worker.
-    void SetOnProgress(TnProgresso _AOnProgress);
+    void SetOnProgress(TnProgresso AOnProgress);
 
     // Starts the thread; later calls do nothing.
     void Start();
@@ -76,16 +76,16 @@ public:
 
     // The poster for every worker's completion. Without one the completion runs on the
     // worker's thread as soon as the function has ended.
-    static void InstalarPostador(TnPostador _APostador);
+    static void InstalarPostador(TnPostador APostador);
     // The abandonment signal of the worker running on the calling thread; null elsewhere.
     static TnSinalAbandono* SinalDaThreadAtual();
     // Called by the function on its worker's thread with how far it is; nothing elsewhere or
     // when the worker has no OnProgress. Cheap: most calls only store the figures.
-    static void InformarProgresso(int64_t _AFeito, int64_t _ATotal);
+    static void InformarProgresso(int64_t AFeito, int64_t ATotal);
     // Abandons every piece of work still running and waits for it to end, at most
-    // `_AMilissegundos`. Called at process exit, so that no transfer is still being torn down
+    // `AMilissegundos`. Called at process exit, so that no transfer is still being torn down
     // while the libraries under it are cleaned up.
-    static void EncerrarTrabalhosEmCurso(int _AMilissegundos);
+    static void EncerrarTrabalhosEmCurso(int AMilissegundos);
 
 private:
     struct TnEstado;

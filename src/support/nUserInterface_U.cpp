@@ -16,8 +16,12 @@ TSilentUserInterface gSilent;
 TnUserInterface* gCurrent = &gSilent;
 } // namespace
 
-TnUserInterface& UserInterface() { return *gCurrent; }
+TnUserInterface& UserInterface() {
+    return *gCurrent;
+}
 
-void SetUserInterface(TnUserInterface* ui) { gCurrent = ui ? ui : &gSilent; }
+void SetUserInterface(TnUserInterface* ui) {
+    gCurrent = ui ? ui : &gSilent;
+}
 
 } // namespace nUserInterface

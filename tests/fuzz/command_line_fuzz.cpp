@@ -1,7 +1,7 @@
 // The raw command line is outside input: splitting it and looking names up in the result
 // must hold for any bytes.
-#include "platform/nPlatform_U.h"
 #include "launch/nParserParameters_U.h"
+#include "platform/nPlatform_U.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -56,9 +56,9 @@ public:
     bool Ativo() const { return FAtivo; }
 
 private:
-    static bool Escrever(const std::string& _AArquivo, const std::string& _AValor) {
-        std::ofstream f(_AArquivo);
-        f << _AValor << std::flush;
+    static bool Escrever(const std::string& AArquivo, const std::string& AValor) {
+        std::ofstream f(AArquivo);
+        f << AValor << std::flush;
         return f.good();
     }
     inline static const std::string KRaiz = "/sys/fs/cgroup/pids";
@@ -79,8 +79,8 @@ protected:
         }
     }
 
-    std::unique_ptr<TnFrmChatOrvaneClient> NovaJanela(std::vector<std::string> _AArgs) {
-        nPlatform::DefinirArgumentos(_AArgs);
+    std::unique_ptr<TnFrmChatOrvaneClient> NovaJanela(std::vector<std::string> AArgs) {
+        nPlatform::DefinirArgumentos(AArgs);
         return std::make_unique<TnFrmChatOrvaneClient>();
     }
     QString TituloPagina() const {

@@ -42,14 +42,14 @@ protected:
         App().setQuitOnLastWindowClosed(false);
     }
 
-    // A window made as the chat handler makes it, for the service at `_ARaiz`.
-    void Abrir(const std::string& _ARaiz, bool _AAbrir = true) {
-        nPlatform::DefinirArgumentos({"orvane", "-Url", _ARaiz, "-token", "VE9LRU4="});
+    // A window made as the chat handler makes it, for the service at `ARaiz`.
+    void Abrir(const std::string& ARaiz, bool AAbrir = true) {
+        nPlatform::DefinirArgumentos({"orvane", "-Url", ARaiz, "-token", "VE9LRU4="});
         FJanela = std::make_unique<TnFrmChatOrvaneClient>();
         FJanela->Iniciar();
         FJanela->resize(415, 450);
         FJanela->move(200, 150);
-        if (_AAbrir)
+        if (AAbrir)
             FJanela->Abrir();
     }
     QString PaginaAtiva() const {
@@ -68,11 +68,11 @@ protected:
         return view ? view->title() : QString();
     }
     // Runs a page command as the page sends it, through the extension.
-    void ComandoDaPagina(const QString& _ATexto) {
+    void ComandoDaPagina(const QString& ATexto) {
         FJanela->ChromiumWindow()->ExecuteJavaScriptMainFrame(
             QStringLiteral("external.Notificar(%1)")
                 .arg(QString::fromUtf8(
-                         QJsonDocument(QJsonArray{_ATexto}).toJson(QJsonDocument::Compact))
+                         QJsonDocument(QJsonArray{ATexto}).toJson(QJsonDocument::Compact))
                          .mid(1)
                          .chopped(1)));
     }
@@ -114,7 +114,7 @@ TEST_F(JanelaChat, FiguraDeCargaAteOFimDaPrimeiraCargaDepoisModoChatComMaximizar
 // Watches a top-level's native window: counts the times it is destroyed.
 class TnVigiaNativa : public QObject {
 public:
-    explicit TnVigiaNativa(QWindow* _AJanela) { _AJanela->installEventFilter(this); }
+    explicit TnVigiaNativa(QWindow* AJanela) { AJanela->installEventFilter(this); }
     int destruicoes = 0;
 
 protected:

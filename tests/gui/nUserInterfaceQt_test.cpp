@@ -74,25 +74,25 @@ struct TnVistaDialogo {
     bool abrir = false, existente = false, exeListado = false, txtListado = true;
 };
 
-void ResponderDialogoArquivo(const QString& _APasta, bool _AAceitar, TnVistaDialogo& _AVista) {
-    nQtTeste::ResponderProximoDialogo([=, &_AVista](QWidget* w) -> QAbstractButton* {
+void ResponderDialogoArquivo(const QString& APasta, bool AAceitar, TnVistaDialogo& AVista) {
+    nQtTeste::ResponderProximoDialogo([=, &AVista](QWidget* w) -> QAbstractButton* {
         auto* dialogo = qobject_cast<QFileDialog*>(w);
         if (!dialogo) {
             return nullptr;
         }
-        _AVista.titulo = dialogo->windowTitle();
-        _AVista.filtros = dialogo->nameFilters();
-        _AVista.sufixo = dialogo->defaultSuffix();
-        _AVista.abrir = dialogo->acceptMode() == QFileDialog::AcceptOpen;
-        _AVista.existente = dialogo->fileMode() == QFileDialog::ExistingFile;
-        dialogo->setDirectory(_APasta);
+        AVista.titulo = dialogo->windowTitle();
+        AVista.filtros = dialogo->nameFilters();
+        AVista.sufixo = dialogo->defaultSuffix();
+        AVista.abrir = dialogo->acceptMode() == QFileDialog::AcceptOpen;
+        AVista.existente = dialogo->fileMode() == QFileDialog::ExistingFile;
+        dialogo->setDirectory(APasta);
         auto* modelo = dialogo->findChild<QFileSystemModel*>();
         // Listed and selectable in that folder.
-        const auto listado = [modelo, _APasta](const char* nome) {
+        const auto listado = [modelo, APasta](const char* nome) {
             if (!modelo) {
                 return false;
             }
-            const QModelIndex raiz = modelo->index(_APasta);
+            const QModelIndex raiz = modelo->index(APasta);
             for (int r = 0; r < modelo->rowCount(raiz); ++r) {
                 const QModelIndex i = modelo->index(r, 0, raiz);
                 if (i.data().toString() == QString::fromLatin1(nome)) {
@@ -104,22 +104,21 @@ void ResponderDialogoArquivo(const QString& _APasta, bool _AAceitar, TnVistaDial
         // The folder is read in the background: look again until it is listed, then answer.
         auto* espera = new QTimer(dialogo);
         espera->setInterval(50);
-        QObject::connect(espera, &QTimer::timeout, dialogo,
-                         [=, &_AVista, tentativas = 0]() mutable {
-                             if (!listado("vncserver.exe") && ++tentativas < 100) {
-                                 return;
-                             }
-                             espera->stop();
-                             _AVista.exeListado = listado("vncserver.exe");
-                             _AVista.txtListado = listado("leiame.txt");
-                             auto* nome = dialogo->findChild<QLineEdit*>("fileNameEdit");
-                             if (_AAceitar && nome) {
-                                 nome->setText(QDir(_APasta).filePath("vncserver.exe"));
-                                 static_cast<QDialog*>(dialogo)->accept();
-                             } else {
-                                 dialogo->reject();
-                             }
-                         });
+        QObject::connect(espera, &QTimer::timeout, dialogo, [=, &AVista, tentativas = 0]() mutable {
+            if (!listado("vncserver.exe") && ++tentativas < 100) {
+                return;
+            }
+            espera->stop();
+            AVista.exeListado = listado("vncserver.exe");
+            AVista.txtListado = listado("leiame.txt");
+            auto* nome = dialogo->findChild<QLineEdit*>("fileNameEdit");
+            if (AAceitar && nome) {
+                nome->setText(QDir(APasta).filePath("vncserver.exe"));
+                static_cast<QDialog*>(dialogo)->accept();
+            } else {
+                dialogo->reject();
+            }
+        });
         espera->start();
         return nullptr;
     });

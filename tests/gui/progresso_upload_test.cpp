@@ -89,10 +89,10 @@ public:
         FServidor.stop();
         FThread.join();
     }
-    void Liberar(bool _AScreenshot) {
+    void Liberar(bool AScreenshot) {
         {
             std::lock_guard<std::mutex> trava(FTrava);
-            FLiberado[_AScreenshot] = true;
+            FLiberado[AScreenshot] = true;
         }
         FMudou.notify_all();
     }
@@ -136,9 +136,9 @@ protected:
         auto* view = qobject_cast<QWebEngineView*>(FJanela->ChromiumWindow()->View());
         return view ? view->title() : QString();
     }
-    void Comando(const QString& _ATexto) {
+    void Comando(const QString& ATexto) {
         FJanela->ChromiumWindow()->ExecuteJavaScriptMainFrame(
-            QStringLiteral("external.Notificar('%1')").arg(_ATexto));
+            QStringLiteral("external.Notificar('%1')").arg(ATexto));
     }
     // Asks for a file upload as the page does and picks the big file in the dialog.
     // Answers the open-file dialog the command opens with the file, once it shows. Seen as it
@@ -169,17 +169,17 @@ protected:
     private:
         QString FArquivo;
     };
-    QProgressBar* Barra(TnProgressoUploads::TnTipo _ATipo) const {
-        return FJanela->FProgressoUploads->Barra(_ATipo);
+    QProgressBar* Barra(TnProgressoUploads::TnTipo ATipo) const {
+        return FJanela->FProgressoUploads->Barra(ATipo);
     }
-    // Visible, along the top edge at `_ALinha` bar heights down, over the browser area.
-    void EsperarBarraNoTopo(QProgressBar* _ABarra, int _ALinha) {
-        ASSERT_TRUE(EsperarAte([&] { return _ABarra->isVisible(); }));
+    // Visible, along the top edge at `ALinha` bar heights down, over the browser area.
+    void EsperarBarraNoTopo(QProgressBar* ABarra, int ALinha) {
+        ASSERT_TRUE(EsperarAte([&] { return ABarra->isVisible(); }));
         const int altura = TnProgressoUploads::KAlturaBarra;
-        EXPECT_EQ(_ABarra->geometry(), QRect(0, _ALinha * altura, FJanela->width(), altura));
-        EXPECT_EQ(FJanela->childAt(_ABarra->geometry().center()), _ABarra)
+        EXPECT_EQ(ABarra->geometry(), QRect(0, ALinha * altura, FJanela->width(), altura));
+        EXPECT_EQ(FJanela->childAt(ABarra->geometry().center()), ABarra)
             << "the bar is hidden behind another widget";
-        EXPECT_TRUE(FJanela->ChromiumWindow()->geometry().contains(_ABarra->geometry()));
+        EXPECT_TRUE(FJanela->ChromiumWindow()->geometry().contains(ABarra->geometry()));
     }
 
     TnServicoLento FServico;

@@ -25,16 +25,15 @@ struct TnPassoTeste {
 TnPassoTeste AbreCaixa() {
     return {E::Prosseguir, {}, true};
 }
-TnEvento Devido(TnPasso _APasso) {
-    return {E::PassoDevido, false, _APasso};
+TnEvento Devido(TnPasso APasso) {
+    return {E::PassoDevido, false, APasso};
 }
 const TnAcao KAgendarModoChat{A::AgendarPasso, TnPasso::ModoChat, 200};
 const TnAcao KAgendarCaptura{A::AgendarPasso, TnPasso::Captura, 500};
 
-std::vector<TnPassoTeste> Mais(std::vector<TnPassoTeste> _AA,
-                               const std::vector<TnPassoTeste>& _AB) {
-    _AA.insert(_AA.end(), _AB.begin(), _AB.end());
-    return _AA;
+std::vector<TnPassoTeste> Mais(std::vector<TnPassoTeste> AA, const std::vector<TnPassoTeste>& AB) {
+    AA.insert(AA.end(), AB.begin(), AB.end());
+    return AA;
 }
 
 // The chat's first load, up to chat mode.
@@ -49,11 +48,11 @@ const std::vector<TnPassoTeste> KPrimeiraPerda = {
     {Devido(TnPasso::ModoChat), {A::ModoChat, A::DrenarComandos}},
 };
 
-bool Responde(A::TnTipo _AAcao, E::TnTipo _AEvento) {
-    return (_AAcao == A::MostrarOferta && _AEvento == E::RespostaOferta) ||
-           (_AAcao == A::PerguntarSair && _AEvento == E::RespostaFechamento) ||
-           (_AAcao == A::AbrirNavegador && _AEvento == E::NavegadorAberto) ||
-           (_AAcao == A::Fechar && _AEvento == E::PedidoFechamento);
+bool Responde(A::TnTipo AAcao, E::TnTipo AEvento) {
+    return (AAcao == A::MostrarOferta && AEvento == E::RespostaOferta) ||
+           (AAcao == A::PerguntarSair && AEvento == E::RespostaFechamento) ||
+           (AAcao == A::AbrirNavegador && AEvento == E::NavegadorAberto) ||
+           (AAcao == A::Fechar && AEvento == E::PedidoFechamento);
 }
 
 // Runs the steps against a machine. The offer and the close confirmation are modal boxes from
@@ -61,12 +60,10 @@ bool Responde(A::TnTipo _AAcao, E::TnTipo _AEvento) {
 // for it is given from inside that action, as the windows give it.
 class TnSessao {
 public:
-    TnSessao(const TnPolitica& _APolitica, const std::vector<TnPassoTeste>& _APassos,
-             bool _AAninhado)
-        : FPassos(_APassos), FAninhado(_AAninhado),
+    TnSessao(const TnPolitica& APolitica, const std::vector<TnPassoTeste>& APassos, bool AAninhado)
+        : FPassos(APassos), FAninhado(AAninhado),
           FMaquina(
-              _APolitica, [this](const TnAcao& a) { Receber(a); }, [this] { return FCaixas > 0; }) {
-    }
+              APolitica, [this](const TnAcao& a) { Receber(a); }, [this] { return FCaixas > 0; }) {}
 
     // Gives the next step; the actions it gave, nested answers' included.
     std::vector<TnAcao> Dar() {
@@ -86,12 +83,12 @@ public:
     const TnEstadoJanela& Maquina() const { return FMaquina; }
 
 private:
-    void Receber(const TnAcao& _AAcao) {
-        FRecebidas.push_back(_AAcao);
-        if (_AAcao.Tipo == A::MostrarOferta || _AAcao.Tipo == A::PerguntarSair)
+    void Receber(const TnAcao& AAcao) {
+        FRecebidas.push_back(AAcao);
+        if (AAcao.Tipo == A::MostrarOferta || AAcao.Tipo == A::PerguntarSair)
             ++FCaixas;
         if (FAninhado && !Acabou() && !FPassos[FProximo].AbreCaixa &&
-            Responde(_AAcao.Tipo, FPassos[FProximo].Evento.Tipo))
+            Responde(AAcao.Tipo, FPassos[FProximo].Evento.Tipo))
             Dar();
     }
 
@@ -110,30 +107,30 @@ struct TnCaso {
     TnEstado Final;
 };
 
-void Verificar(const TnCaso& _ACaso) {
-    SCOPED_TRACE(_ACaso.Nome);
+void Verificar(const TnCaso& ACaso) {
+    SCOPED_TRACE(ACaso.Nome);
     {
-        TnSessao sessao(*_ACaso.Politica, _ACaso.Passos, false);
+        TnSessao sessao(*ACaso.Politica, ACaso.Passos, false);
         for (std::size_t i = 0; !sessao.Acabou(); ++i) {
             SCOPED_TRACE(
                 "step " + std::to_string(i) + ": " +
-                (_ACaso.Passos[i].AbreCaixa ? "a box opens" : Nome(_ACaso.Passos[i].Evento.Tipo)));
-            EXPECT_EQ(sessao.Dar(), _ACaso.Passos[i].Acoes);
+                (ACaso.Passos[i].AbreCaixa ? "a box opens" : Nome(ACaso.Passos[i].Evento.Tipo)));
+            EXPECT_EQ(sessao.Dar(), ACaso.Passos[i].Acoes);
         }
-        EXPECT_EQ(Nome(sessao.Maquina().Estado()), std::string(Nome(_ACaso.Final)));
+        EXPECT_EQ(Nome(sessao.Maquina().Estado()), std::string(Nome(ACaso.Final)));
     }
     {
         SCOPED_TRACE("answers given inside the actions that ask for them");
-        TnSessao sessao(*_ACaso.Politica, _ACaso.Passos, true);
+        TnSessao sessao(*ACaso.Politica, ACaso.Passos, true);
         std::vector<TnAcao> todas, esperadas;
         while (!sessao.Acabou()) {
             const auto dadas = sessao.Dar();
             todas.insert(todas.end(), dadas.begin(), dadas.end());
         }
-        for (const auto& p : _ACaso.Passos)
+        for (const auto& p : ACaso.Passos)
             esperadas.insert(esperadas.end(), p.Acoes.begin(), p.Acoes.end());
         EXPECT_EQ(todas, esperadas);
-        EXPECT_EQ(Nome(sessao.Maquina().Estado()), std::string(Nome(_ACaso.Final)));
+        EXPECT_EQ(Nome(sessao.Maquina().Estado()), std::string(Nome(ACaso.Final)));
     }
 }
 

@@ -24,7 +24,7 @@ const std::string kChat =
 TnMensagemPagina Principal(const std::string& url, const std::string& texto) {
     return {"Notificar", {texto}, url, true, url};
 }
-// A document the main frame showed, while it now shows `_AMostrado`.
+// A document the main frame showed, while it now shows `AMostrado`.
 TnMensagemPagina Deixado(const std::string& url, const std::string& mostrado,
                          const std::string& texto) {
     return {"Notificar", {texto}, url, true, mostrado};

@@ -329,10 +329,10 @@ TEST_F(Upload, ArquivoQueNaoAbreFalhaAntesDeConectar) {
     }
 }
 
-// Runs `_APasso` in a child process with a network of its own (loopback only) whose name
+// Runs `APasso` in a child process with a network of its own (loopback only) whose name
 // server is a UDP socket of the child's on 127.0.0.1:53. Returns what the step threw, or
 // "no error", followed by "; lookup" when any name query reached the server.
-std::string SemRedeVigiandoConsultas(const std::function<void()>& _APasso) {
+std::string SemRedeVigiandoConsultas(const std::function<void()>& APasso) {
     int canal[2];
     if (pipe(canal) != 0) {
         return "pipe failed";
@@ -374,7 +374,7 @@ std::string SemRedeVigiandoConsultas(const std::function<void()>& _APasso) {
             // One short try: the query only has to be seen, never answered.
             setenv("RES_OPTIONS", "timeout:1 attempts:1", 1);
             try {
-                _APasso();
+                APasso();
                 saida = "no error";
             } catch (const std::exception& e) {
                 saida = e.what();

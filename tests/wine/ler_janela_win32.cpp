@@ -12,21 +12,21 @@
 
 namespace {
 
-std::string Estreito(const std::wstring& _ATexto) {
-    if (_ATexto.empty()) {
+std::string Estreito(const std::wstring& ATexto) {
+    if (ATexto.empty()) {
         return std::string();
     }
-    const int n = WideCharToMultiByte(CP_UTF8, 0, _ATexto.data(), static_cast<int>(_ATexto.size()),
+    const int n = WideCharToMultiByte(CP_UTF8, 0, ATexto.data(), static_cast<int>(ATexto.size()),
                                       nullptr, 0, nullptr, nullptr);
     std::string r(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, _ATexto.data(), static_cast<int>(_ATexto.size()), r.data(), n,
+    WideCharToMultiByte(CP_UTF8, 0, ATexto.data(), static_cast<int>(ATexto.size()), r.data(), n,
                         nullptr, nullptr);
     return r;
 }
 
-void Escrever(const std::string& _ATexto) {
+void Escrever(const std::string& ATexto) {
     DWORD escritos = 0;
-    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), _ATexto.data(), static_cast<DWORD>(_ATexto.size()),
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), ATexto.data(), static_cast<DWORD>(ATexto.size()),
               &escritos, nullptr);
 }
 
@@ -35,16 +35,16 @@ struct TLeitura {
     std::wstring botoes;
 };
 
-BOOL CALLBACK AoFilho(HWND _AJanela, LPARAM _ALeitura) {
-    auto* leitura = reinterpret_cast<TLeitura*>(_ALeitura);
+BOOL CALLBACK AoFilho(HWND AJanela, LPARAM ALeitura) {
+    auto* leitura = reinterpret_cast<TLeitura*>(ALeitura);
     wchar_t classe[64] = {};
-    GetClassNameW(_AJanela, classe, 64);
-    const int n = GetWindowTextLengthW(_AJanela);
-    if (n <= 0 || !IsWindowVisible(_AJanela)) {
+    GetClassNameW(AJanela, classe, 64);
+    const int n = GetWindowTextLengthW(AJanela);
+    if (n <= 0 || !IsWindowVisible(AJanela)) {
         return TRUE;
     }
     std::wstring texto(static_cast<size_t>(n) + 1, L'\0');
-    texto.resize(static_cast<size_t>(GetWindowTextW(_AJanela, texto.data(), n + 1)));
+    texto.resize(static_cast<size_t>(GetWindowTextW(AJanela, texto.data(), n + 1)));
     if (lstrcmpiW(classe, L"Button") == 0) {
         leitura->botoes += texto + L"\n";
     } else if (lstrcmpiW(classe, L"Static") == 0) {

@@ -27,20 +27,20 @@ const char* const KSeletorArquivo = ".fileinput-button";
 const char* const KPrefixoErro = "Ocorreu um erro ao enviar a imagem:";
 constexpr int KLimiteMb = 10;
 
-// A worker whose function posts `_AArquivo` to the upload endpoint, its progress shown as
-// `_ATipo`. The address is taken now: it only depends on the launch parameters, and the
+// A worker whose function posts `AArquivo` to the upload endpoint, its progress shown as
+// `ATipo`. The address is taken now: it only depends on the launch parameters, and the
 // function then holds nothing of the window, which may be gone while an abandoned upload
 // unwinds (the progress reports, like the completion, are dropped then).
-std::unique_ptr<TThreadHttpPost> CriarWorkerUpload(const QString& _AUrlRoot,
-                                                   const std::string& _AArquivo,
-                                                   TnProgressoUploads* _AProgresso,
-                                                   TnProgressoUploads::TnTipo _ATipo) {
+std::unique_ptr<TThreadHttpPost> CriarWorkerUpload(const QString& AUrlRoot,
+                                                   const std::string& AArquivo,
+                                                   TnProgressoUploads* AProgresso,
+                                                   TnProgressoUploads::TnTipo ATipo) {
     TnOrvaneUtils::InstalarPostadorUploadQt();
     auto worker = std::make_unique<TThreadHttpPost>();
-    const std::string url = (_AUrlRoot + QStringLiteral("/arquivo/upload")).toStdString();
-    worker->SetMetodo([url, _AArquivo] { return TnOrvaneUtils::SendPostData(url, _AArquivo); });
-    worker->SetOnProgress([_AProgresso, _ATipo](TThreadHttpPost*, int64_t feito, int64_t total) {
-        _AProgresso->Atualizar(_ATipo, feito, total);
+    const std::string url = (AUrlRoot + QStringLiteral("/arquivo/upload")).toStdString();
+    worker->SetMetodo([url, AArquivo] { return TnOrvaneUtils::SendPostData(url, AArquivo); });
+    worker->SetOnProgress([AProgresso, ATipo](TThreadHttpPost*, int64_t feito, int64_t total) {
+        AProgresso->Atualizar(ATipo, feito, total);
     });
     return worker;
 }
@@ -48,20 +48,20 @@ std::unique_ptr<TThreadHttpPost> CriarWorkerUpload(const QString& _AUrlRoot,
 // Starts the worker; false when its thread cannot be made. There is then no completion to
 // free the upload kind: it is freed here, and once the command has ended the page gets its
 // button back and the user the error, as for a failed upload.
-bool IniciarWorker(TnFrmChatOrvaneClient& _AJanela, std::unique_ptr<TThreadHttpPost>& _AWorker,
-                   const char* _ASeletor) {
+bool IniciarWorker(TnFrmChatOrvaneClient& AJanela, std::unique_ptr<TThreadHttpPost>& AWorker,
+                   const char* ASeletor) {
     try {
-        _AWorker->Start();
+        AWorker->Start();
         return true;
     } catch (const std::exception& erro) {
-        _AWorker.reset();
-        const QString botao = QString::fromStdString(TnOrvaneUtils::MontarEnabledButton(_ASeletor));
+        AWorker.reset();
+        const QString botao = QString::fromStdString(TnOrvaneUtils::MontarEnabledButton(ASeletor));
         const QString texto = QString::fromUtf8(KPrefixoErro) + QStringLiteral(" ") +
                               QString::fromStdString(erro.what());
         QMetaObject::invokeMethod(
-            &_AJanela,
-            [&_AJanela, botao, texto] {
-                _AJanela.ResponderPagina(botao);
+            &AJanela,
+            [&AJanela, botao, texto] {
+                AJanela.ResponderPagina(botao);
                 TnOrvaneUtils::MensagemErro(QStringLiteral("Erro"), texto);
             },
             Qt::QueuedConnection);
@@ -178,19 +178,19 @@ void TnFrmChatOrvaneClient::ThreadUploadTerminate(TThreadHttpPost*) {
                            QString::fromUtf8(KPrefixoErro));
 }
 
-void TnFrmChatOrvaneClient::ProcessarRetornoUpload(TThreadHttpPost* _AThread,
-                                                   const QString& _ASelector,
-                                                   const QString& _APrefixoErro) {
+void TnFrmChatOrvaneClient::ProcessarRetornoUpload(TThreadHttpPost* AThread,
+                                                   const QString& ASelector,
+                                                   const QString& APrefixoErro) {
     if (FControle->Estado().Encerrada())
         return;
     ResponderPagina(
-        QString::fromStdString(TnOrvaneUtils::MontarEnabledButton(_ASelector.toStdString())));
-    if (!_AThread->Erro().empty()) {
+        QString::fromStdString(TnOrvaneUtils::MontarEnabledButton(ASelector.toStdString())));
+    if (!AThread->Erro().empty()) {
         TnOrvaneUtils::MensagemErro(QStringLiteral("Erro"),
-                                    _APrefixoErro + QStringLiteral(" ") +
-                                        QString::fromStdString(_AThread->Erro()));
+                                    APrefixoErro + QStringLiteral(" ") +
+                                        QString::fromStdString(AThread->Erro()));
         return;
     }
     ResponderPagina(QString::fromStdString(
-        TnOrvaneUtils::MontarUploadFile(TnOrvaneUtils::LerRetornoUpload(_AThread->Retorno()))));
+        TnOrvaneUtils::MontarUploadFile(TnOrvaneUtils::LerRetornoUpload(AThread->Retorno()))));
 }

@@ -8,8 +8,8 @@
 void TnFrmChatOrvaneClient::ConectarAtendenteVNC(const std::vector<std::string>& fields) {
     // The connector reports a sentence for the attendant: the page first shows that the
     // request went out, then forwards the sentence.
-    const TnNotificacao notificacao = [this](const std::string& _ATexto) {
-        for (const std::string& script : TnOrvaneUtils::MontarScriptsNotificacao(_ATexto)) {
+    const TnNotificacao notificacao = [this](const std::string& ATexto) {
+        for (const std::string& script : TnOrvaneUtils::MontarScriptsNotificacao(ATexto)) {
             ResponderPagina(QString::fromStdString(script));
         }
     };

@@ -46,32 +46,31 @@ constexpr Qt::WindowStates KEsticada = Qt::WindowMaximized | Qt::WindowFullScree
 
 // The standard question boxes (warning or confirmation kind, Yes and No, Yes the default). The
 // text may be the page's: plain text, cut to a readable length.
-bool PerguntarSimNao(QWidget* _AOwner, QMessageBox::Icon _AIcone, const QString& _ATitulo,
-                     const QString& _ATexto) {
-    QMessageBox box(_AIcone, _ATitulo, TnOrvaneUtils::TextoDeCaixa(_ATexto),
-                    QMessageBox::Yes | QMessageBox::No, _AOwner);
+bool PerguntarSimNao(QWidget* AOwner, QMessageBox::Icon AIcone, const QString& ATitulo,
+                     const QString& ATexto) {
+    QMessageBox box(AIcone, ATitulo, TnOrvaneUtils::TextoDeCaixa(ATexto),
+                    QMessageBox::Yes | QMessageBox::No, AOwner);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
 
-QString Campo(const std::vector<std::string>& _ACampos, std::size_t _AIndice) {
-    return _AIndice < _ACampos.size() ? QString::fromStdString(_ACampos[_AIndice]) : QString();
+QString Campo(const std::vector<std::string>& ACampos, std::size_t AIndice) {
+    return AIndice < ACampos.size() ? QString::fromStdString(ACampos[AIndice]) : QString();
 }
 
 } // namespace
 
 TnFrmChatOrvaneClient::TnFrmChatOrvaneClient(QWidget* parent)
     : QWidget(parent, Qt::Window),
-      FComandos(*this,
-                [](const std::string& _ALinha) { TnOrvaneUtils::LogarAcoesOrvane(_ALinha); }),
+      FComandos(*this, [](const std::string& ALinha) { TnOrvaneUtils::LogarAcoesOrvane(ALinha); }),
       FRegraRemetente(
-          [this](const std::string& _ATexto) {
-              FComandos.Receber(_ATexto);
+          [this](const std::string& ATexto) {
+              FComandos.Receber(ATexto);
               FControle->Postar(nEstadoJanela::TnEvento::Prosseguir);
           },
-          [](const std::string& _ALinha) { TnOrvaneUtils::LogarAcoesOrvane(_ALinha); }) {
+          [](const std::string& ALinha) { TnOrvaneUtils::LogarAcoesOrvane(ALinha); }) {
     setWindowTitle(QStringLiteral("Orvane - Atendimento"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -209,19 +208,19 @@ bool TnFrmChatOrvaneClient::ConfirmarSair() const {
     return FControle->Estado().PerguntarAoFechar();
 }
 
-void TnFrmChatOrvaneClient::SetConfirmarSair(bool _AValor) {
-    FControle->Tratar({nEstadoJanela::TnEvento::ConfirmarSair, _AValor});
+void TnFrmChatOrvaneClient::SetConfirmarSair(bool AValor) {
+    FControle->Tratar({nEstadoJanela::TnEvento::ConfirmarSair, AValor});
 }
 
 bool TnFrmChatOrvaneClient::FecharNoNavigateError() const {
     return FControle->Estado().Armado();
 }
 
-void TnFrmChatOrvaneClient::TrocarBotaoMaximizar(bool _APresente) {
-    if (windowFlags().testFlag(Qt::WindowMaximizeButtonHint) == _APresente)
+void TnFrmChatOrvaneClient::TrocarBotaoMaximizar(bool APresente) {
+    if (windowFlags().testFlag(Qt::WindowMaximizeButtonHint) == APresente)
         return;
     Qt::WindowFlags flags = windowFlags();
-    flags.setFlag(Qt::WindowMaximizeButtonHint, _APresente);
+    flags.setFlag(Qt::WindowMaximizeButtonHint, APresente);
     if (QWindow* nativa = windowHandle()) {
         // setWindowFlags would re-create the native window (hidden, placed anew by the
         // window manager); the window system can take the new buttons in place.
@@ -232,17 +231,17 @@ void TnFrmChatOrvaneClient::TrocarBotaoMaximizar(bool _APresente) {
     }
 }
 
-QString TnFrmChatOrvaneClient::MontarUrl(bool _AEhTalmiro) const {
-    return QString::fromStdString(TnOrvaneUtils::MontarUrlChat(_AEhTalmiro));
+QString TnFrmChatOrvaneClient::MontarUrl(bool AEhTalmiro) const {
+    return QString::fromStdString(TnOrvaneUtils::MontarUrlChat(AEhTalmiro));
 }
 
 QString TnFrmChatOrvaneClient::GetUrlRoot() const {
     return QString::fromStdString(TnOrvaneUtils::GetUrlRoot());
 }
 
-void TnFrmChatOrvaneClient::AbrirUrlNoBrowser(bool _AFechar) {
+void TnFrmChatOrvaneClient::AbrirUrlNoBrowser(bool AFechar) {
     TnOrvaneUtils::AbrirUrlNoBrowser(MontarUrl(false).toStdString());
-    if (_AFechar)
+    if (AFechar)
         FControle->Tratar(nEstadoJanela::TnEvento::FecharSemPergunta);
 }
 
@@ -270,10 +269,10 @@ bool TnFrmChatOrvaneClient::event(QEvent* e) {
     return QWidget::event(e);
 }
 
-void TnFrmChatOrvaneClient::Executar(const nEstadoJanela::TnAcao& _AAcao) {
+void TnFrmChatOrvaneClient::Executar(const nEstadoJanela::TnAcao& AAcao) {
     using nEstadoJanela::TnAcao;
     using nEstadoJanela::TnEvento;
-    switch (_AAcao.Tipo) {
+    switch (AAcao.Tipo) {
     case TnAcao::ModoCarregando:
         SetarModoLoading();
         return;
@@ -305,7 +304,7 @@ void TnFrmChatOrvaneClient::Executar(const nEstadoJanela::TnAcao& _AAcao) {
     case TnAcao::AgendarPasso:
         // A moment for the page to paint before the loading picture goes for good; the page's
         // commands wait for it.
-        if (_AAcao.Passo == nEstadoJanela::TnPasso::ModoChat &&
+        if (AAcao.Passo == nEstadoJanela::TnPasso::ModoChat &&
             !std::exchange(FComandosEsperamModoChat, true))
             FComandos.Suspender();
         return;
@@ -453,20 +452,20 @@ void TnFrmChatOrvaneClient::Chromium1ProcessMessageReceived(const TnProcessMessa
     FRegraRemetente.Receber(mensagem);
 }
 
-void TnFrmChatOrvaneClient::ResponderPagina(const QString& _AScript) {
+void TnFrmChatOrvaneClient::ResponderPagina(const QString& AScript) {
     if (FChromiumWindow == nullptr || !FChromiumWindow->Initialized())
         return;
     if (!FRegraRemetente.PodeResponder(FChromiumWindow->MainFrameUrl().toEncoded().toStdString()))
         return;
-    TnOrvaneUtils::ExecCommandJS(FChromiumWindow, _AScript);
+    TnOrvaneUtils::ExecCommandJS(FChromiumWindow, AScript);
 }
 
 void TnFrmChatOrvaneClient::Notificar(const QString& Tipo) {
     nPageCommands::Notificar(*this, Tipo.toStdString());
 }
 
-void TnFrmChatOrvaneClient::MostrarErro(const std::string& _AMensagem) {
-    TnOrvaneUtils::ShowMessage(QString::fromStdString(_AMensagem));
+void TnFrmChatOrvaneClient::MostrarErro(const std::string& AMensagem) {
+    TnOrvaneUtils::ShowMessage(QString::fromStdString(AMensagem));
 }
 
 bool TnFrmChatOrvaneClient::ModalAberto() const {

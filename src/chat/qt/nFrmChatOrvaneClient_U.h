@@ -36,19 +36,19 @@ public:
     void Abrir();
     void SetarModoLoading();
     void SetarModoChat();
-    QString MontarUrl(bool _AEhTalmiro) const;
+    QString MontarUrl(bool AEhTalmiro) const;
     // The root for the upload endpoint; reads only launch parameters, so a worker thread may
     // call it.
     QString GetUrlRoot() const;
-    void AbrirUrlNoBrowser(bool _AFechar) override;
+    void AbrirUrlNoBrowser(bool AFechar) override;
     void RefreshChat() override;
     void Fechar();
     // Runs an answer script in the page's main frame, unless the main frame now shows a
     // document of another origin than the service's.
-    void ResponderPagina(const QString& _AScript);
+    void ResponderPagina(const QString& AScript);
 
     bool ConfirmarSair() const;
-    void SetConfirmarSair(bool _AValor);
+    void SetConfirmarSair(bool AValor);
     // Load errors offer the default browser now (loading mode, or after "Refresh").
     bool FecharNoNavigateError() const;
 
@@ -73,8 +73,8 @@ public:
     // Upload completions, run on the window's thread once the worker's function has ended.
     void ThreadScreenshotTerminate(TThreadHttpPost* Sender);
     void ThreadUploadTerminate(TThreadHttpPost* Sender);
-    void ProcessarRetornoUpload(TThreadHttpPost* _AThread, const QString& _ASelector,
-                                const QString& _APrefixoErro);
+    void ProcessarRetornoUpload(TThreadHttpPost* AThread, const QString& ASelector,
+                                const QString& APrefixoErro);
 
     // The browser area; created by Iniciar, owned by the window.
     TChromiumWindow* ChromiumWindow() const { return FChromiumWindow; }
@@ -91,7 +91,7 @@ protected:
 private:
     void Chromium1ProcessMessageReceived(const TnProcessMessage& message);
     // Carries out what the window's state machine asks for (nEstadoJanela_U).
-    void Executar(const nEstadoJanela::TnAcao& _AAcao);
+    void Executar(const nEstadoJanela::TnAcao& AAcao);
     // The screenshot once the hidden window has left the screen; the window shows again.
     void Capturar();
     void Reexibir();
@@ -100,10 +100,10 @@ private:
     void nLabel1Click();
 
     // TnPageCommandHost
-    void MostrarErro(const std::string& _AMensagem) override;
+    void MostrarErro(const std::string& AMensagem) override;
     bool ModalAberto() const override;
 
-    void TrocarBotaoMaximizar(bool _APresente);
+    void TrocarBotaoMaximizar(bool APresente);
 
     TChromiumWindow* FChromiumWindow = nullptr;
     QStackedWidget* pgc1 = nullptr;

@@ -81,9 +81,9 @@ void TnFrmWebBrowserPadrao::resizeEvent(QResizeEvent* e) {
     FEspera->setGeometry(rect());
 }
 
-QString TnFrmWebBrowserPadrao::MontarPaginaEspera(const QString& _AUrl) {
+QString TnFrmWebBrowserPadrao::MontarPaginaEspera(const QString& AUrl) {
     const QString html = QStringLiteral("<head><meta http-equiv=\"refresh\" content=\"0; url=") +
-                         _AUrl + QStringLiteral("/\"/>") +
+                         AUrl + QStringLiteral("/\"/>") +
                          QStringLiteral("</head><body><strong>Aguarde...</strong></body><!---->");
     // A data address is percent-decoded before it is shown: '%' and '#' (which would end the
     // data at a fragment) are escaped, and so is what is not printable ASCII, so the page and
@@ -98,15 +98,15 @@ QString TnFrmWebBrowserPadrao::MontarPaginaEspera(const QString& _AUrl) {
            QString::fromLatin1(QUrl::toPercentEncoding(html, seguros));
 }
 
-void TnFrmWebBrowserPadrao::Abrir(const QString& _AUrl) {
+void TnFrmWebBrowserPadrao::Abrir(const QString& AUrl) {
     if (FControle->Estado().Encerrada()) {
         return;
     }
-    FUrl = _AUrl;
+    FUrl = AUrl;
     if (!Timer1->isActive() && !FChromiumWindow->Initialized()) {
         Timer1->start();
     }
-    FChromiumWindow->SetDefaultUrl(MontarPaginaEspera(_AUrl));
+    FChromiumWindow->SetDefaultUrl(MontarPaginaEspera(AUrl));
 }
 
 void TnFrmWebBrowserPadrao::Timer1Timer() {
@@ -142,10 +142,10 @@ void TnFrmWebBrowserPadrao::closeEvent(QCloseEvent* e) {
     }
 }
 
-void TnFrmWebBrowserPadrao::Executar(const nEstadoJanela::TnAcao& _AAcao) {
+void TnFrmWebBrowserPadrao::Executar(const nEstadoJanela::TnAcao& AAcao) {
     using nEstadoJanela::TnAcao;
     using nEstadoJanela::TnEvento;
-    switch (_AAcao.Tipo) {
+    switch (AAcao.Tipo) {
     case TnAcao::Recarregar:
         // Behind the waiting page again.
         FChromiumWindow->Reload();

@@ -16,13 +16,13 @@ class TnFrmWebBrowserPadrao : public QWidget {
 public:
     explicit TnFrmWebBrowserPadrao(QWidget* parent = nullptr);
 
-    // Prepares the browser to load _AUrl behind the waiting page and starts the timer that
+    // Prepares the browser to load AUrl behind the waiting page and starts the timer that
     // creates it.
-    void Abrir(const QString& _AUrl);
+    void Abrir(const QString& AUrl);
 
-    // The waiting page's data address: shows "Aguarde..." and at once redirects to _AUrl
+    // The waiting page's data address: shows "Aguarde..." and at once redirects to AUrl
     // followed by a slash.
-    static QString MontarPaginaEspera(const QString& _AUrl);
+    static QString MontarPaginaEspera(const QString& AUrl);
 
     TChromiumWindow* ChromiumWindow() const { return FChromiumWindow; }
 
@@ -35,7 +35,7 @@ private:
     void FormCreate();
     void Timer1Timer();
     // Carries out what the window's state machine asks for (nEstadoJanela_U).
-    void Executar(const nEstadoJanela::TnAcao& _AAcao);
+    void Executar(const nEstadoJanela::TnAcao& AAcao);
 
     QString FUrl;
     TChromiumWindow* FChromiumWindow = nullptr;

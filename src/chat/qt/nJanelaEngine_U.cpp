@@ -16,23 +16,23 @@
 
 namespace nJanelaEngine {
 
-bool PerguntarAbrirNoNavegador(const QString& _ATexto) {
-    return TnOrvaneUtils::MyMessageDlg(_ATexto, TnOrvaneUtils::mtError,
+bool PerguntarAbrirNoNavegador(const QString& ATexto) {
+    return TnOrvaneUtils::MyMessageDlg(ATexto, TnOrvaneUtils::mtError,
                                        {TnOrvaneUtils::mbYes, TnOrvaneUtils::mbNo},
                                        {QStringLiteral("Sim"), QStringLiteral("Não")},
                                        QStringLiteral("Talmiro Orvane")) == TnOrvaneUtils::mrYes;
 }
 
-void AplicarFonte(QWidget* _AJanela) {
+void AplicarFonte(QWidget* AJanela) {
     QFont fonte(QStringLiteral("Tahoma"));
     fonte.setPixelSize(11);
-    _AJanela->setFont(fonte);
+    AJanela->setFont(fonte);
 }
 
-bool TentarCriarBrowser(QTimer* _ATimer, TChromiumWindow* _AChrome) {
-    _ATimer->stop();
-    if (_AChrome == nullptr || (!_AChrome->CreateBrowser() && !_AChrome->Initialized())) {
-        _ATimer->start();
+bool TentarCriarBrowser(QTimer* ATimer, TChromiumWindow* AChrome) {
+    ATimer->stop();
+    if (AChrome == nullptr || (!AChrome->CreateBrowser() && !AChrome->Initialized())) {
+        ATimer->start();
         return false;
     }
     return true;
@@ -47,13 +47,12 @@ using nEstadoJanela::TnPasso;
 // A machine's event on its way through the event loop.
 class TnEventoPostado : public QEvent {
 public:
-    TnEventoPostado(QEvent::Type _ATipo, const TnEvento& _AEvento)
-        : QEvent(_ATipo), Evento(_AEvento) {}
+    TnEventoPostado(QEvent::Type ATipo, const TnEvento& AEvento) : QEvent(ATipo), Evento(AEvento) {}
     TnEvento Evento;
 };
 
-QEvent::Type TipoPostado(TnEvento::TnTipo _ATipo) {
-    switch (_ATipo) {
+QEvent::Type TipoPostado(TnEvento::TnTipo ATipo) {
+    switch (ATipo) {
     case TnEvento::ErroCarga:
         return KEventoLoadError;
     case TnEvento::FimCarga:
@@ -69,11 +68,11 @@ QEvent::Type TipoPostado(TnEvento::TnTipo _ATipo) {
 
 } // namespace
 
-TnControleJanela::TnControleJanela(QWidget* _AJanela, const nEstadoJanela::TnPolitica& _APolitica,
-                                   TnAcoesJanela _AAcoesJanela)
-    : QObject(_AJanela), FAcoesJanela(std::move(_AAcoesJanela)),
+TnControleJanela::TnControleJanela(QWidget* AJanela, const nEstadoJanela::TnPolitica& APolitica,
+                                   TnAcoesJanela AAcoesJanela)
+    : QObject(AJanela), FAcoesJanela(std::move(AAcoesJanela)),
       FEstado(
-          _APolitica, [this](const TnAcao& a) { Executar(a); }, [] { return ModalAberto(); }) {
+          APolitica, [this](const TnAcao& a) { Executar(a); }, [] { return ModalAberto(); }) {
     FLimite.setSingleShot(true);
     FLimite.setInterval(TnOrvaneUtils::SegundosLimiteCarga() * 1000);
     connect(&FLimite, &QTimer::timeout, this, [this] { Tratar(TnEvento::LimiteExpirou); });
@@ -87,16 +86,16 @@ TnControleJanela::TnControleJanela(QWidget* _AJanela, const nEstadoJanela::TnPol
     });
 }
 
-void TnControleJanela::Ligar(TChromiumWindow* _AChrome) {
+void TnControleJanela::Ligar(TChromiumWindow* AChrome) {
     // The browser's events only post: the reactions run later, in the order they came.
-    connect(_AChrome, &TChromiumWindow::OnLoadEnd, this, [this, _AChrome](int) {
-        Postar({TnEvento::FimCarga, _AChrome->MainFrameUrl().scheme() == QStringLiteral("data")});
+    connect(AChrome, &TChromiumWindow::OnLoadEnd, this, [this, AChrome](int) {
+        Postar({TnEvento::FimCarga, AChrome->MainFrameUrl().scheme() == QStringLiteral("data")});
     });
-    connect(_AChrome, &TChromiumWindow::OnLoadError, this,
+    connect(AChrome, &TChromiumWindow::OnLoadError, this,
             [this](int errorCode, const QString&, const QString&) {
                 Postar({TnEvento::ErroCarga, errorCode == TChromiumWindow::KErroCargaAbortada});
             });
-    connect(_AChrome, &TChromiumWindow::OnRenderProcessTerminated, this,
+    connect(AChrome, &TChromiumWindow::OnRenderProcessTerminated, this,
             [this](const QString& motivo) {
                 try {
                     TnOrvaneUtils::LogarAcoesOrvane("Processo da página encerrado (" +
@@ -106,16 +105,16 @@ void TnControleJanela::Ligar(TChromiumWindow* _AChrome) {
                 }
                 Postar(TnEvento::FimRenderer);
             });
-    connect(_AChrome, &TChromiumWindow::OnTentarNovamente, this,
+    connect(AChrome, &TChromiumWindow::OnTentarNovamente, this,
             [this] { Tratar(TnEvento::TentarNovamente); });
 }
 
-void TnControleJanela::Tratar(const TnEvento& _AEvento) {
-    FEstado.Tratar(_AEvento);
+void TnControleJanela::Tratar(const TnEvento& AEvento) {
+    FEstado.Tratar(AEvento);
 }
 
-void TnControleJanela::Postar(const TnEvento& _AEvento) {
-    QCoreApplication::postEvent(this, new TnEventoPostado(TipoPostado(_AEvento.Tipo), _AEvento));
+void TnControleJanela::Postar(const TnEvento& AEvento) {
+    QCoreApplication::postEvent(this, new TnEventoPostado(TipoPostado(AEvento.Tipo), AEvento));
 }
 
 bool TnControleJanela::ModalAberto() {
@@ -155,8 +154,8 @@ void TnControleJanela::DoFimRenderer(QEvent* message) {
     Tratar(static_cast<TnEventoPostado*>(message)->Evento);
 }
 
-void TnControleJanela::Executar(const TnAcao& _AAcao) {
-    switch (_AAcao.Tipo) {
+void TnControleJanela::Executar(const TnAcao& AAcao) {
+    switch (AAcao.Tipo) {
     case TnAcao::IniciarLimite:
         FLimite.start();
         return;
@@ -164,9 +163,9 @@ void TnControleJanela::Executar(const TnAcao& _AAcao) {
         FLimite.stop();
         return;
     case TnAcao::AgendarPasso:
-        (_AAcao.Passo == TnPasso::Captura ? FPassoCaptura : FPassoModoChat).start(_AAcao.Ms);
+        (AAcao.Passo == TnPasso::Captura ? FPassoCaptura : FPassoModoChat).start(AAcao.Ms);
         // The window holds its page commands for the step.
-        FAcoesJanela(_AAcao);
+        FAcoesJanela(AAcao);
         return;
     case TnAcao::ObservarCaixa:
         ObservarCaixa();
@@ -178,7 +177,7 @@ void TnControleJanela::Executar(const TnAcao& _AAcao) {
         Postar(TnEvento::ErroCarga);
         return;
     default:
-        FAcoesJanela(_AAcao);
+        FAcoesJanela(AAcao);
         return;
     }
 }
@@ -209,12 +208,12 @@ bool TnControleJanela::eventFilter(QObject* watched, QEvent* e) {
     return QObject::eventFilter(watched, e);
 }
 
-void DarTecladoAPagina(QWidget* _AJanela, TChromiumWindow* _AChrome) {
-    if (_AChrome == nullptr || !_AJanela->isActiveWindow() ||
+void DarTecladoAPagina(QWidget* AJanela, TChromiumWindow* AChrome) {
+    if (AChrome == nullptr || !AJanela->isActiveWindow() ||
         QApplication::activeModalWidget() != nullptr) {
         return;
     }
-    QWidget* visao = _AChrome->View();
+    QWidget* visao = AChrome->View();
     if (visao == nullptr || !visao->isVisible()) {
         return;
     }
@@ -227,8 +226,8 @@ void DarTecladoAPagina(QWidget* _AJanela, TChromiumWindow* _AChrome) {
 
 } // namespace nJanelaEngine
 
-void TnOrvaneUtils::ExecCommandJS(TChromiumWindow* _AChrome, const QString& _AJSCommand) {
-    if (_AChrome == nullptr || !_AChrome->Initialized())
+void TnOrvaneUtils::ExecCommandJS(TChromiumWindow* AChrome, const QString& AJSCommand) {
+    if (AChrome == nullptr || !AChrome->Initialized())
         return;
-    _AChrome->ExecuteJavaScriptMainFrame(_AJSCommand);
+    AChrome->ExecuteJavaScriptMainFrame(AJSCommand);
 }

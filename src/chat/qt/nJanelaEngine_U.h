@@ -29,15 +29,15 @@ inline constexpr QEvent::Type KEventoCaixaFechou = static_cast<QEvent::Type>(0x8
 
 // The question after a failed load: an error box titled "Talmiro Orvane" with Sim and Não.
 // True when the user chose to go on in the default browser.
-bool PerguntarAbrirNoNavegador(const QString& _ATexto);
+bool PerguntarAbrirNoNavegador(const QString& ATexto);
 
 // Tahoma at 11 pixels, the windows' own font.
-void AplicarFonte(QWidget* _AJanela);
+void AplicarFonte(QWidget* AJanela);
 
 // One step of the window's browser timer: the engine accepts a browser only once the message
 // loop runs, so the timer is started again until a browser exists (or while the browser area
 // is not made yet). True once a browser exists.
-bool TentarCriarBrowser(QTimer* _ATimer, TChromiumWindow* _AChrome);
+bool TentarCriarBrowser(QTimer* ATimer, TChromiumWindow* AChrome);
 
 // The Qt side of one window's state machine (nEstadoJanela_U). It turns the browser's
 // signals into posted events, and carries out the actions that need no window: the bound on
@@ -50,15 +50,15 @@ class TnControleJanela : public QObject {
 public:
     using TnAcoesJanela = std::function<void(const nEstadoJanela::TnAcao&)>;
 
-    TnControleJanela(QWidget* _AJanela, const nEstadoJanela::TnPolitica& _APolitica,
-                     TnAcoesJanela _AAcoesJanela);
+    TnControleJanela(QWidget* AJanela, const nEstadoJanela::TnPolitica& APolitica,
+                     TnAcoesJanela AAcoesJanela);
 
     // The browser's load ends, load errors, lost renderer and "try again" become events.
-    void Ligar(TChromiumWindow* _AChrome);
+    void Ligar(TChromiumWindow* AChrome);
     // Feeds an event now.
-    void Tratar(const nEstadoJanela::TnEvento& _AEvento);
+    void Tratar(const nEstadoJanela::TnEvento& AEvento);
     // Feeds an event once the event loop comes to it.
-    void Postar(const nEstadoJanela::TnEvento& _AEvento);
+    void Postar(const nEstadoJanela::TnEvento& AEvento);
     // Sends CaixaFechou once the modal box open now goes; nothing when none is open.
     void ObservarCaixa();
     const nEstadoJanela::TnEstadoJanela& Estado() const { return FEstado; }
@@ -74,7 +74,7 @@ private:
     void DoLoadEnd(QEvent* message);
     void DoLoadError(QEvent* message);
     void DoFimRenderer(QEvent* message);
-    void Executar(const nEstadoJanela::TnAcao& _AAcao);
+    void Executar(const nEstadoJanela::TnAcao& AAcao);
 
     TnAcoesJanela FAcoesJanela;
     nEstadoJanela::TnEstadoJanela FEstado;
@@ -84,16 +84,16 @@ private:
     QObject* FModalObservado = nullptr;
 };
 
-// Gives the keyboard to the page of `_AChrome`, so that what the user types reaches the page
+// Gives the keyboard to the page of `AChrome`, so that what the user types reaches the page
 // (its focused field, document.hasFocus()) without a click into it first. Only while
-// `_AJanela` is the active window and none of the client's boxes is open: the keyboard of
+// `AJanela` is the active window and none of the client's boxes is open: the keyboard of
 // another application, or of a box, is never taken.
-void DarTecladoAPagina(QWidget* _AJanela, TChromiumWindow* _AChrome);
+void DarTecladoAPagina(QWidget* AJanela, TChromiumWindow* AChrome);
 
 } // namespace nJanelaEngine
 
 namespace TnOrvaneUtils {
-// Runs a script in the main frame of the browser of `_AChrome`; nothing when the browser
+// Runs a script in the main frame of the browser of `AChrome`; nothing when the browser
 // area or its browser is gone. The result is not observed.
-void ExecCommandJS(TChromiumWindow* _AChrome, const QString& _AJSCommand);
+void ExecCommandJS(TChromiumWindow* AChrome, const QString& AJSCommand);
 } // namespace TnOrvaneUtils

@@ -19,22 +19,22 @@ const char* const KEstilo = "QProgressBar { border: none; background: rgba(0, 0,
 
 } // namespace
 
-TnProgressoUploads::TnProgressoUploads(QWidget* _AJanela) : QObject(_AJanela), FJanela(_AJanela) {
-    _AJanela->installEventFilter(this);
+TnProgressoUploads::TnProgressoUploads(QWidget* AJanela) : QObject(AJanela), FJanela(AJanela) {
+    AJanela->installEventFilter(this);
 }
 
-QProgressBar* TnProgressoUploads::Barra(TnTipo _ATipo) const {
+QProgressBar* TnProgressoUploads::Barra(TnTipo ATipo) const {
     // Made when first needed: the bars and their style sheet cost milliseconds that the
     // window's first paint should not wait for.
-    TnBarra& b = FBarras[_ATipo];
+    TnBarra& b = FBarras[ATipo];
     if (b.barra != nullptr) {
         return b.barra;
     }
-    const QString descricao = _ATipo == KArquivo ? QStringLiteral("Enviando arquivo")
-                                                 : QStringLiteral("Enviando captura de tela");
+    const QString descricao = ATipo == KArquivo ? QStringLiteral("Enviando arquivo")
+                                                : QStringLiteral("Enviando captura de tela");
     auto* barra = new QProgressBar(FJanela);
     barra->setObjectName(
-        QString::fromLatin1(_ATipo == KArquivo ? "FProgressoArquivo" : "FProgressoScreenshot"));
+        QString::fromLatin1(ATipo == KArquivo ? "FProgressoArquivo" : "FProgressoScreenshot"));
     barra->setAccessibleName(descricao);
     barra->setToolTip(descricao);
     barra->setTextVisible(false);
@@ -54,9 +54,9 @@ TnProgressoUploads::~TnProgressoUploads() {
     }
 }
 
-void TnProgressoUploads::Iniciar(TnTipo _ATipo) {
-    Barra(_ATipo);
-    TnBarra& b = FBarras[_ATipo];
+void TnProgressoUploads::Iniciar(TnTipo ATipo) {
+    Barra(ATipo);
+    TnBarra& b = FBarras[ATipo];
     b.ativa = true;
     b.feito = 0;
     b.total = 0;
@@ -67,17 +67,16 @@ void TnProgressoUploads::Iniciar(TnTipo _ATipo) {
     AtualizarBotaoTarefa();
 }
 
-void TnProgressoUploads::Atualizar(TnTipo _ATipo, int64_t _AFeito, int64_t _ATotal) {
-    TnBarra& b = FBarras[_ATipo];
+void TnProgressoUploads::Atualizar(TnTipo ATipo, int64_t AFeito, int64_t ATotal) {
+    TnBarra& b = FBarras[ATipo];
     if (!b.ativa) {
         return;
     }
-    b.feito = _AFeito;
-    b.total = _ATotal;
-    if (_ATotal > 0) {
+    b.feito = AFeito;
+    b.total = ATotal;
+    if (ATotal > 0) {
         b.barra->setRange(0, KEscala);
-        b.barra->setValue(
-            static_cast<int>(std::min<int64_t>(_AFeito, _ATotal) * KEscala / _ATotal));
+        b.barra->setValue(static_cast<int>(std::min<int64_t>(AFeito, ATotal) * KEscala / ATotal));
     } else {
         b.barra->setRange(0, 0);
     }
@@ -86,8 +85,8 @@ void TnProgressoUploads::Atualizar(TnTipo _ATipo, int64_t _AFeito, int64_t _ATot
     AtualizarBotaoTarefa();
 }
 
-void TnProgressoUploads::Encerrar(TnTipo _ATipo) {
-    TnBarra& b = FBarras[_ATipo];
+void TnProgressoUploads::Encerrar(TnTipo ATipo) {
+    TnBarra& b = FBarras[ATipo];
     if (!b.ativa) {
         return;
     }
@@ -97,11 +96,11 @@ void TnProgressoUploads::Encerrar(TnTipo _ATipo) {
     AtualizarBotaoTarefa();
 }
 
-bool TnProgressoUploads::eventFilter(QObject* _AObjeto, QEvent* _AEvento) {
-    if (_AObjeto == FJanela && _AEvento->type() == QEvent::Resize) {
+bool TnProgressoUploads::eventFilter(QObject* AObjeto, QEvent* AEvento) {
+    if (AObjeto == FJanela && AEvento->type() == QEvent::Resize) {
         Posicionar();
     }
-    return QObject::eventFilter(_AObjeto, _AEvento);
+    return QObject::eventFilter(AObjeto, AEvento);
 }
 
 void TnProgressoUploads::Posicionar() {

@@ -17,25 +17,25 @@ class TnProgressoUploads : public QObject {
 public:
     enum TnTipo { KArquivo, KScreenshot };
 
-    // Watches `_AJanela` to keep the bars along its top edge; the bars are its children.
-    explicit TnProgressoUploads(QWidget* _AJanela);
+    // Watches `AJanela` to keep the bars along its top edge; the bars are its children.
+    explicit TnProgressoUploads(QWidget* AJanela);
     ~TnProgressoUploads() override;
 
     // An upload of this kind has started: its bar shows, empty.
-    void Iniciar(TnTipo _ATipo);
+    void Iniciar(TnTipo ATipo);
     // Bytes sent so far and in all (0 while the whole is not known: the bar shows work of
     // unknown length).
-    void Atualizar(TnTipo _ATipo, int64_t _AFeito, int64_t _ATotal);
+    void Atualizar(TnTipo ATipo, int64_t AFeito, int64_t ATotal);
     // The upload of this kind has ended: its bar goes.
-    void Encerrar(TnTipo _ATipo);
+    void Encerrar(TnTipo ATipo);
 
     // The bar of a kind (hidden while no upload of that kind runs), made when first asked for.
-    QProgressBar* Barra(TnTipo _ATipo) const;
+    QProgressBar* Barra(TnTipo ATipo) const;
 
     static constexpr int KAlturaBarra = 4;
 
 protected:
-    bool eventFilter(QObject* _AObjeto, QEvent* _AEvento) override;
+    bool eventFilter(QObject* AObjeto, QEvent* AEvento) override;
 
 private:
     struct TnBarra {

@@ -28,21 +28,21 @@ std::atomic<TnRelogio::rep> gUltimaJanelaFechada{0};
 
 namespace TnOrvaneUtils {
 
-void ConfigurarEngine(TCefApplication& _AApp) {
-    _AApp.OnWebKitInitialized = [] { TnFrmChatOrvaneClient::RegistrarExtensaoExternal(); };
+void ConfigurarEngine(TCefApplication& AApp) {
+    AApp.OnWebKitInitialized = [] { TnFrmChatOrvaneClient::RegistrarExtensaoExternal(); };
     const QString pasta = TCefApplication::PastaEngine();
-    _AApp.FrameworkDirPath = pasta;
-    _AApp.ResourcesDirPath = pasta;
-    _AApp.LocalesDirPath = pasta + QStringLiteral("locales");
-    _AApp.EnableGPU = true;
+    AApp.FrameworkDirPath = pasta;
+    AApp.ResourcesDirPath = pasta;
+    AApp.LocalesDirPath = pasta + QStringLiteral("locales");
+    AApp.EnableGPU = true;
     // The profile is written: beside the program's engine files where the program folder can
     // be written, else in the user's own folder; the engine's files are read from beside the
     // program either way.
     const QString perfil = QDir::toNativeSeparators(QString::fromStdString(PegarPastaDados()) +
                                                     QStringLiteral("engine_chrome/"));
-    _AApp.Cache = perfil + QStringLiteral("cache");
-    _AApp.Cookies = perfil + QStringLiteral("cookies");
-    _AApp.UserDataPath = perfil + QStringLiteral("User Data");
+    AApp.Cache = perfil + QStringLiteral("cache");
+    AApp.Cookies = perfil + QStringLiteral("cookies");
+    AApp.UserDataPath = perfil + QStringLiteral("User Data");
 }
 
 void CarregarTraducaoQt() {
@@ -58,15 +58,15 @@ void VigiarUltimaJanela() {
                      [] { gUltimaJanelaFechada = TnRelogio::now().time_since_epoch().count(); });
 }
 
-void LimitarFimDoProcesso(int _ACodigo) {
+void LimitarFimDoProcesso(int ACodigo) {
     const TnRelogio::rep fechada = gUltimaJanelaFechada;
     const TnRelogio::time_point desde =
         fechada != 0 ? TnRelogio::time_point(TnRelogio::duration(fechada)) : TnRelogio::now();
     const TnRelogio::time_point prazo = desde + std::chrono::milliseconds(KMsFimProcesso);
     // Detached: a normal end comes first and takes this thread with it.
-    std::thread([_ACodigo, prazo] {
+    std::thread([ACodigo, prazo] {
         std::this_thread::sleep_until(prazo);
-        std::_Exit(_ACodigo);
+        std::_Exit(ACodigo);
     }).detach();
 }
 

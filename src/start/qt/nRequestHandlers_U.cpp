@@ -29,26 +29,26 @@ void MostrarErro(const std::exception& e) {
 }
 
 // One launch's window, of either kind: nothing when another launch already shows its title;
-// else the window is made and `_APreparar` runs (false: the launch stops there, before the
+// else the window is made and `APreparar` runs (false: the launch stops there, before the
 // window was ever shown, so that there is no loop to run); then the window is titled, given
-// its outer size at the lower right, opened by `_AAbrir`, placed again once framed, and the
+// its outer size at the lower right, opened by `AAbrir`, placed again once framed, and the
 // message loop runs until it closes. An error on the way is said in a plain box.
 template <class TJanela, class TPreparar, class TAbrir>
-void ExecJanela(const QString& _ANomeWindow, const QSize& _AExterno, TPreparar _APreparar,
-                TAbrir _AAbrir) {
+void ExecJanela(const QString& ANomeWindow, const QSize& AExterno, TPreparar APreparar,
+                TAbrir AAbrir) {
     try {
-        if (TnOrvaneUtils::AchouProcessoJaExistente(_ANomeWindow.toStdString())) {
+        if (TnOrvaneUtils::AchouProcessoJaExistente(ANomeWindow.toStdString())) {
             return;
         }
         TJanela janela;
-        if (!_APreparar(janela)) {
+        if (!APreparar(janela)) {
             janela.close();
             return;
         }
-        TnOrvaneUtils::DefinirTituloJanela(&janela, _ANomeWindow);
-        TnOrvaneUtils::PosicionarAntesDeMostrar(&janela, _AExterno);
-        _AAbrir(janela);
-        TnOrvaneUtils::DimensionarEPosicionarJanelaPrincipal(&janela, _AExterno);
+        TnOrvaneUtils::DefinirTituloJanela(&janela, ANomeWindow);
+        TnOrvaneUtils::PosicionarAntesDeMostrar(&janela, AExterno);
+        AAbrir(janela);
+        TnOrvaneUtils::DimensionarEPosicionarJanelaPrincipal(&janela, AExterno);
         // While the creation timer waits, the engine starts, once the loading picture is seen.
         janela.ChromiumWindow()->PrepararAposPintura();
         QApplication::exec();
@@ -119,21 +119,21 @@ bool TnChatRequestHandler::ValidarParametros() {
 void TnChatRequestHandler::Exec() {
     ExecJanela<TnFrmChatOrvaneClient>(
         GetNomeWindow(), QSize(415, 450),
-        [this](TnFrmChatOrvaneClient& _AJanela) {
-            _AJanela.Iniciar();
+        [this](TnFrmChatOrvaneClient& AJanela) {
+            AJanela.Iniciar();
             return ValidarParametros();
         },
-        [](TnFrmChatOrvaneClient& _AJanela) { _AJanela.Abrir(); });
+        [](TnFrmChatOrvaneClient& AJanela) { AJanela.Abrir(); });
 }
 
 // -------------------------------------------------------------------------------------------
 // TnRequestHandlerBrowser
 
-TnRequestHandlerBrowser::TnRequestHandlerBrowser(const QString& _AUrl, const QString& _ANomeWindow,
-                                                 int _AWidth, int _AHeight,
-                                                 bool _AIncluirFlagEhTalmiroBrowser)
-    : FUrl(_AUrl), FWidth(_AWidth), FHeight(_AHeight), FNomeWindow(_ANomeWindow),
-      FIncluirFlagEhTalmiroBrowser(_AIncluirFlagEhTalmiroBrowser) {}
+TnRequestHandlerBrowser::TnRequestHandlerBrowser(const QString& AUrl, const QString& ANomeWindow,
+                                                 int AWidth, int AHeight,
+                                                 bool AIncluirFlagEhTalmiroBrowser)
+    : FUrl(AUrl), FWidth(AWidth), FHeight(AHeight), FNomeWindow(ANomeWindow),
+      FIncluirFlagEhTalmiroBrowser(AIncluirFlagEhTalmiroBrowser) {}
 
 QString TnRequestHandlerBrowser::GetUrlParaAbrirBrowser() {
     return FUrl;
@@ -152,10 +152,10 @@ void TnRequestHandlerBrowser::Exec() {
             }
             return false;
         },
-        [this](TnFrmWebBrowserPadrao& _AJanela) {
-            _AJanela.Abrir(FIncluirFlagEhTalmiroBrowser
-                               ? FUrl + QString::fromLatin1(TnOrvaneUtils::KFlagEhTalmiro)
-                               : FUrl);
-            _AJanela.show();
+        [this](TnFrmWebBrowserPadrao& AJanela) {
+            AJanela.Abrir(FIncluirFlagEhTalmiroBrowser
+                              ? FUrl + QString::fromLatin1(TnOrvaneUtils::KFlagEhTalmiro)
+                              : FUrl);
+            AJanela.show();
         });
 }

@@ -39,8 +39,8 @@ private:
 
 class TnRequestHandlerBrowser : public TnRequestHandler {
 public:
-    TnRequestHandlerBrowser(const QString& _AUrl, const QString& _ANomeWindow, int _AWidth,
-                            int _AHeight, bool _AIncluirFlagEhTalmiroBrowser);
+    TnRequestHandlerBrowser(const QString& AUrl, const QString& ANomeWindow, int AWidth,
+                            int AHeight, bool AIncluirFlagEhTalmiroBrowser);
     void Exec() override;
     QString GetUrlParaAbrirBrowser() override;
 

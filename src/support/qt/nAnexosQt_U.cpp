@@ -25,10 +25,10 @@ std::string PromptOpenFile(const std::vector<std::string>&) {
 void InstalarPostadorUploadQt() {
     static std::once_flag umaVez;
     std::call_once(umaVez, [] {
-        TThreadHttpPost::InstalarPostador([](std::function<void()> _ATarefa) {
+        TThreadHttpPost::InstalarPostador([](std::function<void()> ATarefa) {
             QCoreApplication* app = QCoreApplication::instance();
             if (app != nullptr) {
-                QMetaObject::invokeMethod(app, std::move(_ATarefa), Qt::QueuedConnection);
+                QMetaObject::invokeMethod(app, std::move(ATarefa), Qt::QueuedConnection);
             }
         });
     });

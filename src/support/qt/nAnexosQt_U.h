@@ -11,7 +11,7 @@ namespace TnOrvaneUtils {
 // ao atendente" whose only filter shows all files, with no default extension, initial folder
 // or preset name. The list of extensions is not used. The chosen file's full path (UTF-8), or
 // empty when the user cancels.
-std::string PromptOpenFile(const std::vector<std::string>& _AExtensoesPermitidas);
+std::string PromptOpenFile(const std::vector<std::string>& AExtensoesPermitidas);
 
 // Makes every upload worker hand its completion to the application's main thread. Needs the
 // application object; later calls do nothing.

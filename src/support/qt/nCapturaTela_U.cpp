@@ -22,19 +22,19 @@ constexpr int KQualidadeJpeg = 90;
 
 } // namespace
 
-void TJPEGImage::SaveToFile(const std::string& _ANomeArquivo) const {
+void TJPEGImage::SaveToFile(const std::string& ANomeArquivo) const {
     // A picture of the whole desktop: for this user alone, and never through a link.
     std::string motivo;
     if (!nPlatform::GravarBytesArquivo(
-            _ANomeArquivo,
+            ANomeArquivo,
             std::string_view(FDados.constData(), static_cast<std::size_t>(FDados.size())), true,
             motivo)) {
-        throw std::runtime_error("Não foi possível gravar o arquivo \"" + _ANomeArquivo +
+        throw std::runtime_error("Não foi possível gravar o arquivo \"" + ANomeArquivo +
                                  "\": " + motivo);
     }
 }
 
-TJPEGImage CapturaTelaJpg(QWidget* _AWinControl) {
+TJPEGImage CapturaTelaJpg(QWidget* AWinControl) {
     QScreen* tela = QGuiApplication::primaryScreen();
     if (tela == nullptr) {
         throw std::runtime_error("Nenhuma tela disponível para capturar");
@@ -56,8 +56,8 @@ TJPEGImage CapturaTelaJpg(QWidget* _AWinControl) {
     if (imagem.isNull() || !imagem.save(&buffer, "JPG", KQualidadeJpeg)) {
         throw std::runtime_error("Não foi possível capturar a tela");
     }
-    if (_AWinControl != nullptr) {
-        _AWinControl->repaint();
+    if (AWinControl != nullptr) {
+        AWinControl->repaint();
     }
     return TJPEGImage(std::move(dados));
 }

@@ -13,11 +13,11 @@ namespace TnOrvaneUtils {
 // A JPEG picture already compressed, ready to be written to a file.
 class TJPEGImage {
 public:
-    explicit TJPEGImage(QByteArray _ADados) : FDados(std::move(_ADados)) {}
+    explicit TJPEGImage(QByteArray ADados) : FDados(std::move(ADados)) {}
     const QByteArray& Dados() const { return FDados; }
     // Writes the picture, replacing a file of the same name; throws std::runtime_error with
     // the file error when it cannot be written.
-    void SaveToFile(const std::string& _ANomeArquivo) const;
+    void SaveToFile(const std::string& ANomeArquivo) const;
 
 private:
     QByteArray FDados;
@@ -25,8 +25,8 @@ private:
 
 // The primary screen, one to one from the desktop's origin over the primary monitor's size in
 // device pixels (whatever the display scaling), compressed as JPEG with quality 90; then repaints
-// `_AWinControl`. Throws std::runtime_error when there is no screen to capture or the picture
+// `AWinControl`. Throws std::runtime_error when there is no screen to capture or the picture
 // cannot be encoded.
-TJPEGImage CapturaTelaJpg(QWidget* _AWinControl);
+TJPEGImage CapturaTelaJpg(QWidget* AWinControl);
 
 } // namespace TnOrvaneUtils

@@ -26,12 +26,12 @@ public:
     using QObject::QObject;
 
 protected:
-    bool eventFilter(QObject* _AObjeto, QEvent* _AEvento) override {
-        if (_AEvento->type() != QEvent::KeyPress || !_AObjeto->isWidgetType())
+    bool eventFilter(QObject* AObjeto, QEvent* AEvento) override {
+        if (AEvento->type() != QEvent::KeyPress || !AObjeto->isWidgetType())
             return false;
-        if (!static_cast<QKeyEvent*>(_AEvento)->matches(QKeySequence::Copy))
+        if (!static_cast<QKeyEvent*>(AEvento)->matches(QKeySequence::Copy))
             return false;
-        const QString texto = TextoParaCopiar(static_cast<QWidget*>(_AObjeto)->window());
+        const QString texto = TextoParaCopiar(static_cast<QWidget*>(AObjeto)->window());
         if (texto.isEmpty())
             return false;
         QGuiApplication::clipboard()->setText(texto);
@@ -39,42 +39,42 @@ protected:
     }
 };
 
-QString SemMnemonico(QString _ATexto) {
+QString SemMnemonico(QString ATexto) {
     // "&&" stands for a literal ampersand; a single one marks the mnemonic.
     QString r;
-    for (qsizetype i = 0; i < _ATexto.size(); ++i) {
-        if (_ATexto[i] == u'&' && i + 1 < _ATexto.size())
+    for (qsizetype i = 0; i < ATexto.size(); ++i) {
+        if (ATexto[i] == u'&' && i + 1 < ATexto.size())
             ++i;
-        r += _ATexto[i];
+        r += ATexto[i];
     }
     return r;
 }
 
 } // namespace
 
-QString TextoParaCopiar(const QWidget* _ACaixa) {
-    if (qobject_cast<const QDialog*>(_ACaixa) == nullptr)
+QString TextoParaCopiar(const QWidget* ACaixa) {
+    if (qobject_cast<const QDialog*>(ACaixa) == nullptr)
         return {};
-    const auto* rotulo = _ACaixa->findChild<const QLabel*>(QString::fromLatin1(KRotuloTexto),
-                                                           Qt::FindDirectChildrenOnly);
+    const auto* rotulo = ACaixa->findChild<const QLabel*>(QString::fromLatin1(KRotuloTexto),
+                                                          Qt::FindDirectChildrenOnly);
     if (rotulo == nullptr)
-        rotulo = _ACaixa->findChild<const QLabel*>(QString::fromLatin1(KRotuloTexto));
+        rotulo = ACaixa->findChild<const QLabel*>(QString::fromLatin1(KRotuloTexto));
     if (rotulo == nullptr)
         return {};
     const QString regua = QStringLiteral("---------------------------\n");
-    QString texto = regua + _ACaixa->windowTitle() + u'\n' + regua + rotulo->text() + u'\n' + regua;
+    QString texto = regua + ACaixa->windowTitle() + u'\n' + regua + rotulo->text() + u'\n' + regua;
     const auto* informativo =
-        _ACaixa->findChild<const QLabel*>(QString::fromLatin1(KRotuloInformativo));
+        ACaixa->findChild<const QLabel*>(QString::fromLatin1(KRotuloInformativo));
     if (informativo != nullptr && !informativo->text().isEmpty())
         texto += informativo->text() + u'\n' + regua;
     // In the order the user sees them, left to right.
     QList<const QAbstractButton*> lista;
-    for (const QAbstractButton* b : _ACaixa->findChildren<const QAbstractButton*>())
-        if (b->isVisibleTo(_ACaixa) && !b->text().isEmpty())
+    for (const QAbstractButton* b : ACaixa->findChildren<const QAbstractButton*>())
+        if (b->isVisibleTo(ACaixa) && !b->text().isEmpty())
             lista.append(b);
     std::stable_sort(lista.begin(), lista.end(),
-                     [_ACaixa](const QAbstractButton* a, const QAbstractButton* b) {
-                         return a->mapTo(_ACaixa, QPoint()).x() < b->mapTo(_ACaixa, QPoint()).x();
+                     [ACaixa](const QAbstractButton* a, const QAbstractButton* b) {
+                         return a->mapTo(ACaixa, QPoint()).x() < b->mapTo(ACaixa, QPoint()).x();
                      });
     QString botoes;
     for (const QAbstractButton* b : lista)

@@ -13,7 +13,7 @@ namespace TnOrvaneUtils {
 void HabilitarCopiaDasCaixas();
 
 // The box's text in the Windows layout: title, text and button captions between dashed rules.
-// Empty when `_ACaixa` is not a message box.
-QString TextoParaCopiar(const QWidget* _ACaixa);
+// Empty when `ACaixa` is not a message box.
+QString TextoParaCopiar(const QWidget* ACaixa);
 
 } // namespace TnOrvaneUtils

@@ -236,13 +236,13 @@ QString TituloAplicacao() {
     return QStringLiteral("Talmiro Orvane");
 }
 
-QString TituloLiteral(const QString& _ATitulo) {
-    QString r = _ATitulo;
+QString TituloLiteral(const QString& ATitulo) {
+    QString r = ATitulo;
     return r.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
 }
 
-void DefinirTituloJanela(QWidget* _AJanela, const QString& _ATitulo) {
-    _AJanela->setWindowTitle(TituloLiteral(_ATitulo));
+void DefinirTituloJanela(QWidget* AJanela, const QString& ATitulo) {
+    AJanela->setWindowTitle(TituloLiteral(ATitulo));
 }
 
 int ResultadoBotao(TMsgDlgBtn b) {

@@ -70,9 +70,9 @@ QString TituloAplicacao();
 // Sets a window's title so that it shows exactly as given: the toolkit reads "[*]" as the
 // place of its unsaved-changes mark and drops it, so each one is doubled, which it shows as
 // one. Titles are what a second launch looks for.
-void DefinirTituloJanela(QWidget* _AJanela, const QString& _ATitulo);
+void DefinirTituloJanela(QWidget* AJanela, const QString& ATitulo);
 // The same doubling, for a title set by other means (a box's constructor).
-QString TituloLiteral(const QString& _ATitulo);
+QString TituloLiteral(const QString& ATitulo);
 
 // A modal box centred on the screen: the kind picks the icon, the buttons stand in the fixed
 // order of TMsgDlgBtn, Caption[i] captions the i-th present button (the rest keep their

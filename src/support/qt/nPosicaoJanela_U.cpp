@@ -26,59 +26,59 @@ void MoveFormToTopOfRightmostMonitor(QWidget* Form) {
 namespace {
 
 // The minimum size, like the window's size, is given as an outer size.
-void AjustarTamanhos(QWidget* _AJanela, const QSize& _AExterno, const QSize& _AMargem) {
-    if (!_AJanela->minimumSize().isNull()) {
-        _AJanela->setMinimumSize((_AJanela->minimumSize() - _AMargem).expandedTo(QSize(0, 0)));
+void AjustarTamanhos(QWidget* AJanela, const QSize& AExterno, const QSize& AMargem) {
+    if (!AJanela->minimumSize().isNull()) {
+        AJanela->setMinimumSize((AJanela->minimumSize() - AMargem).expandedTo(QSize(0, 0)));
     }
-    _AJanela->resize((_AExterno - _AMargem).expandedTo(QSize(1, 1)));
+    AJanela->resize((AExterno - AMargem).expandedTo(QSize(1, 1)));
 }
 
 } // namespace
 
-void PosicionarAntesDeMostrar(QWidget* _AJanela, const QSize& _AExterno) {
-    _AJanela->resize(_AExterno);
+void PosicionarAntesDeMostrar(QWidget* AJanela, const QSize& AExterno) {
+    AJanela->resize(AExterno);
     // The window manager tells the frame it will give the window before it is mapped, so
     // that it is seen at once at its size and place.
-    const WId nativa = _AJanela->winId();
+    const WId nativa = AJanela->winId();
     // The window system must know the window before another connection asks about it.
     QGuiApplication::sync();
     const auto margens = nPlatform::PedirMargensMoldura(nativa, 100);
     if (margens) {
-        AjustarTamanhos(_AJanela, _AExterno,
+        AjustarTamanhos(AJanela, AExterno,
                         QSize(margens->esquerda + margens->direita, margens->topo + margens->base));
         const QList<QScreen*> telas = QGuiApplication::screens();
         if (!telas.isEmpty()) {
             const QRect monitor = telas.first()->geometry();
             // The client area's place: the toolkit cannot turn an outer place into one for a
             // window it has not seen framed.
-            _AJanela->setGeometry(
-                QRect(QPoint(monitor.width() - _AExterno.width() + margens->esquerda,
-                             monitor.height() - _AExterno.height() - 50 + margens->topo),
-                      _AJanela->size()));
+            AJanela->setGeometry(
+                QRect(QPoint(monitor.width() - AExterno.width() + margens->esquerda,
+                             monitor.height() - AExterno.height() - 50 + margens->topo),
+                      AJanela->size()));
         }
     } else {
-        MoveFormToTopOfRightmostMonitor(_AJanela);
+        MoveFormToTopOfRightmostMonitor(AJanela);
     }
 }
 
-void DimensionarEPosicionarJanelaPrincipal(QWidget* _AJanela, const QSize& _AExterno) {
+void DimensionarEPosicionarJanelaPrincipal(QWidget* AJanela, const QSize& AExterno) {
     // Width and height, like the window's minimum size, are outer sizes: frame included. The
     // frame arrives from the window manager a moment after the window is shown; unless it
     // was known beforehand (PosicionarAntesDeMostrar), the size was set as a client size and
     // is corrected once the frame is known.
     QDeadlineTimer prazo(300);
-    while (_AJanela->isVisible() && _AJanela->frameGeometry() == _AJanela->geometry() &&
+    while (AJanela->isVisible() && AJanela->frameGeometry() == AJanela->geometry() &&
            !prazo.hasExpired()) {
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
     }
-    const QSize margem = _AJanela->frameGeometry().size() - _AJanela->geometry().size();
+    const QSize margem = AJanela->frameGeometry().size() - AJanela->geometry().size();
     if (margem.width() <= 0 && margem.height() <= 0) {
         return;
     }
-    if (_AJanela->size() != (_AExterno - margem).expandedTo(QSize(1, 1))) {
-        AjustarTamanhos(_AJanela, _AExterno, margem);
+    if (AJanela->size() != (AExterno - margem).expandedTo(QSize(1, 1))) {
+        AjustarTamanhos(AJanela, AExterno, margem);
     }
-    MoveFormToTopOfRightmostMonitor(_AJanela);
+    MoveFormToTopOfRightmostMonitor(AJanela);
 }
 
 } // namespace TnOrvaneUtils

@@ -16,9 +16,9 @@ void MoveFormToTopOfRightmostMonitor(QWidget* Form);
 // Gives a window about to be shown its outer size (frame included, as are its minimum size's
 // figures) and its place at the lower right, with the frame the window manager says it will
 // give it; without that answer, the size as a client size and the place by it.
-void PosicionarAntesDeMostrar(QWidget* _AJanela, const QSize& _AExterno);
+void PosicionarAntesDeMostrar(QWidget* AJanela, const QSize& AExterno);
 // Once the shown window has been framed: corrects its size and place by the frame, when the
 // frame was not known beforehand, and places it at the lower right.
-void DimensionarEPosicionarJanelaPrincipal(QWidget* _AJanela, const QSize& _AExterno);
+void DimensionarEPosicionarJanelaPrincipal(QWidget* AJanela, const QSize& AExterno);
 
 } // namespace TnOrvaneUtils

@@ -13,15 +13,15 @@ inline constexpr int KMaxTextoCaixa = 2000;
 
 // The text as every box shows it: at most KMaxTextoCaixa characters, a longer one cut (never
 // inside a character) and ended with "…". Boxes show it as plain text, never as markup.
-inline QString TextoDeCaixa(const QString& _ATexto) {
-    if (_ATexto.size() <= KMaxTextoCaixa) {
-        return _ATexto;
+inline QString TextoDeCaixa(const QString& ATexto) {
+    if (ATexto.size() <= KMaxTextoCaixa) {
+        return ATexto;
     }
     qsizetype corte = KMaxTextoCaixa;
-    if (_ATexto.at(corte - 1).isHighSurrogate()) {
+    if (ATexto.at(corte - 1).isHighSurrogate()) {
         --corte;
     }
-    return _ATexto.left(corte) + QChar(0x2026);
+    return ATexto.left(corte) + QChar(0x2026);
 }
 
 } // namespace TnOrvaneUtils

@@ -9,8 +9,8 @@ namespace nUserInterfaceQt {
 
 namespace {
 
-QString Padroes(const QString& _APadroes) {
-    QStringList lista = _APadroes.split(u';', Qt::SkipEmptyParts);
+QString Padroes(const QString& APadroes) {
+    QStringList lista = APadroes.split(u';', Qt::SkipEmptyParts);
     for (QString& p : lista) {
         p = p.trimmed();
     }
@@ -42,14 +42,14 @@ void Instalar() {
     nUserInterface::SetUserInterface(&ui);
 }
 
-std::string CaminhoDoDialogo(const QString& _ACaminho) {
-    return nPlatform::CaminhoNativo(_ACaminho.toStdString());
+std::string CaminhoDoDialogo(const QString& ACaminho) {
+    return nPlatform::CaminhoNativo(ACaminho.toStdString());
 }
 
-QString FiltroParaQt(const QString& _AFiltro) {
-    const QStringList partes = _AFiltro.split(u'|');
+QString FiltroParaQt(const QString& AFiltro) {
+    const QStringList partes = AFiltro.split(u'|');
     if (partes.size() == 1) {
-        const QString texto = _AFiltro.trimmed();
+        const QString texto = AFiltro.trimmed();
         // A bare ".exe" names no pattern: to Qt it would match only a file called ".exe".
         if (texto.startsWith(u'.') && !texto.contains(u'*') && !texto.contains(u'?')) {
             return texto + QStringLiteral(" (*") + texto + u')';

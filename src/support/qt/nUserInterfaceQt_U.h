@@ -24,10 +24,10 @@ void Instalar();
 // A filter text as the core writes it ("Descrição|*.a;*.b|..." pairs, or a bare extension
 // such as ".exe") in Qt's form ("Descrição (*.a *.b);;..."). A bare extension keeps its text
 // as the label and gets the pattern that shows files with that extension.
-QString FiltroParaQt(const QString& _AFiltro);
+QString FiltroParaQt(const QString& AFiltro);
 
 // A path a Qt file dialog chose, in the native form the core works with (UTF-8): Qt writes
 // "C:/Users/..." on Windows too.
-std::string CaminhoDoDialogo(const QString& _ACaminho);
+std::string CaminhoDoDialogo(const QString& ACaminho);
 
 } // namespace nUserInterfaceQt
