@@ -57,6 +57,8 @@ class TnFilaComandos {
 public:
     static constexpr std::size_t KMaxComandos = 1000;
     static constexpr std::size_t KMaxBytes = 16u << 20;
+    // The action log's line for texts dropped over the bound.
+    static std::string LinhaFilaCheia();
 
     // `ALogar` gets one line for the action log each time the queue overflows.
     explicit TnFilaComandos(TnPageCommandHost& AHost,

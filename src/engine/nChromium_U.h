@@ -27,7 +27,10 @@ struct TnProcessMessage {
     QStringList args; // index 0: the page's text, unchanged
     QUrl senderUrl;   // the address of the document that sent it, read where the page cannot
                       // tamper with it
-    bool fromMainFrame = false;
+    bool fromMainFrame = false; // else senderUrl is the sub-frame's origin
+    // A sub-frame's: the origins of the frames between it and the main frame, from its parent
+    // up; an empty text where one could not be read (another origin's frame).
+    QStringList framesAcima;
     QUrl mainFrameUrl; // what the main frame showed as the message arrived
 };
 Q_DECLARE_METATYPE(TnProcessMessage)

@@ -448,6 +448,8 @@ void TnFrmChatOrvaneClient::Chromium1ProcessMessageReceived(const TnProcessMessa
         mensagem.Argumentos.push_back(arg.toStdString());
     mensagem.UrlRemetente = message.senderUrl.toEncoded().toStdString();
     mensagem.DoFramePrincipal = message.fromMainFrame;
+    for (const QString& origem : message.framesAcima)
+        mensagem.FramesAcima.push_back(origem.toStdString());
     mensagem.UrlPrincipal = message.mainFrameUrl.toEncoded().toStdString();
     FRegraRemetente.Receber(mensagem);
 }
