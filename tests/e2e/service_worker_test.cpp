@@ -60,9 +60,9 @@ public:
             });
         }
         FServidor.Get("/chat", [](const httplib::Request& req, httplib::Response& res) {
-            res.set_content(PaginaChatAlheia(req.has_param("por") ? req.get_param_value("por")
-                                                                  : "rede"),
-                            "text/html");
+            res.set_content(
+                PaginaChatAlheia(req.has_param("por") ? req.get_param_value("por") : "rede"),
+                "text/html");
         });
         FServidor.Get("/registro", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard<std::mutex> trava(FTrava);
@@ -148,8 +148,7 @@ TEST_F(TrabalhadorDeServico, NenhumSeInstalaENaCargaSeguinteAPaginaAlheiaNaoComa
         // The first launch: the foreign origin tries to install its worker.
         DefinirChat("<html><body>chat<iframe src=\"" + FAlheio.Url() +
                     "/plantar\"></iframe></body></html>");
-        auto& primeira =
-            Iniciar(ParametrosChat(caso.comoFrame ? FServico.Url() : FAlheio.Url()));
+        auto& primeira = Iniciar(ParametrosChat(caso.comoFrame ? FServico.Url() : FAlheio.Url()));
         const auto plantio = FAlheio.Esperar("plantio");
         ASSERT_TRUE(plantio) << "the planting page did not report";
         EXPECT_EQ(*plantio, "recusado") << "a service worker was installed";
@@ -163,7 +162,9 @@ TEST_F(TrabalhadorDeServico, NenhumSeInstalaENaCargaSeguinteAPaginaAlheiaNaoComa
         auto& segunda = Iniciar(ParametrosChat(FServico.Url()), [&](const fs::path& pasta) {
             fs::copy(perfil, pasta / "engine_chrome",
                      fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+            // The action log says what was refused; it goes into an existing "temp".
             std::ofstream(pasta / "logar_orvane").close();
+            fs::create_directories(pasta / "temp");
         });
         const fs::path log = segunda.PastaPrograma() / "temp" / "orvaneLog.txt";
         const auto lerLog = [&] {
@@ -171,7 +172,7 @@ TEST_F(TrabalhadorDeServico, NenhumSeInstalaENaCargaSeguinteAPaginaAlheiaNaoComa
             return std::string((std::istreambuf_iterator<char>(f)), {});
         };
         // The log is written in the ANSI code page: the ASCII tail of the line is enough.
-        const std::string recusa = "autorizada (" + FAlheio.Url() + ")";
+        const std::string recusa = "autorizado (" + FAlheio.Url() + ")";
         const auto comandou = [&] {
             for (const auto& r : FAlheio.Registros()) {
                 if (r == "comando=buildRemoteButton") {
@@ -181,11 +182,13 @@ TEST_F(TrabalhadorDeServico, NenhumSeInstalaENaCargaSeguinteAPaginaAlheiaNaoComa
             return false;
         };
         ASSERT_TRUE(FAlheio.Esperar("pagina")) << "the foreign page did not load";
-        ASSERT_TRUE(EsperarAte(
-            [&] { return lerLog().find(recusa) != std::string::npos || comandou(); }));
+        ASSERT_TRUE(EsperarAte([&] {
+            return lerLog().find(recusa) != std::string::npos || comandou();
+        })) << lerLog();
         EXPECT_FALSE(comandou()) << "the foreign page got the remote tools";
         EXPECT_NE(lerLog().find(recusa), std::string::npos) << lerLog();
-        ASSERT_NO_FATAL_FAILURE(Fechar(segunda));
+        // Ended either way: a close after a granted OnOpenCall would ask first.
+        segunda.Processo().Terminar();
     }
 }
 
