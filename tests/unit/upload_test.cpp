@@ -188,7 +188,7 @@ protected:
     std::pair<std::string, std::string> PostarNoWorker(const std::string& url,
                                                        const std::string& path) {
         TThreadHttpPost t;
-        t.SetMetodo([url, path] { return SendPostData(url, path); });
+        t.SetarMetodo([url, path] { return SendPostData(url, path); });
         bool completou = false;
         t.SetOnTerminate([&](TThreadHttpPost*) { completou = true; });
         t.Start();
@@ -473,7 +473,7 @@ TEST_F(Upload, DonoDestruidoComServicoQueNuncaRespondeAbandonaATransferencia) {
     bool completou = false;
     auto t = std::make_unique<TThreadHttpPost>();
     const std::string url = l.Url();
-    t->SetMetodo([url, path, &fim]() -> std::string {
+    t->SetarMetodo([url, path, &fim]() -> std::string {
         try {
             return SendPostData(url, path);
         } catch (const std::exception& e) {
@@ -641,7 +641,7 @@ TEST_F(Upload, ProgressoChegaAoDonoEspacadoUmRelatoPorVez) {
 
     TThreadHttpPost t;
     const std::string url = l.Url();
-    t.SetMetodo([url, path] { return SendPostData(url, path); });
+    t.SetarMetodo([url, path] { return SendPostData(url, path); });
     std::vector<std::pair<int64_t, int64_t>> relatos;
     bool completou = false;
     bool relatoDepois = false;
