@@ -3,6 +3,7 @@
 // matter.
 #if defined(ORVANE_WITH_CURL) && !defined(_WIN32)
 
+#include "comum/nAmbienteTeste_U.h"
 #include "comum/nCasosUpload_U.h"
 #include "platform/nCredenciais_U.h"
 #include "platform/nPlatform_U.h"
@@ -807,29 +808,12 @@ private:
     std::vector<std::string> FPedidos;
 };
 
-// The proxy variables of the environment, replaced for one test and restored after.
-class TAmbienteProxy {
+// The proxy variables of the environment, removed for one test and restored after.
+class TAmbienteProxy : public nTeste::TnAmbienteTeste {
 public:
-    TAmbienteProxy() {
-        for (const char* nome : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY",
-                                 "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"}) {
-            const char* v = std::getenv(nome);
-            FAntes.emplace_back(nome, v ? std::optional<std::string>(v) : std::nullopt);
-            ::unsetenv(nome);
-        }
-    }
-    ~TAmbienteProxy() {
-        for (const auto& [nome, valor] : FAntes) {
-            if (valor) {
-                ::setenv(nome.c_str(), valor->c_str(), 1);
-            } else {
-                ::unsetenv(nome.c_str());
-            }
-        }
-    }
-
-private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> FAntes;
+    TAmbienteProxy()
+        : TnAmbienteTeste({"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy",
+                           "ALL_PROXY", "no_proxy", "NO_PROXY"}) {}
 };
 
 } // namespace
