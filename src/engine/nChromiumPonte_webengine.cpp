@@ -110,14 +110,14 @@ void TnPonte::Receber(const QString& funcao, const QString& texto, const QUrl& r
         return;
     }
     // Delivered as it came: the window's sender rule judges who sent it.
-    TnProcessMessage msg;
-    msg.name = funcao;
-    msg.args << texto;
-    msg.senderUrl = remetente;
-    msg.fromMainFrame = true;
+    TnMensagemPagina msg;
+    msg.Nome = funcao.toStdString();
+    msg.Argumentos.push_back(texto.toStdString());
+    msg.UrlRemetente = remetente.toEncoded().toStdString();
+    msg.DoFramePrincipal = true;
     // A document that is being replaced may still speak; what it says belongs to an address
     // the window no longer shows.
-    msg.mainFrameUrl = FPage->url();
+    msg.UrlPrincipal = FPage->url().toEncoded().toStdString();
     FEventos->Mensagem(msg);
 }
 
@@ -126,13 +126,15 @@ void TnPonte::ReceberDeFrame(const QString& funcao, const QString& texto, const 
     if (!FEventos || !FPage) {
         return;
     }
-    TnProcessMessage msg;
-    msg.name = funcao;
-    msg.args << texto;
-    msg.senderUrl = QUrl(origem);
-    msg.fromMainFrame = false;
-    msg.framesAcima = acima;
-    msg.mainFrameUrl = FPage->url();
+    TnMensagemPagina msg;
+    msg.Nome = funcao.toStdString();
+    msg.Argumentos.push_back(texto.toStdString());
+    msg.UrlRemetente = origem.toStdString();
+    msg.DoFramePrincipal = false;
+    for (const QString& o : acima) {
+        msg.FramesAcima.push_back(o.toStdString());
+    }
+    msg.UrlPrincipal = FPage->url().toEncoded().toStdString();
     FEventos->Mensagem(msg);
 }
 

@@ -26,7 +26,7 @@ using namespace nQtTeste;
 namespace {
 
 struct TnEventos {
-    std::vector<TnProcessMessage> mensagens;
+    std::vector<TnMensagemPagina> mensagens;
     std::vector<int> loadEnds;
     struct Erro {
         int codigo;
@@ -51,7 +51,7 @@ struct TnJanelaTeste {
         l->addWidget(chrome);
         chrome->SetDefaultUrl(url);
         QObject::connect(chrome, &TChromiumWindow::OnProcessMessageReceived,
-                         [this](const TnProcessMessage& m) { ev.mensagens.push_back(m); });
+                         [this](const TnMensagemPagina& m) { ev.mensagens.push_back(m); });
         QObject::connect(chrome, &TChromiumWindow::OnLoadEnd, [this](int s) {
             ev.loadEnds.push_back(s);
             ev.ordem += 'E';
@@ -66,7 +66,7 @@ struct TnJanelaTeste {
     QStringList Textos() const {
         QStringList r;
         for (const auto& m : ev.mensagens) {
-            r << m.args.value(0);
+            r << QString::fromStdString(m.Argumentos.at(0));
         }
         return r;
     }
@@ -100,11 +100,11 @@ TEST(Motor, ExtensaoEntregaTextosEmOrdemComRemetenteEIgnoraOResto) {
                                "fim:function,undefinedundefinedundefined,undefined"};
     EXPECT_EQ(t.Textos(), esperado);
     for (const auto& m : t.ev.mensagens) {
-        EXPECT_EQ(m.name, "Notificar");
-        EXPECT_EQ(m.args.size(), 1);
-        EXPECT_EQ(m.senderUrl, QUrl(srv.Url("/chat")));
-        EXPECT_TRUE(m.fromMainFrame);
-        EXPECT_EQ(m.mainFrameUrl, QUrl(srv.Url("/chat")));
+        EXPECT_EQ(m.Nome, "Notificar");
+        EXPECT_EQ(m.Argumentos.size(), 1u);
+        EXPECT_EQ(m.UrlRemetente, QUrl(srv.Url("/chat")).toEncoded().toStdString());
+        EXPECT_TRUE(m.DoFramePrincipal);
+        EXPECT_EQ(m.UrlPrincipal, QUrl(srv.Url("/chat")).toEncoded().toStdString());
     }
 }
 
@@ -140,22 +140,23 @@ TEST(Motor, SubFramesDaOrigemDaPaginaEntregamComAsOrigensAcimaDeles) {
     t.chrome->ExecuteJavaScriptMainFrame("external.Notificar('eco:' + location.pathname)");
     ASSERT_TRUE(EsperarAte([&] { return t.Textos().contains("eco:/p"); }));
     struct TnVisto {
-        QString origem;
-        QStringList acima;
+        std::string origem;
+        std::vector<std::string> acima;
     };
-    std::map<QString, TnVisto> vistos;
+    std::map<std::string, TnVisto> vistos;
+    const std::string pagina = QUrl(srv.Url("/p")).toEncoded().toStdString();
     for (const auto& m : t.ev.mensagens) {
-        EXPECT_EQ(m.mainFrameUrl, QUrl(srv.Url("/p")));
-        if (m.fromMainFrame) {
-            EXPECT_EQ(m.senderUrl, QUrl(srv.Url("/p")));
+        EXPECT_EQ(m.UrlPrincipal, pagina);
+        if (m.DoFramePrincipal) {
+            EXPECT_EQ(m.UrlRemetente, pagina);
             continue;
         }
-        vistos[m.args.value(0)] = {m.senderUrl.toString(), m.framesAcima};
+        vistos[m.Argumentos.at(0)] = {m.UrlRemetente, m.FramesAcima};
     }
-    const QString origem = QString::fromStdString(proprio);
+    const std::string origem = proprio;
     ASSERT_EQ(vistos.count("/f:function"), 1u);
     EXPECT_EQ(vistos["/f:function"].origem, origem);
-    EXPECT_TRUE(vistos["/f:function"].acima.isEmpty());
+    EXPECT_TRUE(vistos["/f:function"].acima.empty());
     // A srcdoc frame has its parent's origin. A frame's first blank document has no
     // extension (the engine puts no scripts there), so it cannot call it itself.
     ASSERT_EQ(vistos.count("srcdoc"), 1u);
@@ -164,7 +165,7 @@ TEST(Motor, SubFramesDaOrigemDaPaginaEntregamComAsOrigensAcimaDeles) {
     // Inside the foreign frame: delivered, with the foreign frame's origin unreadable.
     ASSERT_EQ(vistos.count("/f2:function"), 1u);
     EXPECT_EQ(vistos["/f2:function"].origem, origem);
-    EXPECT_EQ(vistos["/f2:function"].acima, QStringList{QString()});
+    EXPECT_EQ(vistos["/f2:function"].acima, std::vector<std::string>{""});
     // A foreign frame's, and a data: frame's (an opaque origin), never get to the main frame.
     EXPECT_EQ(vistos.size(), 3u) << t.Textos().join(";").toStdString();
 }
@@ -187,7 +188,7 @@ TEST(Motor, APaginaOuveAFalhaDeUmFrameSemSegredoNenhum) {
     ASSERT_TRUE(EsperarAte([&] { return !t.ev.loadEnds.empty(); }));
     t.chrome->ExecuteJavaScriptMainFrame("external.Notificar(JSON.stringify(ouvidas))");
     ASSERT_TRUE(EsperarAte([&] { return !t.ev.mensagens.empty(); }));
-    const QString ouvidas = t.ev.mensagens[0].args.value(0);
+    const QString ouvidas = QString::fromStdString(t.ev.mensagens[0].Argumentos.at(0));
     const QJsonArray lista = QJsonDocument::fromJson(ouvidas.toUtf8()).array();
     ASSERT_EQ(lista.size(), 1) << ouvidas.toStdString();
     const QJsonObject dados = lista[0].toObject();
