@@ -357,7 +357,7 @@ TEST_F(Comandos, FramesDaOrigemDoChatComandamEOsDeOutraOrigemNao) {
     EXPECT_TRUE(FDemo->EsperarChamada("buildRemoteButton"))
         << "the chat's own frame did not command";
     Sentinela();
-    EXPECT_EQ(FDemo->ChamadasDe("buildRemoteButton").size(), 1u);
+    ASSERT_EQ(FDemo->ChamadasDe("buildRemoteButton").size(), 1u);
     // The answer went to the main frame, whose page recorded it.
     EXPECT_EQ(FDemo->ChamadasDe("buildRemoteButton").at(0)["page"],
               FDemo->ChamadasDe("__loaded").at(0)["page"]);
