@@ -65,10 +65,33 @@
   function enviar(item) {
     if (ponte) ponte[item[0]].apply(ponte, item.slice(1)); else fila.push(item);
   }
+  // What the page sends waits here until the channel is up, and then on its way to the
+  // client, which takes each message as it comes; a page may send faster than that. What waits
+  // is bounded as the client's command queue is: a message that would go over the bound is
+  // dropped, and so is every later one until nothing waits any more (what arrives is a start
+  // of what was sent); the client hears once that messages were dropped.
+  var maxMensagens = Number({{maxMensagens}}), maxTamanho = Number({{maxTamanho}});
+  var esperando = 0, tamanhoEsperando = 0, transbordou = false;
+  function mandar(item) {
+    var tamanho = 0;
+    for (var k = 1; k < item.length; ++k) tamanho += String(item[k]).length;
+    if (transbordou || esperando >= maxMensagens || tamanho > maxTamanho - tamanhoEsperando) {
+      if (!transbordou) enviar(['Transbordou']);
+      transbordou = true;
+      return;
+    }
+    ++esperando;
+    tamanhoEsperando += tamanho;
+    enviar(item.concat([function () {
+      --esperando;
+      tamanhoEsperando -= tamanho;
+      if (esperando === 0) transbordou = false;
+    }]));
+  }
   function ouvir(nomeEvento, funcao) {
     document.addEventListener(nomeEvento, function (e) {
       if (typeof e.detail === 'string')
-        enviar(['Receber', funcao, e.detail, String(document.URL)]);
+        mandar(['Receber', funcao, e.detail, String(document.URL)]);
     }, true);
   }
   for (var i = 0; i < eventos.length; ++i) ouvir(eventos[i], funcoes[i]);
@@ -76,7 +99,7 @@
   window.orvaneDoFrame = function (funcao, texto, remetente, acima) {
     var lista = [];
     for (var k = 0; k < acima.length; ++k) lista.push(String(acima[k]));
-    enviar(['ReceberDeFrame', String(funcao), String(texto), String(remetente), lista]);
+    mandar(['ReceberDeFrame', String(funcao), String(texto), String(remetente), lista]);
   };
   // Whether `w` is one of this document's frames, at any depth.
   var ehFrame = function (w, raiz) {

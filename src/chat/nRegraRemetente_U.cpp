@@ -82,6 +82,10 @@ TnRegraRemetente::TnVeredito TnRegraRemetente::Receber(const TnMensagemPagina& A
     // what the page sent.
     if (FTransbordou)
         return TnVeredito::Recusada;
+    if (AMensagem.FilaCheia) {
+        Logar(TnFilaComandos::LinhaFilaCheia());
+        return TnVeredito::Recusada;
+    }
     if (Valida(AMensagem)) {
         Aceitar(AMensagem);
         return TnVeredito::Aceita;

@@ -45,7 +45,8 @@ public:
     // with only frames of that origin above it, when that origin is allowed. An accepted
     // message that is no Notificar call with a text carries no command and reaches nothing.
     // Once what is held would go over the queue's bound, that message and every later one
-    // until the first load end are dropped, with one line in the log.
+    // until the first load end are dropped, with one line in the log; the page's private
+    // world's word that it dropped messages (FilaCheia) gets the same line.
     TnVeredito Receber(const TnMensagemPagina& AMensagem);
 
     // The main frame finished a load; `AUrlAtual` is where the client's own navigation led,

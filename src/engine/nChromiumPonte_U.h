@@ -46,6 +46,9 @@ public:
     // the main frame (an empty text where the private half could not read one).
     void ReceberDeFrame(const QString& funcao, const QString& texto, const QString& origem,
                         const QStringList& acima);
+    // The private half dropped what the page sent over its bound, from now until what it
+    // had sent has arrived.
+    void Transbordou();
     void ErroSubFrame(const QString& url, const QString& texto);
     void FimCarga(int httpStatusCode);
 

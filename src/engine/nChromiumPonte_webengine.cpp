@@ -28,6 +28,11 @@ public slots:
             FPonte->ReceberDeFrame(funcao, texto, origem, acima);
         }
     }
+    void Transbordou() {
+        if (FPonte) {
+            FPonte->Transbordou();
+        }
+    }
     void ErroSubFrame(const QString& url, const QString& texto) {
         if (FPonte) {
             FPonte->ErroSubFrame(url, texto);
@@ -75,7 +80,10 @@ TnPonte::TnPonte(QWebEnginePage* page, const QList<TCefApplication::TnExtensao>&
         nChromiumScripts::LerRecurso(QStringLiteral(":/qtwebchannel/qwebchannel.js")) + u'\n' +
             nChromiumScripts::Montar(
                 QStringLiteral("ponte.js"),
-                {{QStringLiteral("eventos"), eventos}, {QStringLiteral("funcoes"), funcoes}}));
+                {{QStringLiteral("eventos"), eventos},
+                 {QStringLiteral("funcoes"), funcoes},
+                 {QStringLiteral("maxMensagens"), QString::number(KMaxMensagensEmEspera)},
+                 {QStringLiteral("maxTamanho"), QString::number(KMaxBytesEmEspera)}}));
 }
 
 void TnPonte::Encerrar() {
@@ -135,6 +143,16 @@ void TnPonte::ReceberDeFrame(const QString& funcao, const QString& texto, const 
         msg.FramesAcima.push_back(o.toStdString());
     }
     msg.UrlPrincipal = FPage->url().toEncoded().toStdString();
+    FEventos->Mensagem(msg);
+}
+
+void TnPonte::Transbordou() {
+    if (!FEventos) {
+        return;
+    }
+    TnMensagemPagina msg;
+    msg.FilaCheia = true;
+    msg.UrlPrincipal = FPage ? FPage->url().toEncoded().toStdString() : std::string();
     FEventos->Mensagem(msg);
 }
 

@@ -4,8 +4,15 @@
 // knowing the other.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
+
+// What of the page's messages may wait for the client, on each stretch of their way (in the
+// page's private world, before the first load end, behind a box): so many messages, or so many
+// bytes of them. A page may send faster than the client takes them, for as long as it likes.
+inline constexpr std::size_t KMaxMensagensEmEspera = 1000;
+inline constexpr std::size_t KMaxBytesEmEspera = 16u << 20;
 
 struct TnMensagemPagina {
     std::string Nome;                    // the extension function the page called: "Notificar"
@@ -19,4 +26,6 @@ struct TnMensagemPagina {
     // A sub-frame's: the origins of the frames between it and the main frame, from its parent
     // up; an empty text where one could not be read (another origin's frame).
     std::vector<std::string> FramesAcima;
+    // No message: the page's private world dropped what came over its bound from here on.
+    bool FilaCheia = false;
 };

@@ -66,7 +66,7 @@ struct TnJanelaTeste {
     QStringList Textos() const {
         QStringList r;
         for (const auto& m : ev.mensagens) {
-            r << QString::fromStdString(m.Argumentos.at(0));
+            r << QString::fromStdString(m.Argumentos.empty() ? std::string() : m.Argumentos[0]);
         }
         return r;
     }
@@ -168,6 +168,31 @@ TEST(Motor, SubFramesDaOrigemDaPaginaEntregamComAsOrigensAcimaDeles) {
     EXPECT_EQ(vistos["/f2:function"].acima, std::vector<std::string>{""});
     // A foreign frame's, and a data: frame's (an opaque origin), never get to the main frame.
     EXPECT_EQ(vistos.size(), 3u) << t.Textos().join(";").toStdString();
+}
+
+// A page that sends faster than the client takes its messages: what waits on the way is
+// bounded, what arrives is a start of what was sent, and the client hears that the rest was
+// dropped.
+TEST(Motor, MensagensAlemDoLimiteNoCaminhoSaoDescartadasEAvisadas) {
+    TnServidorTeste srv;
+    // All sent before the page's channel is up, so they all wait in the page's private world.
+    srv.Pagina("/p", "<html><head><script>for (var i = 0; i < " +
+                         std::to_string(KMaxMensagensEmEspera + 200) +
+                         "; ++i) external.Notificar('m' + i);</script></head><body></body></html>");
+    TnJanelaTeste t(srv.Url("/p"));
+    ASSERT_TRUE(t.chrome->CreateBrowser());
+    ASSERT_TRUE(EsperarAte([&] {
+        return !t.ev.mensagens.empty() && t.ev.mensagens.back().FilaCheia;
+    })) << t.ev.mensagens.size();
+    ASSERT_EQ(t.ev.mensagens.size(), KMaxMensagensEmEspera + 1);
+    for (std::size_t i = 0; i < KMaxMensagensEmEspera; ++i) {
+        ASSERT_EQ(t.ev.mensagens[i].Argumentos, std::vector<std::string>{"m" + std::to_string(i)});
+        EXPECT_FALSE(t.ev.mensagens[i].FilaCheia);
+    }
+    // Once what waited has arrived, the page is heard again.
+    t.chrome->ExecuteJavaScriptMainFrame("external.Notificar('depois')");
+    ASSERT_TRUE(EsperarAte([&] { return t.ev.mensagens.size() == KMaxMensagensEmEspera + 2; }));
+    EXPECT_EQ(t.ev.mensagens.back().Argumentos, std::vector<std::string>{"depois"});
 }
 
 // A failing frame's report is heard by the page too: it carries nothing the page could not

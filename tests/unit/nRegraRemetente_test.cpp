@@ -136,6 +136,18 @@ TEST(RegraRemetente, MensagensSaoAceitasRetidasOuDescartadasConformeASessaoAnda)
          {},
          {"Comando da página ignorado: remetente não autorizado (sem origem)",
           "Comando da página ignorado: remetente não autorizado (sem origem)"}},
+        {"the page's private world's word that it dropped messages is one line in the log",
+         {TnMensagemEsperada{[] {
+                                 TnMensagemPagina m;
+                                 m.FilaCheia = true;
+                                 m.UrlPrincipal = kChat;
+                                 return m;
+                             }(),
+                             TnVeredito::Recusada},
+          TnFimCarga{kChat}, TnMensagemEsperada{Principal(kChat, "Refresh"), TnVeredito::Aceita}},
+         {"Refresh"},
+         {"Comandos da página descartados: fila cheia (mais de 1000 comandos ou 16 MiB à "
+          "espera)"}},
         {"an accepted message that is no Notificar call with a text carries no command",
          {TnMensagemEsperada{{"Outra", {"OnOpenCall"}, kChat, true, kChat, {}}, TnVeredito::Aceita},
           TnMensagemEsperada{{"Notificar", {}, kChat, true, kChat, {}}, TnVeredito::Aceita},
