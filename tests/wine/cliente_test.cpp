@@ -369,9 +369,6 @@ TEST_F(ClienteWindows, AbaixoDoMinimoOSistemaEhRecusadoComAOfertaDoNavegador) {
     EXPECT_EQ(cliente.EsperarFim(60s), 0);
 }
 
-} // namespace
-} // namespace nE2e
-
 // What Explorer, the file's properties and an inventory tool read from the two programs: the
 // icon in the sizes Windows asks for, this build's version, which of the two a file is, and
 // the manifest that declares Windows 10 and 11, no elevation, Qt's own DPI awareness and the
@@ -424,3 +421,6 @@ TEST_F(ClienteWindows, OsDoisProgramasTrazemIconeVersaoEManifesto) {
         EXPECT_FALSE(Contem(manifesto, "activeCodePage")) << manifesto;
     }
 }
+
+} // namespace
+} // namespace nE2e
