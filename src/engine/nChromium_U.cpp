@@ -397,13 +397,13 @@ struct TChromiumWindow::Impl final : nMotor::TnEventos {
     void ErroCarga(int errorCode, const QString& errorText, const QString& failedUrl) override {
         emit FJanela->OnLoadError(errorCode, errorText, failedUrl);
     }
-    void Mensagem(const TnProcessMessage& message) override {
+    void Mensagem(const TnMensagemPagina& message) override {
         emit FJanela->OnProcessMessageReceived(message);
     }
     void FimRenderer(const QString& motivo) override {
         emit FJanela->OnRenderProcessTerminated(motivo);
     }
-    void TentarNovamente() override { emit FJanela->OnTentarNovamente(); }
+    void TentarNovamente() override { emit FJanela->AoTentarNovamente(); }
     // The settings a browser gets when it is made.
     void Ajustar(nMotor::TnBrowser& b) const {
         b.DefinirPaginaDeErro(textoErro);
@@ -454,7 +454,7 @@ void TChromiumWindow::SetDefaultUrl(const QString& url) {
     d->defaultUrl = url;
 }
 
-void TChromiumWindow::SetPaginaDeErro(const QString& texto) {
+void TChromiumWindow::DefinirPaginaDeErro(const QString& texto) {
     d->textoErro = texto;
     for (auto* b : {&d->browser, &d->reserva}) {
         if (*b) {
@@ -463,7 +463,7 @@ void TChromiumWindow::SetPaginaDeErro(const QString& texto) {
     }
 }
 
-void TChromiumWindow::SetSomSemGesto() {
+void TChromiumWindow::PermitirSomSemGesto() {
     d->somSemGesto = true;
     for (auto* b : {&d->browser, &d->reserva}) {
         if (*b) {

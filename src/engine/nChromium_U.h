@@ -7,6 +7,8 @@
 // them.
 #pragma once
 
+#include "support/nMensagemPagina_U.h"
+
 #include <QList>
 #include <QMetaType>
 #include <QString>
@@ -21,16 +23,7 @@ namespace nMotor {
 class TnMotor;
 }
 
-// A message from a page to the client, as the extension's native half sends it.
-struct TnProcessMessage {
-    QString name;     // the extension function the page called: "Notificar"
-    QStringList args; // index 0: the page's text, unchanged
-    QUrl senderUrl;   // the address of the document that sent it, read where the page cannot
-                      // tamper with it
-    bool fromMainFrame = false;
-    QUrl mainFrameUrl; // what the main frame showed as the message arrived
-};
-Q_DECLARE_METATYPE(TnProcessMessage)
+Q_DECLARE_METATYPE(TnMensagemPagina)
 
 // Where the engine's files were found (or would be looked for) and which of them are missing.
 struct TnArquivosEngine {
@@ -127,13 +120,13 @@ public:
     // What a failed load of the main frame leaves in the area. Never the engine's own error
     // page, which is in English and names the failed address in full (a token included): a
     // page of the client's own with `texto` and a "Tentar novamente" button
-    // (OnTentarNovamente), or a blank page while `texto` is empty (the default). Applies to a
+    // (AoTentarNovamente), or a blank page while `texto` is empty (the default). Applies to a
     // browser that exists and to one created later.
-    void SetPaginaDeErro(const QString& texto);
+    void DefinirPaginaDeErro(const QString& texto);
     // Lets the page's sound play without the user's click first (a video with sound still
     // needs it). Off unless turned on; applies to a browser that exists and to one created
     // later.
-    void SetSomSemGesto();
+    void PermitirSomSemGesto();
     QString DefaultUrl() const;
 
     // Readies a browser ahead of CreateBrowser (engine, view, the page's renderer process)
@@ -178,14 +171,14 @@ signals:
     // KErroAutenticacaoRecusada. An address that cannot be parsed (a bad host, a port out of
     // range) fails at once, as ERR_INVALID_URL.
     void OnLoadError(int errorCode, const QString& errorText, const QString& failedUrl);
-    void OnProcessMessageReceived(const TnProcessMessage& message);
+    void OnProcessMessageReceived(const TnMensagemPagina& message);
     // The page's renderer process has ended: it crashed, ran out of memory, was killed, or
     // stopped answering for KSegundosSemResposta seconds and was ended here. The browser
     // stays, showing nothing, until Reload or CloseBrowser; `motivo` names the cause for the
     // action log.
     void OnRenderProcessTerminated(const QString& motivo);
     // The user pressed "Tentar novamente" on the client's page for a failed load.
-    void OnTentarNovamente();
+    void AoTentarNovamente();
 
 public:
     // How long a loaded page's renderer may leave a trivial script unanswered, while no

@@ -1,5 +1,6 @@
 // The client's start: which window opens for which launch, where, with what address, and the
 // paths that end in a box, in the default browser or in an earlier window.
+#include "comum/nCasosJanelas_U.h"
 #include "support/nE2eHarness.h"
 
 #include <ctime>
@@ -296,15 +297,7 @@ TEST_F(Inicio, ModoServicoMostraAPaginaDeSolicitacaoDepoisDaPaginaDeEspera) {
 }
 
 TEST_F(Inicio, JanelasTemTamanhoELugarDesdeOPrimeiroMomentoEmQueAparecem) {
-    struct Caso {
-        const char* nome;
-        std::vector<std::string> extra;
-        std::string titulo;
-        int largura, altura;
-    };
-    const Caso casos[] = {
-        {"chat", {}, TituloChat(), 415, 450},
-        {"service", {"-servico_tipo", "novo"}, "Solicitação de Serviços", 420, 510}};
+    const auto casos = nCasosJanelas::Janelas(TituloChat());
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nome);
         FDemo->Reset();

@@ -8,6 +8,7 @@
 // made on the first run. Qt's boxes are read as a user copies them (Ctrl+C), the system's own box
 // from its controls, both inside the prefix by orvane_ler_janela.exe. scripts/test runs this tier
 // in a network namespace of its own: nothing the client or Wine looks up leaves the machine.
+#include "comum/nCasosJanelas_U.h"
 #include "support/nE2eHarness.h"
 
 #include <algorithm>
@@ -208,15 +209,7 @@ TEST_F(ClienteWindows, SemOsArquivosDoMotorACaixaNomeiaAsPastasProcuradasEOProgr
 }
 
 TEST_F(ClienteWindows, JanelasAbremNoCantoInferiorDireitoComOConteudoDeEspera) {
-    struct Caso {
-        const char* nome;
-        std::vector<std::string> extra;
-        std::string titulo;
-        int largura, altura;
-    };
-    const Caso casos[] = {
-        {"chat", {}, TituloChat(), 415, 450},
-        {"service", {"-servico_tipo", "novo"}, "Solicitação de Serviços", 420, 510}};
+    const auto casos = nCasosJanelas::Janelas(TituloChat());
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nome);
         auto parametros = ParametrosChat(UrlFechada());

@@ -48,7 +48,7 @@ void TnFrmWebBrowserPadrao::FormCreate() {
     FChromiumWindow = new TChromiumWindow(this);
     // The browser shows from the start, behind the default-browser offer too: a failed load
     // leaves the client's own page rather than the engine's error page with the whole address.
-    FChromiumWindow->SetPaginaDeErro(QStringLiteral("Não foi possível carregar a página."));
+    FChromiumWindow->DefinirPaginaDeErro(QStringLiteral("Não foi possível carregar a página."));
     layout->addWidget(FChromiumWindow);
 
     // The waiting page as the browser draws it (bold text on white, the page's default margin

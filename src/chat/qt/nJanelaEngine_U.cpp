@@ -105,7 +105,7 @@ void TnControleJanela::Ligar(TChromiumWindow* AChrome) {
                 }
                 Postar(TnEvento::FimRenderer);
             });
-    connect(AChrome, &TChromiumWindow::OnTentarNovamente, this,
+    connect(AChrome, &TChromiumWindow::AoTentarNovamente, this,
             [this] { Tratar(TnEvento::TentarNovamente); });
 }
 
