@@ -143,6 +143,19 @@ void ArquivosDoMotorVazios(const fs::path& pasta) {
     }
 }
 
+// The offer of the default browser that a window makes when its page cannot load, answered
+// with `tecla`; its text as copied.
+std::string ResponderOferta(const std::string& tecla) {
+    const auto caixa = nX::EsperarJanela("Talmiro Orvane", -1, 60s);
+    if (!caixa) {
+        ADD_FAILURE() << "no offer of the default browser";
+        return {};
+    }
+    const std::string texto = CopiarCaixa(*caixa);
+    EXPECT_TRUE(nX::Responder(*caixa, tecla)) << texto;
+    return texto;
+}
+
 class ClienteWindows : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -190,22 +203,38 @@ protected:
     std::vector<std::unique_ptr<TOrvane>> FClientes;
 };
 
-TEST_F(ClienteWindows, SemOsArquivosDoMotorACaixaNomeiaAsPastasProcuradasEOProgramaTermina) {
-    auto& cliente = Iniciar(ParametrosChat(UrlFechada()));
+// The box names each missing piece once, each folder it was looked for in whole on a line of
+// its own; then the chat offers the default browser, as for a service it cannot reach.
+TEST_F(ClienteWindows, SemOsArquivosDoMotorACaixaNomeiaCadaPecaEOChatOfereceONavegador) {
+    const std::string url = UrlFechada();
+    auto& cliente = Iniciar(ParametrosChat(url));
     const auto caixa = nX::EsperarJanela("Talmiro Orvane", -1, 60s);
     ASSERT_TRUE(caixa) << "no missing-engine box" << cliente.Log();
     const std::string texto = CopiarCaixa(*caixa);
     EXPECT_TRUE(Contem(texto, "Não foi possível iniciar o navegador embutido. Faltam os arquivos "
                               "do motor Chromium"))
         << texto;
-    for (const char* parte : {"orvane_engine.dll", "QtWebEngineProcess.exe",
-                              "qtwebengine_resources.pak", "engine_chrome\\locales"}) {
-        EXPECT_TRUE(Contem(texto, parte)) << parte << "\n" << texto;
+    for (const char* parte :
+         {"orvane_engine.dll", "QtWebEngineProcess.exe", "qtwebengine_resources.pak", "*.pak"}) {
+        const std::string peca = std::string("\n") + parte + ", procurado em:\n    Z:\\";
+        const auto primeira = texto.find(peca);
+        EXPECT_NE(primeira, std::string::npos) << peca << "\n" << texto;
+        EXPECT_EQ(texto.find(peca, primeira + 1), std::string::npos) << peca << "\n" << texto;
     }
+    EXPECT_TRUE(Contem(texto, "\n    Z:\\") && Contem(texto, "engine_chrome\\locales\n")) << texto;
     EXPECT_TRUE(Contem(texto, "\nOK   \n")) << texto;
-    EXPECT_FALSE(nX::Procurar(TituloChat())) << "a chat window without an engine";
+    EXPECT_FALSE(nX::Procurar(TituloChat())) << "a chat window before the engine's box";
     ASSERT_TRUE(nX::Responder(*caixa, "Return"));
+
+    const std::string oferta = ResponderOferta("Return");
+    EXPECT_TRUE(Contem(oferta, "Não foi possível conectar ao Talmiro Orvane. Deseja abrir o "
+                               "chamado pelo seu navegador ? "))
+        << oferta;
     EXPECT_EQ(cliente.EsperarFim(60s), 0) << cliente.Log();
+    const auto aberto = cliente.EsperarNavegador(1, 30s);
+    ASSERT_EQ(aberto.size(), 1u);
+    EXPECT_EQ(aberto[0].rfind(url + "/api/atendimentocliente?token=", 0), 0u) << aberto[0];
+    EXPECT_FALSE(Contem(aberto[0], "isTalmiro")) << aberto[0];
 }
 
 TEST_F(ClienteWindows, JanelasAbremNoCantoInferiorDireitoComOConteudoDeEspera) {
@@ -247,8 +276,15 @@ TEST_F(ClienteWindows, JanelasAbremNoCantoInferiorDireitoComOConteudoDeEspera) {
         const std::string texto = CopiarCaixa(*caixa);
         EXPECT_TRUE(Contem(texto, "orvane_engine.dll")) << texto;
         ASSERT_TRUE(nX::Responder(*caixa, "Return"));
-        nX::Fechar(*janela);
+        // An engine that cannot give the window its page: the page's load error, the offer of
+        // the default browser in the window's own words; Não closes the window.
+        const std::string oferta = ResponderOferta("Escape");
+        EXPECT_TRUE(Contem(oferta, caso.titulo == TituloChat()
+                                       ? "Deseja abrir o chamado pelo seu navegador ? "
+                                       : "Deseja abrir o endereço pelo seu navegador ? "))
+            << oferta;
         EXPECT_EQ(cliente.EsperarFim(60s), 0) << cliente.Log();
+        EXPECT_TRUE(cliente.EsperarNavegador(1, 3s).empty());
     }
 }
 
@@ -259,15 +295,19 @@ TEST_F(ClienteWindows, InicioPosteriorDoTituloTrazAPrimeiraJanelaDeVolta) {
     const auto caixa = nX::EsperarJanela("Talmiro Orvane", -1, 60s);
     ASSERT_TRUE(caixa);
     ASSERT_TRUE(nX::Responder(*caixa, "Return"));
+    // The offer of the default browser that follows stays open meanwhile. A window under a
+    // modal box cannot be minimised from the X side under Wine (the toolkit refuses the
+    // blocked window's request), so the restore of a minimised window is the windows tier's
+    // (Janelas.AchaRestauraEAtivaJanelaMinimizadaPeloTituloExato); here the second launch
+    // finds the first window and gives way.
+    const auto oferta = nX::EsperarJanela("Talmiro Orvane", -1, 60s);
+    ASSERT_TRUE(oferta);
 
-    nX::Minimizar(*janela);
-    ASSERT_TRUE(EsperarAte([&] { return nX::Minimizada(*janela); }));
     auto& segundo = Iniciar(ParametrosChat(UrlFechada()), ArquivosDoMotorVazios);
     EXPECT_EQ(segundo.EsperarFim(60s), 0) << segundo.Log();
-    EXPECT_TRUE(EsperarAte([&] { return !nX::Minimizada(*janela); }))
-        << "the first window stayed minimised";
     EXPECT_TRUE(primeiro.Processo().Vivo());
-    nX::Fechar(*janela);
+    EXPECT_TRUE(nX::Existe(*janela));
+    ASSERT_TRUE(nX::Responder(*oferta, "Escape")); // Não: the window closes
     EXPECT_EQ(primeiro.EsperarFim(60s), 0);
     ASSERT_TRUE(EsperarAte([] { return !nX::Procurar(TituloChat()); }));
 
@@ -291,11 +331,11 @@ TEST_F(ClienteWindows, InicioPosteriorDoTituloTrazAPrimeiraJanelaDeVolta) {
         janelas += j.titulo == TituloChat() ? 1 : 0;
     }
     EXPECT_EQ(janelas, 1);
-    if (const auto caixaDono = nX::EsperarJanela("Talmiro Orvane", -1, 60s)) {
-        nX::Responder(*caixaDono, "Return");
-    }
-    if (const auto j = nX::Procurar(TituloChat())) {
-        nX::Fechar(*j);
+    // The engine's box, then the offer, which Não ends.
+    for (const char* tecla : {"Return", "Escape"}) {
+        if (const auto caixaDono = nX::EsperarJanela("Talmiro Orvane", -1, 60s)) {
+            nX::Responder(*caixaDono, tecla);
+        }
     }
     EXPECT_EQ(dono->EsperarFim(60s), 0);
 }
@@ -359,6 +399,7 @@ TEST_F(ClienteWindows, AbaixoDoMinimoOSistemaEhRecusadoComAOfertaDoNavegador) {
     ASSERT_TRUE(caixa) << cliente.Log();
     EXPECT_FALSE(nX::Procurar("Aviso"));
     ASSERT_TRUE(nX::Responder(*caixa, "Return"));
+    ResponderOferta("Escape");
     EXPECT_EQ(cliente.EsperarFim(60s), 0);
 }
 
