@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace nE2e {
@@ -400,6 +401,59 @@ TEST_F(ClienteWindows, AbaixoDoMinimoOSistemaEhRecusadoComAOfertaDoNavegador) {
     ASSERT_TRUE(nX::Responder(*caixa, "Return"));
     ResponderOferta("Escape");
     EXPECT_EQ(cliente.EsperarFim(60s), 0);
+}
+
+// What Explorer, the file's properties and an inventory tool read from the two programs: the
+// icon in the sizes Windows asks for, this build's version, which of the two a file is, and
+// the manifest that declares Windows 10 and 11, no elevation, Qt's own DPI awareness and the
+// current controls, read back by orvane_ler_recursos.exe inside the prefix.
+TEST_F(ClienteWindows, OsDoisProgramasTrazemIconeVersaoEManifesto) {
+    const fs::path leitor = Leitor().parent_path() / "orvane_ler_recursos.exe";
+    ASSERT_TRUE(fs::exists(leitor)) << leitor;
+    struct Case {
+        const char* programa;
+        const char* descricao;
+    };
+    const Case casos[] = {
+        {"orvane.exe", ORVANE_PRODUTO " (início e verificação do sistema)"},
+        {"orvane_qt.exe", ORVANE_PRODUTO " (janelas do chat e dos serviços)"},
+    };
+    const std::string versao = ORVANE_VERSAO; // CMake's project version, A.B.C
+    for (const Case& c : casos) {
+        SCOPED_TRACE(c.programa);
+        std::string saida;
+        ASSERT_EQ(RodarWine({leitor.string(), "Z:" + (Dist() / c.programa).string()}, &saida), 0)
+            << saida;
+        const size_t inicioManifesto = saida.find("manifesto\n");
+        ASSERT_NE(inicioManifesto, std::string::npos) << saida;
+        const std::string manifesto = saida.substr(inicioManifesto);
+        std::map<std::string, std::string> campos;
+        std::istringstream linhas(saida.substr(0, inicioManifesto));
+        for (std::string linha; std::getline(linhas, linha);) {
+            const size_t igual = linha.find('=');
+            if (igual != std::string::npos) {
+                campos[linha.substr(0, igual)] = linha.substr(igual + 1);
+            }
+        }
+        EXPECT_EQ(campos["versao-arquivo"], versao + ".0");
+        EXPECT_EQ(campos["versao-produto"], versao + ".0");
+        EXPECT_EQ(campos["FileVersion"], versao);
+        EXPECT_EQ(campos["ProductVersion"], versao);
+        EXPECT_EQ(campos["ProductName"], ORVANE_PRODUTO);
+        EXPECT_EQ(campos["FileDescription"], c.descricao);
+        EXPECT_EQ(campos["OriginalFilename"], c.programa);
+        EXPECT_FALSE(campos["CompanyName"].empty());
+        EXPECT_FALSE(campos["LegalCopyright"].empty());
+        EXPECT_EQ(campos["icone"], "16 24 32 48 0"); // 0: 256 pixels
+        for (const char* parte :
+             {"<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>", // Windows 10 and 11
+              "level=\"asInvoker\"", ">PerMonitorV2<", "name=\"Microsoft.Windows.Common-Controls\"",
+              "version=\"6.0.0.0\""}) {
+            EXPECT_TRUE(Contem(manifesto, parte)) << parte << "\n" << manifesto;
+        }
+        // The token is made in the system's code page: the programs keep it.
+        EXPECT_FALSE(Contem(manifesto, "activeCodePage")) << manifesto;
+    }
 }
 
 } // namespace
