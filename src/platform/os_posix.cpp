@@ -222,13 +222,8 @@ std::string DeAnsi(std::string_view ansi) {
             consumidos = 0;
         }
         const unsigned char c = static_cast<unsigned char>(ansi[consumidos]);
-        if (c < 0x80) {
-            saida += static_cast<char>(c);
-        } else {
-            // Bytes iconv does not know keep their value as a code point, as on Windows.
-            saida += static_cast<char>(0xC0 | (c >> 6));
-            saida += static_cast<char>(0x80 | (c & 0x3F));
-        }
+        // Bytes iconv does not know keep their value as a code point, as on Windows.
+        AcrescentarUtf8(saida, c);
         ansi.remove_prefix(consumidos + 1);
     }
     return saida;

@@ -35,24 +35,6 @@ std::string MotivoDoErro() {
     return e != 0 ? std::strerror(e) : "Unknown error";
 }
 
-void AcrescentarUtf8(std::string& s, char32_t c) {
-    if (c < 0x80) {
-        s += static_cast<char>(c);
-    } else if (c < 0x800) {
-        s += static_cast<char>(0xC0 | (c >> 6));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        s += static_cast<char>(0xE0 | (c >> 12));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (c >> 18));
-        s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 constexpr char32_t kSubstituto = 0xFFFD;
 
 // Decodes UTF-8 one code point at a time; an ill-formed sequence yields kSubstituto and
@@ -78,7 +60,7 @@ std::string Utf8Valido(std::string_view s) {
     std::string r;
     r.reserve(s.size());
     for (std::size_t i = 0; i < s.size();) {
-        AcrescentarUtf8(r, ProximoUtf8(s, i));
+        nPlatform::AcrescentarUtf8(r, ProximoUtf8(s, i));
     }
     return r;
 }
@@ -97,15 +79,15 @@ std::string DeUtf16(std::string_view bytes, bool bigEndian) {
         if (u >= 0xD800 && u <= 0xDBFF && i + 3 < bytes.size()) {
             const char32_t v = unidade(i + 2);
             if (v >= 0xDC00 && v <= 0xDFFF) {
-                AcrescentarUtf8(r, 0x10000 + ((u - 0xD800) << 10) + (v - 0xDC00));
+                nPlatform::AcrescentarUtf8(r, 0x10000 + ((u - 0xD800) << 10) + (v - 0xDC00));
                 i += 2;
                 continue;
             }
         }
-        AcrescentarUtf8(r, (u >= 0xD800 && u <= 0xDFFF) ? kSubstituto : u);
+        nPlatform::AcrescentarUtf8(r, (u >= 0xD800 && u <= 0xDFFF) ? kSubstituto : u);
     }
     if (i < bytes.size()) {
-        AcrescentarUtf8(r, kSubstituto); // a lone trailing byte
+        nPlatform::AcrescentarUtf8(r, kSubstituto); // a lone trailing byte
     }
     return r;
 }
