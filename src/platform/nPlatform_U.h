@@ -79,6 +79,15 @@ int64_t TamanhoArquivo(const std::string& caminho);
 // on failure, with the system's reason in `motivo`.
 bool GravarBytesArquivo(const std::string& caminho, std::string_view bytes, bool privado,
                         std::string& motivo);
+// Appends to the file, made when missing (for this user alone when `privado`, as above), never
+// through a link in its place. `montar` gets the file's first bytes (up to 3), its last bytes
+// (up to 2) and its size, and gives the bytes to append: what is there is never read whole nor
+// written again. Each write lands at the file's end, also when another process appends at the
+// same time. False on failure, with the system's reason in `motivo`.
+using TMontarAcrescimo =
+    std::function<std::string(std::string_view inicio, std::string_view fim, uint64_t tamanho)>;
+bool AcrescentarArquivo(const std::string& caminho, const TMontarAcrescimo& montar, bool privado,
+                        std::string& motivo);
 // Makes the folder (one level) when missing and checks that it is one to keep this user's
 // files in: a real folder, not a link (on Windows not a reparse point), owned by this user
 // (POSIX), and for this user alone (POSIX 0700: a folder of ours open to others is closed;

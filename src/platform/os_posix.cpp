@@ -323,6 +323,67 @@ bool GravarBytesArquivo(const std::string& caminho, std::string_view bytes, bool
     return true;
 }
 
+namespace {
+
+bool EscreverTudo(int fd, std::string_view bytes, std::string& motivo) {
+    const char* p = bytes.data();
+    std::size_t resta = bytes.size();
+    while (resta > 0) {
+        const ssize_t n = write(fd, p, resta);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            motivo = std::strerror(n < 0 ? errno : EIO);
+            return false;
+        }
+        p += n;
+        resta -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Up to `n` bytes of the file from `desde`.
+std::string LerTrecho(int fd, off_t desde, std::size_t n) {
+    std::string r(n, '\0');
+    const ssize_t lidos = pread(fd, r.data(), n, desde);
+    r.resize(lidos > 0 ? static_cast<std::size_t>(lidos) : 0);
+    return r;
+}
+
+} // namespace
+
+bool AcrescentarArquivo(const std::string& caminho, const TMontarAcrescimo& montar, bool privado,
+                        std::string& motivo) {
+    const int fd = open(caminho.c_str(), O_RDWR | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC,
+                        privado ? 0600 : 0666);
+    if (fd < 0) {
+        motivo = std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    const int erro = fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : EINVAL;
+    if (erro != 0) {
+        motivo = std::strerror(erro);
+        close(fd);
+        return false;
+    }
+    if (privado && st.st_uid == geteuid() && (st.st_mode & 077) != 0) {
+        fchmod(fd, st.st_mode & 0700);
+    }
+    const auto tamanho = static_cast<uint64_t>(st.st_size);
+    const std::string inicio =
+        LerTrecho(fd, 0, static_cast<std::size_t>(std::min<uint64_t>(tamanho, 3)));
+    const std::size_t nFim = static_cast<std::size_t>(std::min<uint64_t>(tamanho, 2));
+    const std::string fim = LerTrecho(fd, static_cast<off_t>(tamanho - nFim), nFim);
+    const bool ok = EscreverTudo(fd, montar(inicio, fim, tamanho), motivo);
+    if (close(fd) != 0 && ok) {
+        motivo = std::strerror(errno);
+        return false;
+    }
+    return ok;
+}
+
 bool PrepararPastaPrivada(const std::string& caminho, std::string& motivo) {
     std::string nome = caminho;
     while (nome.size() > 1 && nome.back() == '/') {

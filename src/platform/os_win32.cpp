@@ -225,6 +225,62 @@ bool GravarBytesArquivo(const std::string& caminho, std::string_view bytes, bool
     return ok;
 }
 
+namespace {
+
+// Up to `n` bytes of the file from `desde`.
+std::string LerTrecho(HANDLE h, uint64_t desde, DWORD n) {
+    std::string r(n, '\0');
+    OVERLAPPED em{};
+    em.Offset = static_cast<DWORD>(desde & 0xFFFFFFFFu);
+    em.OffsetHigh = static_cast<DWORD>(desde >> 32);
+    DWORD lidos = 0;
+    if (n == 0 || !ReadFile(h, r.data(), n, &lidos, &em))
+        lidos = 0;
+    r.resize(lidos);
+    return r;
+}
+
+} // namespace
+
+bool AcrescentarArquivo(const std::string& caminho, const TMontarAcrescimo& montar, bool,
+                        std::string& motivo) {
+    // Append access alone: every write goes to the end of the file, whoever else appends.
+    const std::wstring nome = ParaUtf16(caminho);
+    HANDLE h = CreateFileW(nome.c_str(), FILE_READ_DATA | FILE_APPEND_DATA | SYNCHRONIZE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        motivo = MensagemDoSistema(GetLastError());
+        return false;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(h, &info) || EhPontoDeReparse(info.dwFileAttributes)) {
+        CloseHandle(h);
+        motivo = MensagemDoSistema(ERROR_CANT_ACCESS_FILE);
+        return false;
+    }
+    const uint64_t tamanho = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    const std::string inicio = LerTrecho(h, 0, static_cast<DWORD>(std::min<uint64_t>(tamanho, 3)));
+    const DWORD nFim = static_cast<DWORD>(std::min<uint64_t>(tamanho, 2));
+    const std::string fim = LerTrecho(h, tamanho - nFim, nFim);
+    const std::string bytes = montar(inicio, fim, tamanho);
+    bool ok = true;
+    size_t feito = 0;
+    while (ok && feito < bytes.size()) {
+        OVERLAPPED noFim{};
+        noFim.Offset = 0xFFFFFFFFu;
+        noFim.OffsetHigh = 0xFFFFFFFFu;
+        const DWORD pedaco = static_cast<DWORD>(std::min<size_t>(bytes.size() - feito, 1u << 30));
+        DWORD escritos = 0;
+        ok = WriteFile(h, bytes.data() + feito, pedaco, &escritos, &noFim) != 0 && escritos > 0;
+        feito += escritos;
+    }
+    if (!ok)
+        motivo = MensagemDoSistema(GetLastError());
+    CloseHandle(h);
+    return ok;
+}
+
 bool PrepararPastaPrivada(const std::string& caminho, std::string& motivo) {
     // Made with the rights it inherits from its parent: the program folder's beside the
     // program, the user's profile's in the user's own folder.

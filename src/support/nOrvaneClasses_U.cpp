@@ -5,13 +5,19 @@
 #include "support/nTexto_U.h"
 
 #include <cerrno>
+#include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <mutex>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 
 namespace TnOrvaneUtils {
 
@@ -187,10 +193,9 @@ void EscreverArquivoTexto(const std::string& caminho, const TArquivoTexto& arqui
     }
 }
 
-std::string CarimboDeTempo() {
+std::string CarimboDeTempo(std::time_t AMomento) {
     const nPlatform::TFormatoData formato = nPlatform::FormatoDataUsuario();
-    const std::time_t agora = std::time(nullptr);
-    const std::tm t = nPlatform::HoraLocal(agora);
+    const std::tm t = nPlatform::HoraLocal(AMomento);
     char texto[64];
     std::snprintf(texto, sizeof texto, "%02d%c%02d%c%04d %02d%c%02d%c%02d", t.tm_mday,
                   formato.separadorData, t.tm_mon + 1, formato.separadorData, t.tm_year + 1900,
@@ -209,17 +214,268 @@ bool SoBrancos(const std::string& s) {
 
 } // namespace
 
+namespace {
+
+// The bytes that append `ATexto` (UTF-8 lines, each ended by CR LF) to a file that begins with
+// `AInicio`, ends with `AFim` and is `ATamanho` bytes long: in the encoding its byte-order
+// mark names (ANSI without one, and for a new file), after a line break when its last line has
+// none, so that the old last line and the new one stay apart.
+std::string MontarAcrescimo(std::string_view AInicio, std::string_view AFim, uint64_t ATamanho,
+                            const std::string& ATexto) {
+    TCodificacao codificacao = TCodificacao::Ansi;
+    uint64_t marca = 0;
+    if (AInicio.substr(0, 3) == "\xEF\xBB\xBF") {
+        codificacao = TCodificacao::Utf8;
+        marca = 3;
+    } else if (AInicio.substr(0, 2) == "\xFF\xFE") {
+        codificacao = TCodificacao::Utf16LE;
+        marca = 2;
+    } else if (AInicio.substr(0, 2) == "\xFE\xFF") {
+        codificacao = TCodificacao::Utf16BE;
+        marca = 2;
+    }
+    const auto quebra = [](char c) { return c == '\r' || c == '\n'; };
+    const bool utf16 = marca == 2;
+    // A UTF-16 file of an odd length ends in half a unit: one byte more makes it a whole one,
+    // so that what follows is read in step.
+    const bool meiaUnidade = utf16 && (ATamanho - marca) % 2 != 0;
+    bool terminaComQuebra = true;
+    if (ATamanho > marca) {
+        if (!utf16) {
+            terminaComQuebra = !AFim.empty() && quebra(AFim.back());
+        } else if (meiaUnidade || AFim.size() < 2) {
+            terminaComQuebra = false;
+        } else {
+            const bool le = codificacao == TCodificacao::Utf16LE;
+            const char alto = le ? AFim[1] : AFim[0];
+            const char baixo = le ? AFim[0] : AFim[1];
+            terminaComQuebra = alto == '\0' && quebra(baixo);
+        }
+    }
+    const std::string texto = terminaComQuebra ? ATexto : "\r\n" + ATexto;
+    switch (codificacao) {
+    case TCodificacao::Ansi:
+        return nPlatform::ParaAnsi(texto);
+    case TCodificacao::Utf8:
+        return Utf8Valido(texto);
+    case TCodificacao::Utf16LE:
+        return (meiaUnidade ? std::string(1, '\0') : std::string()) + ParaUtf16(texto, false);
+    case TCodificacao::Utf16BE:
+        return (meiaUnidade ? std::string(1, '\0') : std::string()) + ParaUtf16(texto, true);
+    }
+    return {};
+}
+
+// The action log's writer: one thread of its own appends what any thread hands over, in the
+// order it was handed over. Never destroyed: its thread may still run while the process's
+// other objects are being destroyed at its end.
+class TnEscritorLog {
+public:
+    static TnEscritorLog& Unico() {
+        static TnEscritorLog* const escritor = new TnEscritorLog;
+        return *escritor;
+    }
+
+    void Entregar(const std::string& AMsg, bool ARecusa) {
+        const std::lock_guard<std::mutex> trava(FTrava);
+        if (ARecusa && !FLimite.Admitir(TipoDaRecusa(AMsg), TnRelogio::now())) {
+            return;
+        }
+        if (FFila.size() >= KLinhasEmEsperaLog) {
+            ++FDescartadas;
+            return;
+        }
+        if (!IniciarSeParado()) {
+            return;
+        }
+        FFila.push_back({std::time(nullptr), AMsg});
+        FTrabalho.notify_one();
+    }
+
+    bool Descarregar(int ALimiteMs) {
+        std::unique_lock<std::mutex> trava(FTrava);
+        if (!FIniciado) {
+            return true;
+        }
+        ++FDescarregando;
+        FTrabalho.notify_one();
+        const bool feito = FGravado.wait_for(trava, std::chrono::milliseconds(ALimiteMs), [this] {
+            return FFila.empty() && !FGravando && FDescartadas == 0 && !FLimite.TemContagens();
+        });
+        --FDescarregando;
+        return feito;
+    }
+
+private:
+    using TnRelogio = TnLimiteRecusas::TnRelogio;
+    struct TnLinha {
+        std::time_t momento;
+        std::string texto;
+    };
+
+    TnEscritorLog() = default;
+
+    // Under the lock. The thread and the exit handler come with the first line; false when no
+    // thread can be made (the line is then dropped: the log is a technician's aid).
+    bool IniciarSeParado() {
+        if (FIniciado) {
+            return true;
+        }
+        try {
+            std::thread([this] { Rodar(); }).detach();
+        } catch (const std::system_error&) {
+            return false;
+        }
+        FIniciado = true;
+        std::atexit([] { TnEscritorLog::Unico().Descarregar(KEsperaFimLogMs); });
+        return true;
+    }
+
+    void Rodar() {
+        std::unique_lock<std::mutex> trava(FTrava);
+        for (;;) {
+            for (const TnLimiteRecusas::TnContagem& c :
+                 FLimite.Vencidas(TnRelogio::now(), FDescarregando > 0)) {
+                FFila.push_back({std::time(nullptr), c.tipo + ": mais " +
+                                                         std::to_string(c.omitidas) +
+                                                         " iguais no último segundo"});
+            }
+            if (!FFila.empty() || FDescartadas > 0) {
+                std::vector<TnLinha> lote(std::make_move_iterator(FFila.begin()),
+                                          std::make_move_iterator(FFila.end()));
+                FFila.clear();
+                if (FDescartadas > 0) {
+                    lote.push_back({std::time(nullptr),
+                                    "Linhas do log descartadas: " + std::to_string(FDescartadas) +
+                                        " (mais de " + std::to_string(KLinhasEmEsperaLog) +
+                                        " à espera)"});
+                    FDescartadas = 0;
+                }
+                FGravando = true;
+                trava.unlock();
+                Gravar(lote);
+                trava.lock();
+                FGravando = false;
+                continue;
+            }
+            FGravado.notify_all();
+            if (const std::optional<TnRelogio::time_point> fim = FLimite.ProximoFim()) {
+                FTrabalho.wait_until(trava, *fim);
+            } else {
+                FTrabalho.wait(trava);
+            }
+        }
+    }
+
+    // Off the lock, on the log's thread: the switch, the file and the masking of secrets.
+    static void Gravar(const std::vector<TnLinha>& ALinhas) {
+        if (!nPlatform::ArquivoExiste(nPlatform::PegarPastaPrograma() + "logar_orvane")) {
+            return;
+        }
+        std::string texto;
+        for (const TnLinha& linha : ALinhas) {
+            texto += CarimboDeTempo(linha.momento);
+            texto += " - ";
+            texto += MascararSegredos(linha.texto);
+            texto += "\r\n";
+        }
+        // A current folder the user cannot write (the program's own, installed for all users)
+        // has no log: what was logged goes ahead all the same.
+        std::string motivo;
+        nPlatform::AcrescentarArquivo(
+            nPlatform::JuntarCaminho(PegarDirTemp(), "orvaneLog.txt"),
+            [&texto](std::string_view AInicio, std::string_view AFim, uint64_t ATamanho) {
+                return MontarAcrescimo(AInicio, AFim, ATamanho, texto);
+            },
+            true, motivo);
+    }
+
+    std::mutex FTrava;
+    std::condition_variable FTrabalho; // a line, a flush asked for
+    std::condition_variable FGravado;  // nothing waits any more
+    std::deque<TnLinha> FFila;
+    TnLimiteRecusas FLimite;
+    std::size_t FDescartadas = 0;
+    int FDescarregando = 0;
+    bool FGravando = false;
+    bool FIniciado = false;
+};
+
+} // namespace
+
 void LogarAcoesOrvane(const std::string& AMsg) {
-    if (!nPlatform::ArquivoExiste(nPlatform::PegarPastaPrograma() + "logar_orvane")) {
-        return;
+    TnEscritorLog::Unico().Entregar(AMsg, false);
+}
+
+void LogarRecusa(const std::string& AMsg) {
+    TnEscritorLog::Unico().Entregar(AMsg, true);
+}
+
+bool DescarregarLog(int ALimiteMs) {
+    return TnEscritorLog::Unico().Descarregar(ALimiteMs);
+}
+
+std::string TipoDaRecusa(const std::string& ALinha) {
+    return ALinha.substr(0, ALinha.find(" ("));
+}
+
+bool TnLimiteRecusas::Admitir(const std::string& ATipo, TnRelogio::time_point AAgora) {
+    auto it = FTipos.find(ATipo);
+    if (it == FTipos.end() && FTipos.size() >= KTiposMax) {
+        it = FTipos.find(std::string());
+        if (it == FTipos.end()) {
+            it = FTipos.emplace(std::string(), TnJanela{AAgora, 0}).first;
+        }
     }
-    const std::string linha = CarimboDeTempo() + " - " + MascararSegredos(AMsg);
-    try {
-        GravarArquivo(linha, nPlatform::JuntarCaminho(PegarDirTemp(), "orvaneLog.txt"), true, true);
-    } catch (const std::exception&) {
-        // The log is a technician's aid: a current folder the user cannot write (the program's
-        // own, installed for all users) must not stop what is being logged.
+    if (it != FTipos.end() && AAgora < it->second.fim) {
+        ++it->second.omitidas;
+        return false;
     }
+    const TnJanela nova{AAgora + std::chrono::seconds(1), 0};
+    if (it == FTipos.end()) {
+        FTipos.emplace(ATipo, nova);
+    } else {
+        it->second = nova;
+    }
+    return true;
+}
+
+std::vector<TnLimiteRecusas::TnContagem> TnLimiteRecusas::Vencidas(TnRelogio::time_point AAgora,
+                                                                   bool ATodas) {
+    std::vector<TnContagem> contagens;
+    for (auto it = FTipos.begin(); it != FTipos.end();) {
+        TnJanela& janela = it->second;
+        if (janela.omitidas > 0 && (ATodas || janela.fim <= AAgora)) {
+            contagens.push_back(
+                {it->first.empty() ? "Outras recusas" : it->first, janela.omitidas});
+            janela = TnJanela{AAgora + std::chrono::seconds(1), 0};
+            ++it;
+        } else if (janela.fim <= AAgora) {
+            it = FTipos.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return contagens;
+}
+
+std::optional<TnLimiteRecusas::TnRelogio::time_point> TnLimiteRecusas::ProximoFim() const {
+    std::optional<TnRelogio::time_point> fim;
+    for (const auto& [tipo, janela] : FTipos) {
+        if (!fim || janela.fim < *fim) {
+            fim = janela.fim;
+        }
+    }
+    return fim;
+}
+
+bool TnLimiteRecusas::TemContagens() const {
+    for (const auto& [tipo, janela] : FTipos) {
+        if (janela.omitidas > 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::string MascararSegredos(const std::string& ATexto) {

@@ -64,13 +64,15 @@ QString Campo(const std::vector<std::string>& ACampos, std::size_t AIndice) {
 
 TnFrmChatOrvaneClient::TnFrmChatOrvaneClient(QWidget* parent)
     : QWidget(parent, Qt::Window),
-      FComandos(*this, [](const std::string& ALinha) { TnOrvaneUtils::LogarAcoesOrvane(ALinha); }),
+      // Both log refusals only, which a page can provoke without end: one line per kind and
+      // second at most.
+      FComandos(*this, [](const std::string& ALinha) { TnOrvaneUtils::LogarRecusa(ALinha); }),
       FRegraRemetente(
           [this](const std::string& ATexto) {
               FComandos.Receber(ATexto);
               FControle->Postar(nEstadoJanela::TnEvento::Prosseguir);
           },
-          [](const std::string& ALinha) { TnOrvaneUtils::LogarAcoesOrvane(ALinha); }) {
+          [](const std::string& ALinha) { TnOrvaneUtils::LogarRecusa(ALinha); }) {
     setWindowTitle(QStringLiteral("Orvane - Atendimento"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |

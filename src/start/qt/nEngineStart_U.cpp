@@ -59,6 +59,8 @@ void VigiarUltimaJanela() {
 }
 
 void LimitarFimDoProcesso(int ACodigo) {
+    // The log's last lines first, within their own bound: the cut below would drop them.
+    DescarregarLog(KEsperaFimLogMs);
     const TnRelogio::rep fechada = gUltimaJanelaFechada;
     const TnRelogio::time_point desde =
         fechada != 0 ? TnRelogio::time_point(TnRelogio::duration(fechada)) : TnRelogio::now();
