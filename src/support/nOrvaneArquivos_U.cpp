@@ -204,6 +204,17 @@ std::string ExtrairTextoEntre(const std::string& ASource, const std::string& ASt
     return ASource.substr(inicio, static_cast<std::size_t>(tamanho));
 }
 
+bool RetornoTemArquivo(const std::string& ARetorno) {
+    const auto emOrdem = [&ARetorno](const std::string& AInicio, const std::string& AFim) {
+        // The end marker is looked for in the whole reply, as the slice looks for it.
+        const std::size_t inicio = ARetorno.find(AInicio);
+        const std::size_t fim = ARetorno.find(AFim);
+        return inicio != std::string::npos && fim != std::string::npos &&
+               fim >= inicio + AInicio.size();
+    };
+    return emOrdem(KNomeInicio, KNomeFim) && emOrdem(KUrlInicio, KUrlFim);
+}
+
 TnRetornoUpload LerRetornoUpload(const std::string& ARetorno) {
     // The reply's bytes were read through the ANSI code page, one character per byte; going
     // back through it gives the bytes the service sent, so the slices are cut on those bytes
