@@ -277,12 +277,19 @@ public:
     }
 
     void Entregar(const std::string& AMsg, bool ARecusa) {
-        const std::lock_guard<std::mutex> trava(FTrava);
+        std::unique_lock<std::mutex> trava(FTrava);
         if (ARecusa && !FLimite.Admitir(TipoDaRecusa(AMsg), TnRelogio::now())) {
             return;
         }
         if (FFila.size() >= KLinhasEmEsperaLog) {
             ++FDescartadas;
+            return;
+        }
+        if (FEncerrado) {
+            // A line of the process's last moments: written here, as nobody else will.
+            std::vector<TnLinha> lote{{std::time(nullptr), AMsg}};
+            trava.unlock();
+            Gravar(lote);
             return;
         }
         if (!IniciarSeParado()) {
@@ -294,7 +301,7 @@ public:
 
     bool Descarregar(int ALimiteMs) {
         std::unique_lock<std::mutex> trava(FTrava);
-        if (!FIniciado) {
+        if (!FIniciado || FEncerrado) {
             return true;
         }
         ++FDescarregando;
@@ -304,6 +311,22 @@ public:
         });
         --FDescarregando;
         return feito;
+    }
+
+    // At the process's end: once the log's thread has finished the lines it holds (within
+    // the bound), the calling thread writes what is left itself, counts included. While the
+    // process is torn down the log's thread may no longer be run (Windows' runtime at exit),
+    // so the last lines must not depend on it.
+    void Encerrar(int ALimiteMs) {
+        std::unique_lock<std::mutex> trava(FTrava);
+        FEncerrado = true;
+        FGravado.wait_for(trava, std::chrono::milliseconds(ALimiteMs),
+                          [this] { return !FGravando; });
+        std::vector<TnLinha> lote = TirarLote(true);
+        trava.unlock();
+        if (!lote.empty()) {
+            Gravar(lote);
+        }
     }
 
 private:
@@ -327,39 +350,47 @@ private:
             return false;
         }
         FIniciado = true;
-        std::atexit([] { TnEscritorLog::Unico().Descarregar(KEsperaFimLogMs); });
+        std::atexit([] { TnEscritorLog::Unico().Encerrar(KEsperaFimLogMs); });
         return true;
+    }
+
+    // Under the lock: the lines waiting, the counts that are due (`ATodas`: every count) and
+    // the note of dropped lines, in that order.
+    std::vector<TnLinha> TirarLote(bool ATodas) {
+        for (const TnLimiteRecusas::TnContagem& c : FLimite.Vencidas(TnRelogio::now(), ATodas)) {
+            FFila.push_back({std::time(nullptr), c.tipo + ": mais " + std::to_string(c.omitidas) +
+                                                     " iguais no último segundo"});
+        }
+        std::vector<TnLinha> lote(std::make_move_iterator(FFila.begin()),
+                                  std::make_move_iterator(FFila.end()));
+        FFila.clear();
+        if (FDescartadas > 0) {
+            lote.push_back({std::time(nullptr),
+                            "Linhas do log descartadas: " + std::to_string(FDescartadas) +
+                                " (mais de " + std::to_string(KLinhasEmEsperaLog) + " à espera)"});
+            FDescartadas = 0;
+        }
+        return lote;
     }
 
     void Rodar() {
         std::unique_lock<std::mutex> trava(FTrava);
         for (;;) {
-            for (const TnLimiteRecusas::TnContagem& c :
-                 FLimite.Vencidas(TnRelogio::now(), FDescarregando > 0)) {
-                FFila.push_back({std::time(nullptr), c.tipo + ": mais " +
-                                                         std::to_string(c.omitidas) +
-                                                         " iguais no último segundo"});
-            }
-            if (!FFila.empty() || FDescartadas > 0) {
-                std::vector<TnLinha> lote(std::make_move_iterator(FFila.begin()),
-                                          std::make_move_iterator(FFila.end()));
-                FFila.clear();
-                if (FDescartadas > 0) {
-                    lote.push_back({std::time(nullptr),
-                                    "Linhas do log descartadas: " + std::to_string(FDescartadas) +
-                                        " (mais de " + std::to_string(KLinhasEmEsperaLog) +
-                                        " à espera)"});
-                    FDescartadas = 0;
+            if (!FEncerrado) {
+                std::vector<TnLinha> lote = TirarLote(FDescarregando > 0);
+                if (!lote.empty()) {
+                    FGravando = true;
+                    trava.unlock();
+                    Gravar(lote);
+                    trava.lock();
+                    FGravando = false;
+                    continue;
                 }
-                FGravando = true;
-                trava.unlock();
-                Gravar(lote);
-                trava.lock();
-                FGravando = false;
-                continue;
             }
             FGravado.notify_all();
-            if (const std::optional<TnRelogio::time_point> fim = FLimite.ProximoFim()) {
+            if (FEncerrado) {
+                FTrabalho.wait(trava);
+            } else if (const std::optional<TnRelogio::time_point> fim = FLimite.ProximoFim()) {
                 FTrabalho.wait_until(trava, *fim);
             } else {
                 FTrabalho.wait(trava);
@@ -397,6 +428,7 @@ private:
     TnLimiteRecusas FLimite;
     std::size_t FDescartadas = 0;
     int FDescarregando = 0;
+    bool FEncerrado = false; // the process is ending: the calling threads write
     bool FGravando = false;
     bool FIniciado = false;
 };
