@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <filesystem>
@@ -31,6 +32,7 @@
 #include <system_error>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 extern char** environ;
 
@@ -413,6 +415,168 @@ bool PrepararPastaPrivada(const std::string& caminho, std::string& motivo) {
         return false;
     }
     return true;
+}
+
+namespace {
+
+// A descriptor of ours, closed with its holder.
+class TDescritor {
+public:
+    explicit TDescritor(int fd = -1) : FFd(fd) {}
+    ~TDescritor() {
+        if (FFd >= 0) {
+            close(FFd);
+        }
+    }
+    TDescritor(const TDescritor&) = delete;
+    TDescritor& operator=(const TDescritor&) = delete;
+    TDescritor(TDescritor&& outro) noexcept : FFd(outro.FFd) { outro.FFd = -1; }
+    TDescritor& operator=(TDescritor&& outro) noexcept {
+        std::swap(FFd, outro.FFd);
+        return *this;
+    }
+    int Fd() const { return FFd; }
+    // The descriptor, now the caller's to close.
+    int Soltar() { return std::exchange(FFd, -1); }
+
+private:
+    int FFd;
+};
+
+bool ParteValida(const std::string& parte) {
+    return !parte.empty() && parte != "." && parte != ".." &&
+           parte.find('/') == std::string::npos && parte.find('\0') == std::string::npos;
+}
+
+// The folder `parte` of the folder `pasta`, as itself: a link there fails (ELOOP, ENOTDIR).
+int AbrirPastaEm(int pasta, const std::string& parte) {
+    return openat(pasta, parte.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// The descriptor of the chain's last part (of `base` when `partes` is empty); -1 with errno
+// set when a part is no folder of its own or cannot be made. `criar`: missing parts are made,
+// 0700 for a private last part. `privado`: the last part is checked and closed to others.
+int AbrirCadeia(const std::string& base, const std::vector<std::string>& partes, bool criar,
+                bool privado) {
+    TDescritor pasta(open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (pasta.Fd() < 0) {
+        return -1;
+    }
+    for (std::size_t i = 0; i < partes.size(); ++i) {
+        const std::string& parte = partes[i];
+        if (!ParteValida(parte)) {
+            errno = EINVAL;
+            return -1;
+        }
+        const bool ultima = i + 1 == partes.size();
+        bool criada = false;
+        TDescritor proxima(AbrirPastaEm(pasta.Fd(), parte));
+        if (proxima.Fd() < 0 && errno == ENOENT && criar) {
+            // 0700 from the start: no moment in which another user could open it.
+            if (mkdirat(pasta.Fd(), parte.c_str(), privado && ultima ? 0700 : 0777) == 0) {
+                criada = true;
+            } else if (errno != EEXIST) {
+                return -1;
+            }
+            proxima = TDescritor(AbrirPastaEm(pasta.Fd(), parte));
+        }
+        if (proxima.Fd() < 0) {
+            return -1;
+        }
+        if (privado && ultima) {
+            struct stat st {};
+            if (fstat(proxima.Fd(), &st) != 0) {
+                return -1;
+            }
+            if (st.st_uid != geteuid()) {
+                errno = EPERM;
+                return -1;
+            }
+            if (!criada && (st.st_mode & 077) != 0 &&
+                fchmod(proxima.Fd(), st.st_mode & 0700) != 0) {
+                return -1;
+            }
+        }
+        pasta = std::move(proxima);
+    }
+    return pasta.Soltar();
+}
+
+// Removes `nome` in the folder `pasta` and, when it is a folder of its own, everything in it;
+// a link is removed itself.
+void ApagarEm(int pasta, const std::string& nome) {
+    TDescritor dentro(AbrirPastaEm(pasta, nome));
+    if (dentro.Fd() < 0) {
+        if (errno == ELOOP || errno == ENOTDIR) {
+            unlinkat(pasta, nome.c_str(), 0);
+        }
+        return;
+    }
+    // The names first: the folder is changed while it is read otherwise.
+    std::vector<std::string> nomes;
+    if (DIR* d = fdopendir(dup(dentro.Fd())); d != nullptr) {
+        while (const dirent* e = readdir(d)) {
+            const std::string n = e->d_name;
+            if (n != "." && n != "..") {
+                nomes.push_back(n);
+            }
+        }
+        closedir(d);
+    }
+    for (const std::string& n : nomes) {
+        ApagarEm(dentro.Fd(), n);
+    }
+    unlinkat(pasta, nome.c_str(), AT_REMOVEDIR);
+}
+
+} // namespace
+
+bool PrepararPastasSemLinks(const std::string& base, const std::vector<std::string>& partes,
+                            bool privado, std::string& motivo) {
+    TDescritor pasta(AbrirCadeia(base, partes, true, privado));
+    if (pasta.Fd() < 0) {
+        motivo = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool GravarBytesSemLinks(const std::string& base, const std::vector<std::string>& partes,
+                         const std::string& nome, std::string_view bytes, bool privado,
+                         std::string& motivo) {
+    TDescritor pasta(AbrirCadeia(base, partes, true, privado));
+    if (pasta.Fd() < 0 || !ParteValida(nome)) {
+        motivo = std::strerror(pasta.Fd() < 0 ? errno : EINVAL);
+        return false;
+    }
+    const int fd =
+        openat(pasta.Fd(), nome.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
+               privado ? 0600 : 0666);
+    if (fd < 0) {
+        motivo = std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    if (privado && fstat(fd, &st) == 0 && st.st_uid == geteuid() && (st.st_mode & 077) != 0) {
+        fchmod(fd, st.st_mode & 0700);
+    }
+    const bool ok = EscreverTudo(fd, bytes, motivo);
+    if (close(fd) != 0 && ok) {
+        motivo = std::strerror(errno);
+        return false;
+    }
+    return ok;
+}
+
+void ApagarArvoreSemLinks(const std::string& base, const std::vector<std::string>& partes) {
+    if (partes.empty() || !ParteValida(partes.back())) {
+        return;
+    }
+    const std::vector<std::string> pais(partes.begin(), partes.end() - 1);
+    TDescritor pai(AbrirCadeia(base, pais, false, false));
+    if (pai.Fd() >= 0) {
+        ApagarEm(pai.Fd(), partes.back());
+    }
 }
 
 bool ApagarArquivo(const std::string& caminho) {

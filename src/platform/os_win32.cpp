@@ -19,6 +19,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace nPlatform {
 
@@ -300,6 +301,114 @@ bool PrepararPastaPrivada(const std::string& caminho, std::string& motivo) {
         return false;
     }
     return true;
+}
+
+namespace {
+
+// A chain of folders opened part by part, each held open (not shareable for deletion, so it
+// cannot be renamed or replaced) until the holder ends.
+class TCadeiaAberta {
+public:
+    TCadeiaAberta() = default;
+    ~TCadeiaAberta() {
+        for (HANDLE h : FAbertas)
+            CloseHandle(h);
+    }
+    TCadeiaAberta(const TCadeiaAberta&) = delete;
+    TCadeiaAberta& operator=(const TCadeiaAberta&) = delete;
+
+    // Opens `base` and then each part below it as itself; false with the system's error code
+    // in `erro` when a part is a reparse point, no folder, not a plain name, or cannot be made.
+    bool Abrir(const std::string& base, const std::vector<std::string>& partes, bool criar,
+               DWORD& erro) {
+        FCaminho = ParaUtf16(base);
+        while (!FCaminho.empty() && (FCaminho.back() == L'\\' || FCaminho.back() == L'/'))
+            FCaminho.pop_back();
+        for (const std::string& parte : partes) {
+            if (parte.empty() || parte == "." || parte == ".." ||
+                parte.find_first_of("\\/:") != std::string::npos) {
+                erro = ERROR_INVALID_NAME;
+                return false;
+            }
+            FCaminho += L'\\';
+            FCaminho += ParaUtf16(parte);
+            if (criar)
+                CreateDirectoryW(FCaminho.c_str(), nullptr);
+            HANDLE h =
+                CreateFileW(FCaminho.c_str(), FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+            if (h == INVALID_HANDLE_VALUE) {
+                erro = GetLastError();
+                return false;
+            }
+            FAbertas.push_back(h);
+            BY_HANDLE_FILE_INFORMATION info{};
+            if (!GetFileInformationByHandle(h, &info)) {
+                erro = GetLastError();
+                return false;
+            }
+            if (EhPontoDeReparse(info.dwFileAttributes)) {
+                erro = ERROR_CANT_ACCESS_FILE;
+                return false;
+            }
+            if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+                erro = ERROR_DIRECTORY;
+                return false;
+            }
+        }
+        return true;
+    }
+    std::string Caminho() const { return DeUtf16(FCaminho); }
+
+private:
+    std::wstring FCaminho;
+    std::vector<HANDLE> FAbertas;
+};
+
+} // namespace
+
+bool PrepararPastasSemLinks(const std::string& base, const std::vector<std::string>& partes, bool,
+                            std::string& motivo) {
+    // The rights of each folder are the ones it inherits from its parent (PrepararPastaPrivada).
+    TCadeiaAberta cadeia;
+    DWORD erro = 0;
+    if (!cadeia.Abrir(base, partes, true, erro)) {
+        motivo = MensagemDoSistema(erro);
+        return false;
+    }
+    return true;
+}
+
+bool GravarBytesSemLinks(const std::string& base, const std::vector<std::string>& partes,
+                         const std::string& nome, std::string_view bytes, bool privado,
+                         std::string& motivo) {
+    TCadeiaAberta cadeia;
+    DWORD erro = 0;
+    if (!cadeia.Abrir(base, partes, true, erro)) {
+        motivo = MensagemDoSistema(erro);
+        return false;
+    }
+    if (nome.empty() || nome == "." || nome == ".." ||
+        nome.find_first_of("\\/:") != std::string::npos) {
+        motivo = MensagemDoSistema(ERROR_INVALID_NAME);
+        return false;
+    }
+    return GravarBytesArquivo(cadeia.Caminho() + "\\" + nome, bytes, privado, motivo);
+}
+
+void ApagarArvoreSemLinks(const std::string& base, const std::vector<std::string>& partes) {
+    if (partes.empty())
+        return;
+    const std::vector<std::string> pais(partes.begin(), partes.end() - 1);
+    TCadeiaAberta cadeia;
+    DWORD erro = 0;
+    const std::string& ultima = partes.back();
+    if (ultima.empty() || ultima == "." || ultima == ".." ||
+        ultima.find_first_of("\\/:") != std::string::npos || !cadeia.Abrir(base, pais, false, erro))
+        return;
+    // A reparse point in the last part's place is removed itself (ApagarArvore).
+    ApagarArvore(cadeia.Caminho() + "\\" + ultima);
 }
 
 bool ApagarArquivo(const std::string& caminho) {

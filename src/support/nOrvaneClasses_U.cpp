@@ -622,34 +622,24 @@ std::string PegarPastaDados() {
     return pasta;
 }
 
-std::string PegarCriarPastaTemp() {
-    const std::string pasta = nPlatform::JuntarCaminho(PegarPastaDados(), "temp\\");
-    if (!nPlatform::PastaExiste(pasta)) {
-        nPlatform::CriarPasta(pasta);
-    }
-    return pasta;
-}
-
 namespace {
 
-// The chain of folders ADir under the folder where the client writes; the deepest made by
-// `criarUltima` when given.
-std::string CriarCadeia(const std::string& ADir,
-                        const std::function<void(const std::string&)>& criarUltima) {
-    const char sep = nPlatform::PathSeparator();
-    std::string caminho = PegarPastaDados();
+// The parts of ADir (backslash-separated), blank ones skipped.
+std::vector<std::string> PartesDe(const std::string& ADir) {
     std::vector<std::string> partes = StrToStrArray(ADir, '\\');
     std::erase_if(partes, SoBrancos);
-    for (std::size_t i = 0; i < partes.size(); ++i) {
+    return partes;
+}
+
+// The path of the parts under the folder where the client writes, ending with the separator.
+std::string CaminhoDasPartes(const std::vector<std::string>& APartes) {
+    const char sep = nPlatform::PathSeparator();
+    std::string caminho = PegarPastaDados();
+    for (const std::string& parte : APartes) {
         if (caminho.empty() || caminho.back() != sep) {
             caminho += sep;
         }
-        caminho += partes[i];
-        if (criarUltima && i + 1 == partes.size()) {
-            criarUltima(caminho);
-        } else if (!nPlatform::PastaExiste(caminho)) {
-            nPlatform::CriarPasta(caminho);
-        }
+        caminho += parte;
     }
     if (caminho.empty() || caminho.back() != sep) {
         caminho += sep;
@@ -659,17 +649,43 @@ std::string CriarCadeia(const std::string& ADir,
 
 } // namespace
 
+std::string PegarCriarPastaTemp() {
+    std::string motivo;
+    nPlatform::PrepararPastasSemLinks(PegarPastaDados(), {"temp"}, false, motivo);
+    return CaminhoDasPartes({"temp"});
+}
+
 std::string PegarCriarDiretorio(const std::string& ADir) {
-    return CriarCadeia(ADir, nullptr);
+    const std::vector<std::string> partes = PartesDe(ADir);
+    std::string motivo;
+    nPlatform::PrepararPastasSemLinks(PegarPastaDados(), partes, false, motivo);
+    return CaminhoDasPartes(partes);
 }
 
 std::string PegarCriarPastaPrivada(const std::string& ADir) {
-    return CriarCadeia(ADir, [](const std::string& APasta) {
-        std::string motivo;
-        if (!nPlatform::PrepararPastaPrivada(APasta, motivo)) {
-            throw std::runtime_error("Não foi possível usar a pasta \"" + APasta + "\": " + motivo);
-        }
-    });
+    const std::vector<std::string> partes = PartesDe(ADir);
+    const std::string caminho = CaminhoDasPartes(partes);
+    std::string motivo;
+    if (!nPlatform::PrepararPastasSemLinks(PegarPastaDados(), partes, true, motivo)) {
+        throw std::runtime_error("Não foi possível usar a pasta \"" + caminho + "\": " + motivo);
+    }
+    return caminho;
+}
+
+std::string GravarArquivoPrivado(const std::string& ADir, const std::string& ANome,
+                                 std::string_view ABytes) {
+    const std::vector<std::string> partes = PartesDe(ADir);
+    const std::string caminho = CaminhoDasPartes(partes) + ANome;
+    std::string motivo;
+    if (!nPlatform::GravarBytesSemLinks(PegarPastaDados(), partes, ANome, ABytes, true, motivo)) {
+        throw std::runtime_error("Não foi possível gravar o arquivo \"" + caminho +
+                                 "\": " + motivo);
+    }
+    return caminho;
+}
+
+void ApagarPastaDados(const std::string& ADir) {
+    nPlatform::ApagarArvoreSemLinks(PegarPastaDados(), PartesDe(ADir));
 }
 
 std::string PegarCaminhoDiretorio(const std::string& ADir) {

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace TnOrvaneUtils {
@@ -112,16 +113,30 @@ std::string EscolherPastaDados(const std::string& APastaPrograma, const std::str
 
 // "temp", relative to the current directory.
 std::string PegarDirTemp();
+// Below PegarPastaDados nothing is followed through a link: each folder is opened from the one
+// before it as itself (nPlatform::PrepararPastasSemLinks), so that a link planted in the data
+// folder (its "temp" leading to another user's folder) has nothing written, changed or
+// removed through it.
+
 // The "temp" folder under PegarPastaDados, created (one level) when missing; ends with the
 // separator.
 std::string PegarCriarPastaTemp();
-// Creates the chain of folders ADir (parts separated by backslashes) under PegarPastaDados
-// and returns the deepest one, ending with the separator. Creation failures are ignored.
+// Creates the chain of folders ADir (parts separated by backslashes, blank ones skipped) under
+// PegarPastaDados and returns the deepest one, ending with the separator. Creation failures
+// (a link among the parts included) are ignored.
 std::string PegarCriarDiretorio(const std::string& ADir);
 // The same, with the deepest folder one to keep this user's files in
 // (nPlatform::PrepararPastaPrivada: a real folder of this user's, for this user alone);
-// raises an error naming the folder and the reason when it is not.
+// raises an error naming the folder and the reason when it is not, or when a part is a link.
 std::string PegarCriarPastaPrivada(const std::string& ADir);
+// Writes a file for this user alone in the folder ADir made as PegarCriarPastaPrivada makes
+// it, never through a link, and returns its path; raises an error naming the file and the
+// reason when it cannot.
+std::string GravarArquivoPrivado(const std::string& ADir, const std::string& ANome,
+                                 std::string_view ABytes);
+// Removes the folder ADir under PegarPastaDados and everything in it for good, never leaving it
+// through a link (nPlatform::ApagarArvoreSemLinks); nothing is reported.
+void ApagarPastaDados(const std::string& ADir);
 // The path of ADir under PegarPastaDados, nothing created.
 std::string PegarCaminhoDiretorio(const std::string& ADir);
 // Removes the folder and everything in it for good, without asking; nothing is reported.

@@ -574,6 +574,113 @@ TEST_F(PastasDoPrograma, PastaPrivadaEhRealDoUsuarioESoDele) {
     EXPECT_TRUE(fs::is_symlink(base / "link"));
 }
 
+// A link in the middle of the screenshots' path: the data folder's "temp" leads to another
+// folder that already holds an "orvane_screenshots" with a file of its own. Nothing is written
+// there, its rights stay, and the close removes nothing of it.
+TEST_F(PastasDoPrograma, UmLinkNoMeioDoCaminhoNaoLevaANadaAlemDele) {
+    const fs::path base = PastaPrograma() / "orvane_teste_utils";
+    const fs::path outra = base / "outra";
+    fs::create_directories(outra / "orvane_screenshots");
+    fs::permissions(outra / "orvane_screenshots",
+                    fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                        fs::perms::others_read | fs::perms::others_exec);
+    Escrever(outra / "orvane_screenshots" / "precious.txt", "precioso");
+    fs::create_directory_symlink(outra, base / "temp");
+    const auto conteudo = [&] {
+        std::vector<std::string> nomes;
+        for (const auto& e : fs::directory_iterator(outra / "orvane_screenshots")) {
+            nomes.push_back(e.path().filename().string());
+        }
+        return nomes;
+    };
+    const std::string capturas = "orvane_teste_utils\\temp\\orvane_screenshots\\";
+
+    EXPECT_THROW(PegarCriarPastaPrivada(capturas), std::runtime_error);
+    EXPECT_THROW(GravarArquivoPrivado(capturas, "ScreenShot_05032023143009.jpg", "\xFF\xD8"),
+                 std::runtime_error);
+    PegarCriarDiretorio("orvane_teste_utils\\temp\\novas\\");
+    ApagarPastaDados(capturas);
+
+    EXPECT_EQ(conteudo(), std::vector<std::string>{"precious.txt"});
+    EXPECT_EQ(Ler(outra / "orvane_screenshots" / "precious.txt"), "precioso");
+    EXPECT_FALSE(fs::exists(outra / "novas"));
+    EXPECT_EQ(fs::status(outra / "orvane_screenshots").permissions() & fs::perms::mask,
+              fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                  fs::perms::others_read | fs::perms::others_exec);
+}
+
+// The folder made without links: its pictures are this user's alone, and its removal takes
+// what is in it, links themselves but never what they lead to.
+TEST_F(PastasDoPrograma, CapturasSaoGravadasEApagadasSemSeguirLinks) {
+    const fs::path base = PastaPrograma() / "orvane_teste_utils";
+    const std::string capturas = "orvane_teste_utils\\temp\\orvane_screenshots\\";
+    const std::string arquivo = GravarArquivoPrivado(capturas, "ScreenShot_1.jpg", "\xFF\xD8");
+    const fs::path pasta = base / "temp" / "orvane_screenshots";
+    EXPECT_EQ(arquivo, (pasta / "ScreenShot_1.jpg").string());
+    EXPECT_EQ(Ler(pasta / "ScreenShot_1.jpg"), "\xFF\xD8");
+    EXPECT_EQ(fs::status(pasta / "ScreenShot_1.jpg").permissions() & fs::perms::mask,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(pasta).permissions() & fs::perms::mask, fs::perms::owner_all);
+
+    const fs::path fora = base / "fora";
+    fs::create_directories(fora / "dentro");
+    Escrever(fora / "dentro" / "fica.txt", "fica");
+    fs::create_directories(pasta / "sub" / "mais");
+    Escrever(pasta / "sub" / "mais" / "vai.txt", "vai");
+    fs::create_directory_symlink(fora, pasta / "link_pasta");
+    fs::create_directory_symlink(fora / "dentro", pasta / "sub" / "link_dentro");
+    fs::create_symlink(fora / "dentro" / "fica.txt", pasta / "link_arquivo");
+    ApagarPastaDados(capturas);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(pasta)));
+    EXPECT_TRUE(fs::is_directory(base / "temp"));
+    EXPECT_EQ(Ler(fora / "dentro" / "fica.txt"), "fica");
+
+    // The folder itself a link: the link goes, what it leads to stays.
+    fs::create_directory_symlink(fora, pasta);
+    ApagarPastaDados(capturas);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(pasta)));
+    EXPECT_EQ(Ler(fora / "dentro" / "fica.txt"), "fica");
+}
+
+TEST(PastasSemLinks, PartesQueSaoLinksOuNaoSaoNomesSaoRecusadas) {
+    nTeste::TPastaTemporaria raiz{"orvane_sem_links_"};
+    const fs::path outra = raiz.path() / "outra";
+    fs::create_directories(outra);
+    fs::create_directories(raiz.path() / "dados");
+    fs::create_directory_symlink(outra, raiz.path() / "dados" / "link");
+    Escrever(raiz.path() / "dados" / "arquivo", "x");
+    const std::string dados = (raiz.path() / "dados").string();
+    struct Caso {
+        std::vector<std::string> partes;
+    };
+    const Caso casos[] = {
+        {{"link"}}, {{"link", "sub"}}, {{"arquivo"}},        {{".."}},
+        {{"."}},    {{"a/../.."}},     {{"ok", "../outra"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.partes.back());
+        std::string motivo;
+        EXPECT_FALSE(nPlatform::PrepararPastasSemLinks(dados, c.partes, true, motivo));
+        EXPECT_FALSE(motivo.empty());
+        EXPECT_FALSE(nPlatform::GravarBytesSemLinks(dados, c.partes, "f", "x", true, motivo));
+    }
+    // A removal passes through none of them either (a link or file in the last part's place
+    // is removed itself, as a folder's removal takes whatever is in its place).
+    Escrever(outra / "dentro.txt", "fica");
+    for (const std::vector<std::string>& partes : std::vector<std::vector<std::string>>{
+             {"link", "dentro.txt"}, {"..", "outra"}, {"ok", "..", "outra"}, {"link/.."}}) {
+        nPlatform::ApagarArvoreSemLinks(dados, partes);
+    }
+    EXPECT_EQ(Ler(outra / "dentro.txt"), "fica");
+    fs::remove(outra / "dentro.txt");
+    std::string motivo;
+    EXPECT_FALSE(nPlatform::GravarBytesSemLinks(dados, {"ok"}, "../fora", "x", false, motivo));
+    EXPECT_TRUE(fs::is_empty(outra));
+    EXPECT_TRUE(fs::is_symlink(raiz.path() / "dados" / "link"));
+    EXPECT_EQ(Ler(raiz.path() / "dados" / "arquivo"), "x");
+    EXPECT_FALSE(fs::exists(raiz.path() / "fora"));
+}
+
 // Where the program folder cannot be written (here /proc, where nobody makes files), the
 // client's files go to the user's own folder, made with its parents, for this user alone;
 // where there is no such folder, or it cannot be made, the program folder stays.

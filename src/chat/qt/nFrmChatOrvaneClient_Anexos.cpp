@@ -94,9 +94,11 @@ void TnFrmChatOrvaneClient::Capturar() {
             QStringLiteral("ScreenShot_") +
             QDateTime::currentDateTime().toString(QStringLiteral("ddMMyyyyHHmmss")) +
             QStringLiteral(".jpg");
-        const std::string ANomeArqCompleto =
-            TnOrvaneUtils::PegarCriarPastaPrivada(KPastaScreenshots) + nome.toStdString();
-        imagem.SaveToFile(ANomeArqCompleto);
+        // A picture of the whole desktop: for this user alone, and never through a link.
+        const QByteArray& dados = imagem.Dados();
+        const std::string ANomeArqCompleto = TnOrvaneUtils::GravarArquivoPrivado(
+            KPastaScreenshots, nome.toStdString(),
+            std::string_view(dados.constData(), static_cast<std::size_t>(dados.size())));
 
         FThreadScreenshot = CriarWorkerUpload(GetUrlRoot(), ANomeArqCompleto, FProgressoUploads,
                                               TnProgressoUploads::KScreenshot);

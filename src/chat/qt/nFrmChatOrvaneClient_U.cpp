@@ -363,11 +363,9 @@ void TnFrmChatOrvaneClient::Executar(const nEstadoJanela::TnAcao& AAcao) {
         FProgressoUploads->Encerrar(TnProgressoUploads::KArquivo);
         FProgressoUploads->Encerrar(TnProgressoUploads::KScreenshot);
         Timer1->stop();
-        // Only removed, never made here: a link in the folder's place goes, what it leads to
-        // stays.
-        TnOrvaneUtils::DeleteFolder(
-            TnOrvaneUtils::PegarCaminhoDiretorio("temp\\orvane_screenshots\\"),
-            reinterpret_cast<void*>(winId()));
+        // Only removed, never made here, and never through a link: a link in the folder's
+        // place or in its parents' goes or stops the removal, what it leads to stays.
+        TnOrvaneUtils::ApagarPastaDados("temp\\orvane_screenshots\\");
         if (FChromiumWindow != nullptr)
             FChromiumWindow->CloseBrowser(true);
         return;
