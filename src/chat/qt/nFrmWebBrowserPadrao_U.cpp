@@ -110,8 +110,15 @@ void TnFrmWebBrowserPadrao::Abrir(const QString& AUrl) {
 }
 
 void TnFrmWebBrowserPadrao::Timer1Timer() {
-    if (!nJanelaEngine::TentarCriarBrowser(Timer1, FChromiumWindow)) {
+    switch (nJanelaEngine::TentarCriarBrowser(Timer1, FChromiumWindow)) {
+    case nJanelaEngine::TnCriacao::Esperando:
         return;
+    case nJanelaEngine::TnCriacao::Falhou:
+        // An engine that cannot give the page a browser: the page cannot load.
+        FControle->Postar(nEstadoJanela::TnEvento::ErroCarga);
+        return;
+    case nJanelaEngine::TnCriacao::Criado:
+        break;
     }
     if (!QUrl(FUrl + u'/').isValid()) {
         // The waiting page's redirect to an address that cannot be parsed (a bad host, a port
@@ -150,6 +157,14 @@ void TnFrmWebBrowserPadrao::Executar(const nEstadoJanela::TnAcao& AAcao) {
         // Behind the waiting page again.
         FChromiumWindow->Reload();
         return;
+    case TnAcao::IniciarLimite:
+    case TnAcao::PararLimite:
+    case TnAcao::AgendarPasso: // the page's commands wait for the step
+    case TnAcao::ObservarCaixa:
+    case TnAcao::Retomar:
+    case TnAcao::AdiarErroCarga:
+        FControle->ExecutarNoToolkit(AAcao);
+        return;
     case TnAcao::MostrarOferta: {
         bool sim = false;
         try {
@@ -183,8 +198,16 @@ void TnFrmWebBrowserPadrao::Executar(const nEstadoJanela::TnAcao& AAcao) {
         Timer1->stop();
         FChromiumWindow->CloseBrowser(true);
         return;
-    default:
-        // The chat window's modes, steps and page commands: this window has none.
+    case TnAcao::ModoCarregando:
+    case TnAcao::ModoChat:
+    case TnAcao::MostrarPagina:
+    case TnAcao::EsconderPagina:
+    case TnAcao::Capturar:
+    case TnAcao::DrenarComandos:
+    case TnAcao::EncerrarComandos:
+    case TnAcao::PerguntarSair:
+        // The chat window's modes, screenshot, page commands and close question: this
+        // window's policy gives none of them.
         return;
     }
 }
