@@ -1,9 +1,9 @@
-#include "support/nTexto_U.h"
+#include "texto/nTexto_U.h"
 
 #include <cstdio>
 #include <limits>
 
-namespace TnOrvaneUtils {
+namespace nTexto {
 
 std::string Aparar(const std::string& ATexto) {
     const auto branco = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
@@ -120,4 +120,4 @@ std::string TextoParaJavaScript(const std::string& ATexto) {
     return saida;
 }
 
-} // namespace TnOrvaneUtils
+} // namespace nTexto

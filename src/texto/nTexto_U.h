@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace TnOrvaneUtils {
+namespace nTexto {
 
 // The text without leading and trailing blanks and control characters (codes up to 32).
 std::string Aparar(const std::string& ATexto);
@@ -31,4 +31,4 @@ std::optional<int> ParaInteiro(std::string_view ATexto);
 // text into a script it runs in a page.
 std::string TextoParaJavaScript(const std::string& ATexto);
 
-} // namespace TnOrvaneUtils
+} // namespace nTexto
