@@ -38,6 +38,15 @@ struct TEnderecoUrl {
 // host, a port that is not a number from 1 to 65535, or an IPv6 address that does not parse.
 std::optional<TEnderecoUrl> LerEnderecoUrl(std::string_view url);
 
+// The scheme of any address, "mailto:" and "about:" ones included, and what its ":" is
+// followed by up to the query or fragment ("mailto:a@b.com?subject=x": "mailto", "a@b.com"),
+// read as LerEnderecoUrl reads them. nullopt when the address does not start with a scheme.
+struct TnEsquemaUrl {
+    std::string esquema; // lower case
+    std::string resto;
+};
+std::optional<TnEsquemaUrl> LerEsquemaUrl(std::string_view url);
+
 // The port a scheme connects to when an address names none: http and ws 80, https and wss
 // 443, ftp 21, the SOCKS schemes 1080; 0 for any other.
 int PortaPadrao(std::string_view esquema);
