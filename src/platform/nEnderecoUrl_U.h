@@ -1,6 +1,7 @@
 // The client's one reading of an address: what the sender rule compares (origins), what the
 // proxy lookup and the credentials store key on (scheme, host, port, the proxy's name and
-// password), and what the engine layer compares through its QUrl adapter. Every reader of an
+// password), and what the page policy (politica/nPoliticaPagina_U) judges for the engine layer,
+// which hands it each address as the engine would load it. Every reader of an
 // address goes through here, so that two parts of the client never disagree on which host an
 // address names.
 //

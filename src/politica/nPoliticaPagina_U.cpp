@@ -160,7 +160,7 @@ bool ConcederPermissao(std::string_view /*AOrigem*/) {
 // --- downloads
 
 TnRecusa AvaliarDownload(const std::optional<TnPedido>& APedido, std::optional<bool> APeloUsuario,
-                         bool AOutraAberta, const std::vector<TnOrigem>& AOrigens) {
+                         bool ADaRajada, const std::vector<TnOrigem>& AOrigens) {
     if (!APedido) {
         return TnRecusa::Desconhecido;
     }
@@ -178,7 +178,7 @@ TnRecusa AvaliarDownload(const std::optional<TnPedido>& APedido, std::optional<b
     if (APeloUsuario == false) {
         return TnRecusa::SemGesto;
     }
-    return AOutraAberta ? TnRecusa::OutraAberta : TnRecusa::Nenhuma;
+    return ADaRajada ? TnRecusa::MesmaRajada : TnRecusa::Nenhuma;
 }
 
 std::string DescreverRecusa(TnRecusa ARecusa, const std::optional<TnPedido>& APedido) {
@@ -201,8 +201,8 @@ std::string DescreverRecusa(TnRecusa ARecusa, const std::optional<TnPedido>& APe
     case TnRecusa::SemGesto:
         motivo = "sem ação do usuário";
         break;
-    case TnRecusa::OutraAberta:
-        motivo = "outro download aguarda resposta";
+    case TnRecusa::MesmaRajada:
+        motivo = "pedido antes da resposta a outro download";
         break;
     }
     std::optional<TnOrigem> origem;

@@ -84,17 +84,18 @@ enum class TnRecusa {
     PaginaDeFora,    // the main frame shows no page of the service
     IniciadorDeFora, // a document of another origin (a frame inside the page) started it
     SemGesto,        // the engine tells that no act of the user's started it
-    OutraAberta,     // another download's question is open
+    MesmaRajada,     // it went out before another download's question was answered
 };
 
 // Whether a download is offered to the user (a save dialog). Only the service's own main
 // frame may start one: the client's own navigation, or a document of one of `AOrigens`
 // (the service's) while the main frame shows one of them; never a frame inside the page,
 // never another origin's document. `APeloUsuario` is whether a user's act started it, where
-// the engine tells (nullopt: it does not); one without is refused. While one download's
-// question is open (`AOutraAberta`) any other is refused, so that a burst asks once.
+// the engine tells (nullopt: it does not); one without is refused. `ADaRajada`: its request
+// went out while another download's question was open, or before that was answered; it is
+// refused, so that one question is open at a time and a burst of downloads asks once.
 TnRecusa AvaliarDownload(const std::optional<TnPedido>& APedido, std::optional<bool> APeloUsuario,
-                         bool AOutraAberta, const std::vector<nPlatform::TnOrigem>& AOrigens);
+                         bool ADaRajada, const std::vector<nPlatform::TnOrigem>& AOrigens);
 
 // The action log's line for a refused download: why, and the origin that started it (never
 // the whole address, which may carry a token).

@@ -109,7 +109,7 @@ TEST(PoliticaPagina, DownloadSoDoFramePrincipalDoServicoEUmDeCadaVez) {
         const char* nome;
         std::optional<TnPedido> pedido;
         std::optional<bool> peloUsuario;
-        bool outraAberta;
+        bool daRajada;
         R esperado;
     };
     const std::string anexo = kServico + "/demo/download?name=a.pdf";
@@ -139,12 +139,12 @@ TEST(PoliticaPagina, DownloadSoDoFramePrincipalDoServicoEUmDeCadaVez) {
          Pedido(P::FramePrincipal, anexo, kServico, "about:blank"), std::nullopt, false,
          R::PaginaDeFora},
         {"a request the engine never saw", std::nullopt, std::nullopt, false, R::Desconhecido},
-        {"another one's question is open", Pedido(P::FramePrincipal, anexo, kServico), std::nullopt,
-         true, R::OutraAberta},
+        {"it went out before another one's question was answered",
+         Pedido(P::FramePrincipal, anexo, kServico), std::nullopt, true, R::MesmaRajada},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        EXPECT_EQ(AvaliarDownload(c.pedido, c.peloUsuario, c.outraAberta, Origens()), c.esperado);
+        EXPECT_EQ(AvaliarDownload(c.pedido, c.peloUsuario, c.daRajada, Origens()), c.esperado);
     }
     // The log names the origin, never the address with its token.
     const std::string linha =

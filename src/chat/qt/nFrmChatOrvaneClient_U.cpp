@@ -176,6 +176,8 @@ void TnFrmChatOrvaneClient::Iniciar() {
     // load end.
     FRegraRemetente.Iniciar({TnOrvaneUtils::AjustarUrlHttp(TnParserParameters::GetValue("Url", "")),
                              url.toStdString()});
+    // The same origins alone may have a download offered or ask for a password.
+    FChromiumWindow->SetOrigens([this] { return FRegraRemetente.Origens(); });
 
     SetConfirmarSair(false);
     FChromiumWindow->hide();
