@@ -9,11 +9,10 @@
 #pragma once
 
 #include "politica/nPoliticaPagina_U.h"
+#include "support/nMensagemPagina_U.h"
 
 #include <QList>
-#include <QMetaType>
 #include <QString>
-#include <QStringList>
 #include <QUrl>
 #include <QtGlobal>
 
@@ -23,17 +22,6 @@
 #include <string>
 
 class QWidget;
-
-// A message from a page to the client, as the extension's native half sends it.
-struct TnProcessMessage {
-    QString name;     // the extension function the page called: "Notificar"
-    QStringList args; // index 0: the page's text, unchanged
-    QUrl senderUrl;   // the address of the document that sent it, read where the page cannot
-                      // tamper with it
-    bool fromMainFrame = false;
-    QUrl mainFrameUrl; // what the main frame showed as the message arrived
-};
-Q_DECLARE_METATYPE(TnProcessMessage)
 
 namespace nMotor {
 
@@ -141,7 +129,7 @@ class TnEventos {
 public:
     virtual void FimCarga(int httpStatusCode) = 0;
     virtual void ErroCarga(int errorCode, const QString& errorText, const QString& failedUrl) = 0;
-    virtual void Mensagem(const TnProcessMessage& message) = 0;
+    virtual void Mensagem(const TnMensagemPagina& message) = 0;
     // The page's renderer process ended; `motivo` names the cause for the action log.
     virtual void FimRenderer(const QString& motivo) = 0;
     // The user pressed "Tentar novamente" on the client's page for a failed load.

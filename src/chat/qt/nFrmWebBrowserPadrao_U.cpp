@@ -48,9 +48,9 @@ void TnFrmWebBrowserPadrao::FormCreate() {
     FChromiumWindow = new TChromiumWindow(this);
     // The browser shows from the start, behind the default-browser offer too: a failed load
     // leaves the client's own page rather than the engine's error page with the whole address.
-    FChromiumWindow->SetPaginaDeErro(QStringLiteral("Não foi possível carregar a página."));
+    FChromiumWindow->DefinirPaginaDeErro(QStringLiteral("Não foi possível carregar a página."));
     // The request page's origin alone may have a download offered or ask for a password.
-    FChromiumWindow->SetOrigens([this] {
+    FChromiumWindow->DefinirOrigens([this] {
         std::vector<nPlatform::TnOrigem> origens;
         if (auto origem = nPlatform::PegarOrigem(FUrl.toStdString())) {
             origens.push_back(std::move(*origem));
@@ -118,8 +118,15 @@ void TnFrmWebBrowserPadrao::Abrir(const QString& AUrl) {
 }
 
 void TnFrmWebBrowserPadrao::Timer1Timer() {
-    if (!nJanelaEngine::TentarCriarBrowser(Timer1, FChromiumWindow)) {
+    switch (nJanelaEngine::TentarCriarBrowser(Timer1, FChromiumWindow)) {
+    case nJanelaEngine::TnCriacao::Esperando:
         return;
+    case nJanelaEngine::TnCriacao::Falhou:
+        // An engine that cannot give the page a browser: the page cannot load.
+        FControle->Postar(nEstadoJanela::TnEvento::ErroCarga);
+        return;
+    case nJanelaEngine::TnCriacao::Criado:
+        break;
     }
     if (!QUrl(FUrl + u'/').isValid()) {
         // The waiting page's redirect to an address that cannot be parsed (a bad host, a port
