@@ -372,7 +372,10 @@ TEST_F(Navegador, UmFrameDeOutraOrigemNaoBaixaNemPedeSenha) {
     TQuadroEstrangeiro fora;
     // Downloads the frame's script starts, one after another: none is offered.
     FDemo->Acao({{"kind", "frame"}, {"url", fora.Url() + "/quadro"}});
-    ASSERT_TRUE(EsperarAte([&] { return fora.Downloads() >= 6; })) << "the frame did not click";
+    EsperarAte(
+        [&] { return fora.Downloads() >= 6 || nX::Procurar("Salvar arquivo", FPid).has_value(); });
+    ASSERT_FALSE(nX::Procurar("Salvar arquivo", FPid)) << "a frame's download was offered";
+    ASSERT_GE(fora.Downloads(), 6) << "the frame did not click";
     // A frame that asks for a password, as the service would: no question.
     FDemo->Acao({{"kind", "frame"}, {"url", fora.Url() + "/senha"}});
     ASSERT_TRUE(EsperarAte([&] { return fora.Senhas() >= 1; })) << "the frame did not load";
