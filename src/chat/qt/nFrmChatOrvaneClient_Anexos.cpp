@@ -81,8 +81,7 @@ void TnFrmChatOrvaneClient::PrintScreenClient() {
         FThreadScreenshot.reset();
     }
     // The capture waits for the hidden window to have left the screen (Capturar), without
-    // holding the window's thread; the page's later commands wait for it.
-    FComandos.Suspender();
+    // holding the window's thread; the page's later commands wait for it (the machine's step).
     FControle->Tratar(nEstadoJanela::TnEvento::IniciarCaptura);
 }
 
@@ -114,7 +113,6 @@ void TnFrmChatOrvaneClient::Capturar() {
     // However the capture ended, the window comes back before any box about it, as the
     // command's own error would.
     Reexibir();
-    FComandos.Retomar();
     if (!falha.empty()) {
         MostrarErro(falha);
     }

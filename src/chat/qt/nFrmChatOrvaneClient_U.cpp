@@ -280,8 +280,6 @@ void TnFrmChatOrvaneClient::Executar(const nEstadoJanela::TnAcao& AAcao) {
         return;
     case TnAcao::ModoChat:
         SetarModoChat();
-        if (std::exchange(FComandosEsperamModoChat, false))
-            FComandos.Retomar();
         return;
     case TnAcao::MostrarPagina:
         if (FChromiumWindow == nullptr)
@@ -303,12 +301,13 @@ void TnFrmChatOrvaneClient::Executar(const nEstadoJanela::TnAcao& AAcao) {
         FChromiumWindow->SetDefaultUrl(MontarUrl(true));
         FChromiumWindow->Reload();
         return;
-    case TnAcao::AgendarPasso:
-        // A moment for the page to paint before the loading picture goes for good; the page's
-        // commands wait for it.
-        if (AAcao.Passo == nEstadoJanela::TnPasso::ModoChat &&
-            !std::exchange(FComandosEsperamModoChat, true))
-            FComandos.Suspender();
+    case TnAcao::IniciarLimite:
+    case TnAcao::PararLimite:
+    case TnAcao::AgendarPasso: // the page's commands wait for the step
+    case TnAcao::ObservarCaixa:
+    case TnAcao::Retomar:
+    case TnAcao::AdiarErroCarga:
+        FControle->ExecutarNoToolkit(AAcao);
         return;
     case TnAcao::Capturar:
         Capturar();
@@ -370,8 +369,6 @@ void TnFrmChatOrvaneClient::Executar(const nEstadoJanela::TnAcao& AAcao) {
             reinterpret_cast<void*>(winId()));
         if (FChromiumWindow != nullptr)
             FChromiumWindow->CloseBrowser(true);
-        return;
-    default:
         return;
     }
 }
@@ -472,8 +469,8 @@ void TnFrmChatOrvaneClient::MostrarErro(const std::string& AMensagem) {
     TnOrvaneUtils::ShowMessage(QString::fromStdString(AMensagem));
 }
 
-bool TnFrmChatOrvaneClient::ModalAberto() const {
-    return nJanelaEngine::TnControleJanela::ModalAberto();
+bool TnFrmChatOrvaneClient::ComandosEsperam() const {
+    return FControle->ComandosEsperam();
 }
 
 void TnFrmChatOrvaneClient::CloseChatWindow(const std::vector<std::string>& fields) {
