@@ -64,13 +64,15 @@ QString Campo(const std::vector<std::string>& ACampos, std::size_t AIndice) {
 
 TnFrmChatOrvaneClient::TnFrmChatOrvaneClient(QWidget* parent)
     : QWidget(parent, Qt::Window),
-      FComandos(*this, [](const std::string& ALinha) { TnOrvaneUtils::LogarAcoesOrvane(ALinha); }),
+      // Both log refusals only, which a page can provoke without end: one line per kind and
+      // second at most.
+      FComandos(*this, [](const std::string& ALinha) { TnOrvaneUtils::LogarRecusa(ALinha); }),
       FRegraRemetente(
           [this](const std::string& ATexto) {
               FComandos.Receber(ATexto);
               FControle->Postar(nEstadoJanela::TnEvento::Prosseguir);
           },
-          [](const std::string& ALinha) { TnOrvaneUtils::LogarAcoesOrvane(ALinha); }) {
+          [](const std::string& ALinha) { TnOrvaneUtils::LogarRecusa(ALinha); }) {
     setWindowTitle(QStringLiteral("Orvane - Atendimento"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -362,11 +364,9 @@ void TnFrmChatOrvaneClient::Executar(const nEstadoJanela::TnAcao& AAcao) {
         FProgressoUploads->Encerrar(TnProgressoUploads::KArquivo);
         FProgressoUploads->Encerrar(TnProgressoUploads::KScreenshot);
         Timer1->stop();
-        // Only removed, never made here: a link in the folder's place goes, what it leads to
-        // stays.
-        TnOrvaneUtils::DeleteFolder(
-            TnOrvaneUtils::PegarCaminhoDiretorio("temp\\orvane_screenshots\\"),
-            reinterpret_cast<void*>(winId()));
+        // Only removed, never made here, and never through a link: a link in the folder's
+        // place or in its parents' goes or stops the removal, what it leads to stays.
+        TnOrvaneUtils::ApagarPastaDados("temp\\orvane_screenshots\\");
         if (FChromiumWindow != nullptr)
             FChromiumWindow->CloseBrowser(true);
         return;
