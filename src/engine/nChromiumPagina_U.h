@@ -28,8 +28,9 @@ namespace nChromiumPagina {
 // view.
 QWebEngineView* CriarVisao(QWebEngineProfile* profile, QWidget* parent, QWebEnginePage** page);
 
-// Readies the profile for its pages: the record of the requests its pages make (which frame,
-// which document started each) and the hand-over of its downloads to the page's window.
+// Readies the profile for its pages: the hand-over of its downloads to the page's window, with
+// what the page's record of its requests (which frame, which document started each) says of
+// the request that became each.
 void PrepararPerfil(QWebEngineProfile* profile);
 
 // Where the page's downloads and questions for credentials are reported from now on; null:

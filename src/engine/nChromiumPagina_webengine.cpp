@@ -211,16 +211,19 @@ private:
 // gives up on them.
 constexpr int KPerguntasCredenciais = 3;
 
-// What the engine saw of the requests of the profile's pages, before each went out: the last
-// ones by address, for the page policy's questions about a download or a name and password,
-// which the engine asks with the address alone. Downloads are loaded as main-frame requests;
-// the HTTP redirects of a request come here too, with the way it was started.
+// Every request of the engine's pages so far, in the order the registers below saw them.
+unsigned long long gPedidosVistos = 0;
+
+// What the engine saw of a page's requests, before each went out: the last ones by address,
+// for the page policy's questions about a download or a name and password, which the engine
+// asks with the address alone. Downloads are loaded as main-frame requests; the HTTP
+// redirects of a request come here too, with the way it was started. The page's interceptor
+// (the profile's own, which comes first, refuses service workers).
 class TnRegistroPedidos : public QWebEngineUrlRequestInterceptor {
 public:
     using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
 
-    // Runs on the main thread, before the request goes out; the page's own interceptor, if it
-    // has one, runs after this.
+    // Runs on the main thread, before the request goes out.
     void interceptRequest(QWebEngineUrlRequestInfo& info) override {
         using R = QWebEngineUrlRequestInfo;
         nPoliticaPagina::TnPedido pedido;
@@ -254,7 +257,8 @@ public:
             FPedidos.erase(FOrdem.front());
             FOrdem.pop_front();
         }
-        auto [lugar, novo] = FPedidos.insert_or_assign(pedido.Url, TnVisto{pedido, ++FUltimo});
+        auto [lugar, novo] =
+            FPedidos.insert_or_assign(pedido.Url, TnVisto{pedido, ++gPedidosVistos});
         if (novo) {
             FOrdem.push_back(lugar);
         }
@@ -272,7 +276,6 @@ public:
         const auto achado = FPedidos.find(Texto(url));
         return achado == FPedidos.end() ? 0 : achado->second.ordem;
     }
-    unsigned long long Ultimo() const { return FUltimo; }
 
 private:
     struct TnVisto {
@@ -283,20 +286,14 @@ private:
     static constexpr std::size_t KGuardados = 512;
     std::map<std::string, TnVisto> FPedidos;
     std::deque<std::map<std::string, TnVisto>::iterator> FOrdem;
-    unsigned long long FUltimo = 0;
 };
-
-TnRegistroPedidos* gRegistro = nullptr;
-
-std::optional<nPoliticaPagina::TnPedido> PedidoVisto(const QUrl& url) {
-    return gRegistro ? gRegistro->Procurar(url) : std::nullopt;
-}
 
 // The page of every browser: its own dialogs, new windows and permission requests.
 class TnPaginaOrvane : public QWebEnginePage {
 public:
     TnPaginaOrvane(QWebEngineProfile* profile, QWebEngineView* visao)
-        : QWebEnginePage(profile, visao), FVisao(visao) {
+        : QWebEnginePage(profile, visao), FVisao(visao), FRegistro(new TnRegistroPedidos(this)) {
+        setUrlRequestInterceptor(FRegistro);
         QWebEngineSettings* s = settings();
         // Scripts open windows only from the user's own click, and those go to the default
         // browser; nothing a page does may put another document where the chat is.
@@ -343,7 +340,7 @@ public:
                     // request goes without, and no load of the page fails for it.
                     const std::optional<nPoliticaPagina::TnSite> site =
                         nPoliticaPagina::SiteDoPedido(Texto(pedido));
-                    if (!site || !PodePerguntar({false, PedidoVisto(pedido)})) {
+                    if (!site || !PodePerguntar({false, FRegistro->Procurar(pedido)})) {
                         *autenticador = QAuthenticator();
                         return;
                     }
@@ -379,6 +376,7 @@ public:
 
     void Reportar(nMotor::TnEventos* eventos) { FEventos = eventos; }
     nMotor::TnEventos* Eventos() const { return FEventos; }
+    const TnRegistroPedidos* Registro() const { return FRegistro; }
 
 protected:
     QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
@@ -613,6 +611,7 @@ private:
     std::function<void()> FTentar;
 
     nMotor::TnEventos* FEventos = nullptr;
+    TnRegistroPedidos* FRegistro; // a child of the page
 
     QHash<QString, TnEstadoAutenticacao> FAutenticacoes;
     bool FAutenticacaoRecusada = false;
@@ -665,12 +664,19 @@ protected:
 
 // --- downloads ---
 
+const TnRegistroPedidos* Registro(QWebEnginePage* page) {
+    const auto* pagina = dynamic_cast<const TnPaginaOrvane*>(page);
+    return pagina ? pagina->Registro() : nullptr;
+}
+
 // A download of the engine as the program sees it (nMotor::TnDownload).
 class TnDownloadWebEngine : public nMotor::TnDownload {
 public:
     explicit TnDownloadWebEngine(QWebEngineDownloadRequest* download) : FDownload(download) {
-        FPedido = PedidoVisto(download->url());
-        FOrdem = gRegistro ? gRegistro->Ordem(download->url()) : 0;
+        if (const TnRegistroPedidos* registro = Registro(download->page())) {
+            FPedido = registro->Procurar(download->url());
+            FOrdem = registro->Ordem(download->url());
+        }
         if (FPedido && download->page()) {
             // The page is what the main frame shows now.
             FPedido->UrlPagina = Texto(download->page()->url());
@@ -687,7 +693,7 @@ public:
     // navigation that became one says whether a user's act started it.
     std::optional<bool> PeloUsuario() const override { return std::nullopt; }
     unsigned long long Ordem() const override { return FOrdem; }
-    unsigned long long OrdemAtual() const override { return gRegistro ? gRegistro->Ultimo() : 0; }
+    unsigned long long OrdemAtual() const override { return gPedidosVistos; }
     QString NomeDoServidor() const override {
         if (!FDownload) {
             return QString();
@@ -849,8 +855,6 @@ QWebEngineView* CriarVisao(QWebEngineProfile* profile, QWidget* parent, QWebEngi
 }
 
 void PrepararPerfil(QWebEngineProfile* profile) {
-    gRegistro = new TnRegistroPedidos(profile);
-    profile->setUrlRequestInterceptor(gRegistro);
     QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile, &EntregarDownload);
 }
 

@@ -161,6 +161,7 @@ private:
                 FProfile->setCachePath(FAjustes.cache);
             }
             nChromiumPagina::PrepararPerfil(FProfile);
+            nChromiumCarga::RecusarServiceWorkers(FProfile);
         }
         return FProfile;
     }
