@@ -7,11 +7,11 @@
 #include "comum/nCasosUpload_U.h"
 #include "platform/nCredenciais_U.h"
 #include "platform/nPlatform_U.h"
-#include "support/nHttpPost_U.h"
-#include "support/nOrvaneArquivos_U.h"
 #include "support/nTesteArquivos_U.h"
 #include "support/nTesteFila_U.h"
-#include "support/nThreadHttpPost_U.h"
+#include "upload/nHttpPost_U.h"
+#include "upload/nOrvaneArquivos_U.h"
+#include "upload/nThreadHttpPost_U.h"
 
 #include <httplib.h>
 #include <openssl/evp.h>
@@ -344,7 +344,7 @@ TEST_F(Upload, RespostaSemOArquivoOuGrandeDemaisEhErroDoEnvio) {
     const std::string url = peer.Url("http", "/arquivo/upload");
     const auto enviar = [&] {
         TThreadHttpPost t;
-        t.SetarMetodo([url, path] { return TnOrvaneUtils::EnviarAnexo(url, path); });
+        t.SetarMetodo([url, path] { return nUpload::EnviarAnexo(url, path); });
         t.SetOnTerminate([](TThreadHttpPost*) {});
         t.Start();
         EXPECT_TRUE(fila.RodarUma());
@@ -358,18 +358,18 @@ TEST_F(Upload, RespostaSemOArquivoOuGrandeDemaisEhErroDoEnvio) {
         }
         const auto [retorno, erro] = enviar();
         EXPECT_EQ(retorno, c.aceito ? nPlatform::DeAnsi(c.corpo) : "");
-        EXPECT_EQ(erro, c.aceito ? "" : TnOrvaneUtils::KRetornoSemArquivo);
+        EXPECT_EQ(erro, c.aceito ? "" : nUpload::KRetornoSemArquivo);
     }
     struct CasoTamanho {
         std::size_t tamanho;
         bool chunked, aceito;
     };
     const CasoTamanho tamanhos[] = {
-        {TnOrvaneUtils::KMaxRespostaUpload, false, true},
-        {TnOrvaneUtils::KMaxRespostaUpload, true, true},
-        {TnOrvaneUtils::KMaxRespostaUpload + 1, false, false},
-        {TnOrvaneUtils::KMaxRespostaUpload + 1, true, false},
-        {64 * TnOrvaneUtils::KMaxRespostaUpload, true, false},
+        {nUpload::KMaxRespostaUpload, false, true},
+        {nUpload::KMaxRespostaUpload, true, true},
+        {nUpload::KMaxRespostaUpload + 1, false, false},
+        {nUpload::KMaxRespostaUpload + 1, true, false},
+        {64 * nUpload::KMaxRespostaUpload, true, false},
     };
     for (const CasoTamanho& c : tamanhos) {
         SCOPED_TRACE(std::to_string(c.tamanho) + (c.chunked ? " chunked" : ""));
@@ -380,7 +380,7 @@ TEST_F(Upload, RespostaSemOArquivoOuGrandeDemaisEhErroDoEnvio) {
         }
         const auto [retorno, erro] = enviar();
         EXPECT_EQ(retorno.size(), c.aceito ? c.tamanho : 0u);
-        EXPECT_EQ(erro, c.aceito ? "" : TnOrvaneUtils::KRespostaGrandeDemais);
+        EXPECT_EQ(erro, c.aceito ? "" : nUpload::KRespostaGrandeDemais);
     }
 }
 

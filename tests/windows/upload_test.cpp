@@ -8,11 +8,11 @@
 #include "comum/nCasosUpload_U.h"
 #include "platform/nCredenciais_U.h"
 #include "platform/nPlatform_U.h"
-#include "support/nHttpPost_U.h"
-#include "support/nOrvaneArquivos_U.h"
-#include "support/nThreadHttpPost_U.h"
 #include "support/nWinPeer_U.h"
 #include "support/nWinTest_U.h"
+#include "upload/nHttpPost_U.h"
+#include "upload/nOrvaneArquivos_U.h"
+#include "upload/nThreadHttpPost_U.h"
 
 #include <gtest/gtest.h>
 
@@ -205,7 +205,7 @@ TEST_F(UploadNoWindows, RespostaSemOArquivoOuGrandeDemaisEhErroDoEnvio) {
         });
         std::pair<std::string, std::string> r;
         try {
-            r.first = TnOrvaneUtils::EnviarAnexo(peer.Url("/arquivo/upload"), caminho);
+            r.first = nUpload::EnviarAnexo(peer.Url("/arquivo/upload"), caminho);
         } catch (const std::exception& e) {
             r.second = e.what();
         }
@@ -215,15 +215,15 @@ TEST_F(UploadNoWindows, RespostaSemOArquivoOuGrandeDemaisEhErroDoEnvio) {
         SCOPED_TRACE(c.nome);
         const auto [retorno, erro] = enviar(c.corpo);
         EXPECT_EQ(retorno, c.aceito ? nPlatform::DeAnsi(c.corpo) : "");
-        EXPECT_EQ(erro, c.aceito ? "" : TnOrvaneUtils::KRetornoSemArquivo);
+        EXPECT_EQ(erro, c.aceito ? "" : nUpload::KRetornoSemArquivo);
     }
     for (const std::size_t tamanho :
-         {TnOrvaneUtils::KMaxRespostaUpload, TnOrvaneUtils::KMaxRespostaUpload + 1}) {
+         {nUpload::KMaxRespostaUpload, nUpload::KMaxRespostaUpload + 1}) {
         SCOPED_TRACE(tamanho);
-        const bool aceito = tamanho <= TnOrvaneUtils::KMaxRespostaUpload;
+        const bool aceito = tamanho <= nUpload::KMaxRespostaUpload;
         const auto [retorno, erro] = enviar(nCasosUpload::RetornoDeTamanho(tamanho));
         EXPECT_EQ(retorno.size(), aceito ? tamanho : 0u);
-        EXPECT_EQ(erro, aceito ? "" : TnOrvaneUtils::KRespostaGrandeDemais);
+        EXPECT_EQ(erro, aceito ? "" : nUpload::KRespostaGrandeDemais);
     }
 }
 
