@@ -25,13 +25,19 @@ class TnMotor;
 
 Q_DECLARE_METATYPE(TnMensagemPagina)
 
+// One piece of the engine that is missing, and the folders it was looked for in, in order.
+struct TnPecaFaltando {
+    QString arquivo; // its name ("QtWebEngineProcess", "*.pak" for the locales)
+    QStringList pastas;
+};
+
 // Where the engine's files were found (or would be looked for) and which of them are missing.
 struct TnArquivosEngine {
-    QString processo;     // the QtWebEngineProcess helper
-    QString recursos;     // folder of the .pak resources
-    QString locales;      // folder of the locale .pak files
-    QString modulo;       // the engine layer's Qt WebEngine module (empty when built in)
-    QStringList faltando; // human-readable names of the missing pieces; empty when complete
+    QString processo;               // the QtWebEngineProcess helper
+    QString recursos;               // folder of the .pak resources
+    QString locales;                // folder of the locale .pak files
+    QString modulo;                 // the engine layer's Qt WebEngine module (empty when built in)
+    QList<TnPecaFaltando> faltando; // each missing piece once; empty when complete
 };
 
 // Process-wide engine object. One instance, made by the program entry after the QApplication;
@@ -61,9 +67,13 @@ public:
 
     // Applies the settings (environment before the first engine use), checks the engine's
     // files and calls OnWebKitInitialized. False, after an error box naming the missing
-    // files, when the engine cannot start; the program then ends without any window.
+    // files (and a line per piece in the action log), when the engine cannot start; its
+    // windows then meet it as a page that cannot load (Falhou).
     bool StartMainProcess();
     bool Iniciado() const { return FIniciado; }
+    // The engine can give no browser for good: its files were missing at the start, its module
+    // did not load or resolve, or it made no engine. Said once, in an error box.
+    bool Falhou() const { return FFalhou; }
 
     // Gives every frame a global object `nome` whose function `funcao(a)` hands a string
     // first argument to the browser area as a process message named `funcao` (in the main
@@ -98,7 +108,7 @@ public:
 
 private:
     bool FIniciado = false;
-    bool FFalhaMotor = false;
+    bool FFalhou = false;
     QString FModulo;
     nMotor::TnMotor* FMotor = nullptr;
     QList<TnExtensao> FExtensoes;
@@ -141,6 +151,9 @@ public:
     bool CreateBrowser();
     // Whether a browser exists.
     bool Initialized() const;
+    // No browser will ever exist here: the engine failed (TCefApplication::Falhou), or it
+    // could not make this area's browser. The window takes it as a load that failed.
+    bool Falhou() const;
     // Stops and discards the browser; no event of it arrives afterwards. The page gets no
     // say in it, so `force` changes nothing.
     void CloseBrowser(bool force);

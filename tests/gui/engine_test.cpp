@@ -370,7 +370,7 @@ TEST(ArquivosDoMotor, PecasDaPastaDoProgramaOuDaInstalacaoDoQt) {
     // Folders that lack the pieces fall back to Qt's install, which this machine has.
     TnArquivosEngine qt = TCefApplication::LocalizarArquivosEngine(vazia, vazia, vazia);
     EXPECT_NE(qt.processo, QDir(vazia).filePath("QtWebEngineProcess"));
-    EXPECT_TRUE(qt.faltando.isEmpty()) << qt.faltando.join(", ").toStdString();
+    EXPECT_TRUE(qt.faltando.isEmpty()) << qt.faltando.value(0).arquivo.toStdString();
 
     // An environment that names missing pieces is reported, piece by piece.
     qputenv("QTWEBENGINEPROCESS_PATH", (vazia + "/QtWebEngineProcess").toLocal8Bit());

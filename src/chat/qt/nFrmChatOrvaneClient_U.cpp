@@ -415,8 +415,17 @@ void TnFrmChatOrvaneClient::changeEvent(QEvent* e) {
 }
 
 void TnFrmChatOrvaneClient::Timer1Timer() {
-    if (nJanelaEngine::TentarCriarBrowser(Timer1, FChromiumWindow))
+    switch (nJanelaEngine::TentarCriarBrowser(Timer1, FChromiumWindow)) {
+    case nJanelaEngine::TnCriacao::Esperando:
+        return;
+    case nJanelaEngine::TnCriacao::Criado:
         FControle->Tratar(nEstadoJanela::TnEvento::BrowserCriado);
+        return;
+    case nJanelaEngine::TnCriacao::Falhou:
+        // An engine that cannot give the page a browser: the page cannot load.
+        FControle->Postar(nEstadoJanela::TnEvento::ErroCarga);
+        return;
+    }
 }
 
 void TnFrmChatOrvaneClient::nLabel1Click() {

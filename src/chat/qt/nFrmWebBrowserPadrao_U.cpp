@@ -110,8 +110,15 @@ void TnFrmWebBrowserPadrao::Abrir(const QString& AUrl) {
 }
 
 void TnFrmWebBrowserPadrao::Timer1Timer() {
-    if (!nJanelaEngine::TentarCriarBrowser(Timer1, FChromiumWindow)) {
+    switch (nJanelaEngine::TentarCriarBrowser(Timer1, FChromiumWindow)) {
+    case nJanelaEngine::TnCriacao::Esperando:
         return;
+    case nJanelaEngine::TnCriacao::Falhou:
+        // An engine that cannot give the page a browser: the page cannot load.
+        FControle->Postar(nEstadoJanela::TnEvento::ErroCarga);
+        return;
+    case nJanelaEngine::TnCriacao::Criado:
+        break;
     }
     if (!QUrl(FUrl + u'/').isValid()) {
         // The waiting page's redirect to an address that cannot be parsed (a bad host, a port
