@@ -5,10 +5,11 @@
 #   teste-isolado.sh [--programa PROGRAM] COMMAND [ARGS...]
 # The test gets
 #   - a virtual display of its own (scripts/with-display: Xvfb with openbox);
-#   - a fresh HOME, XDG_RUNTIME_DIR and TMPDIR, the other XDG folders under that HOME, and a
-#     session bus of its own in that runtime folder: the accessibility bus, which the session
-#     bus starts on demand (at-spi-bus-launcher), keys on both, and what the test starts reads
-#     no settings of the user's;
+#   - a fresh HOME and XDG_RUNTIME_DIR, the other XDG folders under that HOME, and a session
+#     bus of its own in that runtime folder: the accessibility bus, which the session bus starts
+#     on demand (at-spi-bus-launcher), keys on both, and what the test starts reads no settings
+#     of the user's. TMPDIR stays as it is (Wine 10 aborts wherever it is set; the tests make
+#     their temporary folders with names of their own);
 #   - with --programa, a program folder of its own: PROGRAM is linked (or copied) into a fresh
 #     folder beside it, and that copy takes its place in the command, so that what a client
 #     keeps beside itself (temp/, the remote-control tools' files) belongs to this test.
@@ -36,8 +37,8 @@ limpar() {
 trap limpar EXIT
 trap 'exit 143' TERM
 trap 'exit 130' INT
-mkdir -m 700 "$pasta/run" "$pasta/tmp" "$pasta/home"
-export HOME="$pasta/home" XDG_RUNTIME_DIR="$pasta/run" TMPDIR="$pasta/tmp"
+mkdir -m 700 "$pasta/run" "$pasta/home"
+export HOME="$pasta/home" XDG_RUNTIME_DIR="$pasta/run"
 unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME \
     DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS DISPLAY WAYLAND_DISPLAY XAUTHORITY 2>/dev/null || true
 
