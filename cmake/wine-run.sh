@@ -56,6 +56,14 @@ mkdir -p "$(dirname "$prefix")"
             if [ -n "$wineserver" ]; then
                 "$wineserver" -w
             fi
+            # The user's folders (Desktop, Documents...) become folders of the prefix: Wine
+            # links them into the HOME of the run that made it, which for a window test is a
+            # HOME of its own (cmake/teste-isolado.sh) that goes at its end, and a file dialog
+            # on a dangling link crashes.
+            find "$prefix/drive_c/users" -type l | while read -r link; do
+                rm "$link"
+                mkdir -p "$link"
+            done
         else
             "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
         fi
