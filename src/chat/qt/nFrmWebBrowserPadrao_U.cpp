@@ -49,6 +49,14 @@ void TnFrmWebBrowserPadrao::FormCreate() {
     // The browser shows from the start, behind the default-browser offer too: a failed load
     // leaves the client's own page rather than the engine's error page with the whole address.
     FChromiumWindow->DefinirPaginaDeErro(QStringLiteral("Não foi possível carregar a página."));
+    // The request page's origin alone may have a download offered or ask for a password.
+    FChromiumWindow->DefinirOrigens([this] {
+        std::vector<nPlatform::TnOrigem> origens;
+        if (auto origem = nPlatform::PegarOrigem(FUrl.toStdString())) {
+            origens.push_back(std::move(*origem));
+        }
+        return origens;
+    });
     layout->addWidget(FChromiumWindow);
 
     // The waiting page as the browser draws it (bold text on white, the page's default margin
@@ -157,6 +165,14 @@ void TnFrmWebBrowserPadrao::Executar(const nEstadoJanela::TnAcao& AAcao) {
         // Behind the waiting page again.
         FChromiumWindow->Reload();
         return;
+    case TnAcao::IniciarLimite:
+    case TnAcao::PararLimite:
+    case TnAcao::AgendarPasso: // the page's commands wait for the step
+    case TnAcao::ObservarCaixa:
+    case TnAcao::Retomar:
+    case TnAcao::AdiarErroCarga:
+        FControle->ExecutarNoToolkit(AAcao);
+        return;
     case TnAcao::MostrarOferta: {
         bool sim = false;
         try {
@@ -190,8 +206,16 @@ void TnFrmWebBrowserPadrao::Executar(const nEstadoJanela::TnAcao& AAcao) {
         Timer1->stop();
         FChromiumWindow->CloseBrowser(true);
         return;
-    default:
-        // The chat window's modes, steps and page commands: this window has none.
+    case TnAcao::ModoCarregando:
+    case TnAcao::ModoChat:
+    case TnAcao::MostrarPagina:
+    case TnAcao::EsconderPagina:
+    case TnAcao::Capturar:
+    case TnAcao::DrenarComandos:
+    case TnAcao::EncerrarComandos:
+    case TnAcao::PerguntarSair:
+        // The chat window's modes, screenshot, page commands and close question: this
+        // window's policy gives none of them.
         return;
     }
 }

@@ -1,5 +1,7 @@
 #include "chat/qt/nJanelaEngine_U.h"
 
+#include "chat/qt/nDownloads_U.h"
+
 #include "engine/nChromium_U.h"
 #include "support/nLimites_U.h"
 #include "support/nOrvaneClasses_U.h"
@@ -61,16 +63,30 @@ public:
 QEvent::Type TipoPostado(TnEvento::TnTipo ATipo) {
     switch (ATipo) {
     case TnEvento::ErroCarga:
-        return KEventoLoadError;
+        return KEventoErroCarga;
     case TnEvento::FimCarga:
-        return KEventoLoadEnd;
+        return KEventoFimCarga;
     case TnEvento::FimRenderer:
         return KEventoFimRenderer;
     case TnEvento::CaixaFechou:
         return KEventoCaixaFechou;
-    default:
-        return KEventoComando;
+    case TnEvento::BrowserCriado:
+    case TnEvento::LimiteExpirou:
+    case TnEvento::Prosseguir:
+    case TnEvento::PassoDevido:
+    case TnEvento::IniciarCaptura:
+    case TnEvento::Rearmar:
+    case TnEvento::ConfirmarSair:
+    case TnEvento::FecharPelaPagina:
+    case TnEvento::FecharSemPergunta:
+    case TnEvento::TentarNovamente:
+    case TnEvento::PedidoFechamento:
+    case TnEvento::RespostaFechamento:
+    case TnEvento::RespostaOferta:
+    case TnEvento::NavegadorAberto:
+        break;
     }
+    return KEventoComando;
 }
 
 } // namespace
@@ -79,7 +95,7 @@ TnControleJanela::TnControleJanela(QWidget* AJanela, const nEstadoJanela::TnPoli
                                    TnAcoesJanela AAcoesJanela)
     : QObject(AJanela), FAcoesJanela(std::move(AAcoesJanela)),
       FEstado(
-          APolitica, [this](const TnAcao& a) { Executar(a); }, [] { return ModalAberto(); }) {
+          APolitica, [this](const TnAcao& a) { FAcoesJanela(a); }, [] { return ModalAberto(); }) {
     FLimite.setSingleShot(true);
     FLimite.setInterval(TnOrvaneUtils::SegundosLimiteCarga() * 1000);
     connect(&FLimite, &QTimer::timeout, this, [this] { Tratar(TnEvento::LimiteExpirou); });
@@ -114,6 +130,13 @@ void TnControleJanela::Ligar(TChromiumWindow* AChrome) {
             });
     connect(AChrome, &TChromiumWindow::AoTentarNovamente, this,
             [this] { Tratar(TnEvento::TentarNovamente); });
+    // A download is asked about at once: the engine drops one not accepted by then.
+    connect(
+        AChrome, &TChromiumWindow::OnDownload, this,
+        [AChrome](const std::shared_ptr<nMotor::TnDownload>& download) {
+            nDownloads::Oferecer(AChrome->window(), download);
+        },
+        Qt::DirectConnection);
 }
 
 void TnControleJanela::Tratar(const TnEvento& AEvento) {
@@ -130,23 +153,20 @@ bool TnControleJanela::ModalAberto() {
 }
 
 bool TnControleJanela::event(QEvent* e) {
-    switch (static_cast<int>(e->type())) {
-    case KEventoLoadEnd:
+    const int tipo = static_cast<int>(e->type());
+    if (tipo == KEventoFimCarga) {
         DoLoadEnd(e);
         return true;
-    case KEventoLoadError:
+    }
+    if (tipo == KEventoErroCarga) {
         DoLoadError(e);
         return true;
-    case KEventoFimRenderer:
-        DoFimRenderer(e);
-        return true;
-    case KEventoComando:
-    case KEventoCaixaFechou:
+    }
+    if (tipo == KEventoFimRenderer || tipo == KEventoComando || tipo == KEventoCaixaFechou) {
         Tratar(static_cast<TnEventoPostado*>(e)->Evento);
         return true;
-    default:
-        return QObject::event(e);
     }
+    return QObject::event(e);
 }
 
 void TnControleJanela::DoLoadEnd(QEvent* message) {
@@ -157,11 +177,7 @@ void TnControleJanela::DoLoadError(QEvent* message) {
     Tratar(static_cast<TnEventoPostado*>(message)->Evento);
 }
 
-void TnControleJanela::DoFimRenderer(QEvent* message) {
-    Tratar(static_cast<TnEventoPostado*>(message)->Evento);
-}
-
-void TnControleJanela::Executar(const TnAcao& AAcao) {
+void TnControleJanela::ExecutarNoToolkit(const TnAcao& AAcao) {
     switch (AAcao.Tipo) {
     case TnAcao::IniciarLimite:
         FLimite.start();
@@ -171,8 +187,6 @@ void TnControleJanela::Executar(const TnAcao& AAcao) {
         return;
     case TnAcao::AgendarPasso:
         (AAcao.Passo == TnPasso::Captura ? FPassoCaptura : FPassoModoChat).start(AAcao.Ms);
-        // The window holds its page commands for the step.
-        FAcoesJanela(AAcao);
         return;
     case TnAcao::ObservarCaixa:
         ObservarCaixa();
@@ -183,8 +197,19 @@ void TnControleJanela::Executar(const TnAcao& AAcao) {
     case TnAcao::AdiarErroCarga:
         Postar(TnEvento::ErroCarga);
         return;
-    default:
-        FAcoesJanela(AAcao);
+    case TnAcao::ModoCarregando:
+    case TnAcao::ModoChat:
+    case TnAcao::MostrarPagina:
+    case TnAcao::EsconderPagina:
+    case TnAcao::Recarregar:
+    case TnAcao::Capturar:
+    case TnAcao::DrenarComandos:
+    case TnAcao::EncerrarComandos:
+    case TnAcao::MostrarOferta:
+    case TnAcao::AbrirNavegador:
+    case TnAcao::PerguntarSair:
+    case TnAcao::Fechar:
+    case TnAcao::Encerrar:
         return;
     }
 }
