@@ -29,9 +29,12 @@ bool TnEstadoJanela::Esperando() const {
 }
 
 void TnEstadoJanela::Tratar(const TnEvento& AEvento) {
+    // Final: what is queued or arrives later for this window never runs.
+    if (FAceito)
+        return;
     switch (AEvento.Tipo) {
     case TnEvento::BrowserCriado:
-        if (!FAceito && !FPaginaVista)
+        if (!FPaginaVista)
             Emitir(TnAcao::IniciarLimite);
         return;
     case TnEvento::FimCarga:
@@ -54,8 +57,6 @@ void TnEstadoJanela::Tratar(const TnEvento& AEvento) {
         PassoDevido(AEvento.Passo);
         return;
     case TnEvento::IniciarCaptura:
-        if (FAceito)
-            return;
         FPassoCaptura = true;
         FSaida(TnAcao{TnAcao::AgendarPasso, TnPasso::Captura, KMsCaptura});
         return;
@@ -66,8 +67,6 @@ void TnEstadoJanela::Tratar(const TnEvento& AEvento) {
         FPerguntarAoFechar = AEvento.Valor;
         return;
     case TnEvento::FecharPelaPagina:
-        if (FAceito)
-            return;
         FPerguntarAoFechar = false;
         FFechamentoPendente = true;
         // What the page sends after this never runs; the close itself comes once the command
@@ -77,12 +76,10 @@ void TnEstadoJanela::Tratar(const TnEvento& AEvento) {
         return;
     case TnEvento::FecharSemPergunta:
         FPerguntarAoFechar = false;
-        if (!FAceito)
-            Emitir(TnAcao::Fechar);
+        Emitir(TnAcao::Fechar);
         return;
     case TnEvento::TentarNovamente:
-        if (!FAceito)
-            Emitir(TnAcao::Recarregar);
+        Emitir(TnAcao::Recarregar);
         return;
     case TnEvento::PedidoFechamento:
         PedidoFechamento();
@@ -119,7 +116,7 @@ void TnEstadoJanela::Tratar(const TnEvento& AEvento) {
 
 void TnEstadoJanela::FimCarga(bool AEspera) {
     // The waiting page's own load end: the page itself is still on its way.
-    if (FAceito || AEspera)
+    if (AEspera)
         return;
     FPaginaVista = true;
     FFase = TnEstado::Chat;
@@ -134,8 +131,6 @@ void TnEstadoJanela::FimCarga(bool AEspera) {
 }
 
 void TnEstadoJanela::ErroCarga(bool AAbortada) {
-    if (FAceito)
-        return;
     if (AAbortada && FPaginaVista && FPolitica.AbortadaComPaginaNaoEErro)
         return;
     if (FOferecendo || Esperando()) {
@@ -153,8 +148,6 @@ void TnEstadoJanela::ErroCarga(bool AAbortada) {
 }
 
 void TnEstadoJanela::FimRenderer() {
-    if (FAceito)
-        return;
     if (FOferecendo || Esperando()) {
         FFimRendererPendente = true;
         if (FModalAberto())
@@ -186,8 +179,6 @@ void TnEstadoJanela::PerderPagina() {
 }
 
 void TnEstadoJanela::LimiteExpirou() {
-    if (FAceito)
-        return;
     if (Esperando()) {
         // The load waits for the user (a proxy's password, a page's dialog), not for the
         // service: the bound starts afresh once the box has gone.
@@ -204,22 +195,19 @@ void TnEstadoJanela::PassoDevido(TnPasso APasso) {
         if (!FPassoModoChat)
             return;
         FPassoModoChat = false;
-        if (FAceito)
-            return;
         FArmado = false;
         Emitir(TnAcao::ModoChat);
     } else if (APasso == TnPasso::Captura) {
         if (!FPassoCaptura)
             return;
         FPassoCaptura = false;
-        if (FAceito)
-            return;
         Emitir(TnAcao::Capturar);
     }
     ContinuarPendentes();
 }
 
 void TnEstadoJanela::ContinuarPendentes() {
+    // An action may have ended the window (a box's answer, from inside it).
     if (FAceito)
         return;
     if (Esperando()) {
@@ -248,8 +236,6 @@ void TnEstadoJanela::ContinuarPendentes() {
 }
 
 void TnEstadoJanela::PedidoFechamento() {
-    if (FAceito)
-        return;
     if (FPerguntarAoFechar) {
         FPerguntandoSair = true;
         Emitir(TnAcao::PerguntarSair);

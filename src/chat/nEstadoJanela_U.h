@@ -114,8 +114,10 @@ struct TnPolitica {
     bool Comandos = false;
 };
 
-inline constexpr TnPolitica KPoliticaChat{true, true, false, true};
-inline constexpr TnPolitica KPoliticaServico{false, false, true, false};
+inline constexpr TnPolitica KPoliticaChat{
+    .Modos = true, .LimiteNaRecarga = true, .AbortadaComPaginaNaoEErro = false, .Comandos = true};
+inline constexpr TnPolitica KPoliticaServico{
+    .Modos = false, .LimiteNaRecarga = false, .AbortadaComPaginaNaoEErro = true, .Comandos = false};
 
 inline constexpr int KMsModoChat = 200;
 inline constexpr int KMsCaptura = 500;
@@ -135,6 +137,7 @@ public:
     // A close asks the user first (a call is open).
     bool PerguntarAoFechar() const { return FPerguntarAoFechar; }
     bool Encerrada() const { return FAceito; }
+    // A timed step is under way: page commands wait for it, as behind a box.
     bool EmPasso() const { return FPassoModoChat || FPassoCaptura; }
 
 private:
