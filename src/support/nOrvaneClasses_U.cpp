@@ -662,14 +662,26 @@ std::string PegarCriarDiretorio(const std::string& ADir) {
     return CaminhoDasPartes(partes);
 }
 
-std::string PegarCriarPastaPrivada(const std::string& ADir) {
+namespace {
+
+std::string CriarCadeiaOuFalhar(const std::string& ADir, bool APrivada) {
     const std::vector<std::string> partes = PartesDe(ADir);
     const std::string caminho = CaminhoDasPartes(partes);
     std::string motivo;
-    if (!nPlatform::PrepararPastasSemLinks(PegarPastaDados(), partes, true, motivo)) {
+    if (!nPlatform::PrepararPastasSemLinks(PegarPastaDados(), partes, APrivada, motivo)) {
         throw std::runtime_error("Não foi possível usar a pasta \"" + caminho + "\": " + motivo);
     }
     return caminho;
+}
+
+} // namespace
+
+std::string PegarCriarPastaPrivada(const std::string& ADir) {
+    return CriarCadeiaOuFalhar(ADir, true);
+}
+
+std::string PegarCriarPastaSemLinks(const std::string& ADir) {
+    return CriarCadeiaOuFalhar(ADir, false);
 }
 
 std::string GravarArquivoPrivado(const std::string& ADir, const std::string& ANome,

@@ -129,6 +129,9 @@ std::string PegarCriarDiretorio(const std::string& ADir);
 // (nPlatform::PrepararPastaPrivada: a real folder of this user's, for this user alone);
 // raises an error naming the folder and the reason when it is not, or when a part is a link.
 std::string PegarCriarPastaPrivada(const std::string& ADir);
+// The same without making the deepest folder private: for a folder another program writes in
+// by its path (AnyDesk's answer file), which must then be no link's.
+std::string PegarCriarPastaSemLinks(const std::string& ADir);
 // Writes a file for this user alone in the folder ADir made as PegarCriarPastaPrivada makes
 // it, never through a link, and returns its path; raises an error naming the file and the
 // reason when it cannot.

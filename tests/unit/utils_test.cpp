@@ -597,6 +597,7 @@ TEST_F(PastasDoPrograma, UmLinkNoMeioDoCaminhoNaoLevaANadaAlemDele) {
     const std::string capturas = "orvane_teste_utils\\temp\\orvane_screenshots\\";
 
     EXPECT_THROW(PegarCriarPastaPrivada(capturas), std::runtime_error);
+    EXPECT_THROW(PegarCriarPastaSemLinks("orvane_teste_utils\\temp\\"), std::runtime_error);
     EXPECT_THROW(GravarArquivoPrivado(capturas, "ScreenShot_05032023143009.jpg", "\xFF\xD8"),
                  std::runtime_error);
     PegarCriarDiretorio("orvane_teste_utils\\temp\\novas\\");
