@@ -1,9 +1,11 @@
-#include "support/nTexto_U.h"
+#include "texto/nTexto_U.h"
+
+#include "platform/nUtf8_U.h"
 
 #include <cstdio>
 #include <limits>
 
-namespace TnOrvaneUtils {
+namespace nTexto {
 
 std::string Aparar(const std::string& ATexto) {
     const auto branco = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
@@ -120,4 +122,22 @@ std::string TextoParaJavaScript(const std::string& ATexto) {
     return saida;
 }
 
-} // namespace TnOrvaneUtils
+std::string TextoDeCaixa(std::string_view ATexto) {
+    std::size_t unidades = 0;
+    std::size_t i = 0;
+    while (i < ATexto.size()) {
+        std::size_t invalidos = 0;
+        const std::size_t n = nPlatform::SequenciaUtf8(ATexto, i, invalidos);
+        // What lies beyond the BMP takes two units, as in the boxes' own strings; a byte that
+        // is no character becomes one replacement character.
+        const std::size_t peso = n == 4 ? 2 : 1;
+        if (unidades + peso > static_cast<std::size_t>(KMaxTextoCaixa)) {
+            return std::string(ATexto.substr(0, i)) + "\u2026";
+        }
+        unidades += peso;
+        i += n != 0 ? n : invalidos;
+    }
+    return std::string(ATexto);
+}
+
+} // namespace nTexto
