@@ -4,12 +4,12 @@
 #include "launch/nParserParameters_U.h"
 #include "platform/nPlatform_U.h"
 #include "support/nOrvaneClasses_U.h"
-#include "support/nTexto_U.h"
+#include "texto/nTexto_U.h"
 
 namespace TnOrvaneUtils {
 
 bool VersaoWindowsSuportada(const std::string& ANomeSistema) {
-    const std::string nome = MinusculasAscii(ANomeSistema);
+    const std::string nome = nTexto::MinusculasAscii(ANomeSistema);
     return nome.find("xp") == std::string::npos && nome.find("vista") == std::string::npos;
 }
 

@@ -2,7 +2,7 @@
 
 #include "platform/nPlatform_U.h"
 #include "platform/nUtf8_U.h"
-#include "support/nTexto_U.h"
+#include "texto/nTexto_U.h"
 
 namespace TnOrvaneUtils {
 
@@ -170,7 +170,7 @@ bool FileSizeGreaterThanMbSize(const std::string& AFileName, int AMbLimit) {
 }
 
 std::string PadronizarString(const std::string& AText) {
-    return MinusculasAscii(Aparar(AText));
+    return nTexto::MinusculasAscii(nTexto::Aparar(AText));
 }
 
 bool InArrayIgnoreCase(const std::string& AText, const std::vector<std::string>& AArray) {
@@ -232,8 +232,8 @@ std::string MontarEnabledButton(const std::string& ASelector) {
 }
 
 std::string MontarUploadFile(const TnRetornoUpload& ARetorno) {
-    return "uploadFile(" + TextoParaJavaScript(ARetorno.Nome) + ", " +
-           TextoParaJavaScript(ARetorno.Url) + ")";
+    return "uploadFile(" + nTexto::TextoParaJavaScript(ARetorno.Nome) + ", " +
+           nTexto::TextoParaJavaScript(ARetorno.Url) + ")";
 }
 
 } // namespace TnOrvaneUtils

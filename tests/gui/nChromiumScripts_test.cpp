@@ -2,7 +2,7 @@
 // each one filled in is a script Chromium takes, and the texts put into it arrive as data.
 #include "engine/nChromiumScripts_U.h"
 #include "support/nQtTeste_U.h"
-#include "support/nTexto_U.h"
+#include "texto/nTexto_U.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ using nChromiumScripts::Montar;
 namespace {
 
 QString Literal(const QString& s) {
-    return QString::fromStdString(TnOrvaneUtils::TextoParaJavaScript(s.toStdString()));
+    return QString::fromStdString(nTexto::TextoParaJavaScript(s.toStdString()));
 }
 
 // A blank page of an off-the-record profile, to run scripts in.
