@@ -9,9 +9,9 @@
 #include "comum/nCasosUpload_U.h"
 #include "comum/nPeerHttp_U.h"
 #include "platform/nPlatform_U.h"
-#include "support/nHttpPost_U.h"
-#include "support/nOrvaneArquivos_U.h"
-#include "support/nThreadHttpPost_U.h"
+#include "upload/nHttpPost_U.h"
+#include "upload/nOrvaneArquivos_U.h"
+#include "upload/nThreadHttpPost_U.h"
 
 #include <gtest/gtest.h>
 
@@ -164,24 +164,24 @@ TEST_F(ContratoUpload, RespostaSemOArquivoOuGrandeDemaisEhErroDoEnvio) {
     const auto enviar = [&](const std::string& ARespostaHttp) {
         TPeerHttp peer([&](const TPedidoHttp&) { return ARespostaHttp; });
         const std::string url = peer.Url("/arquivo/upload");
-        return NoWorker([url, caminho] { return TnOrvaneUtils::EnviarAnexo(url, caminho); });
+        return NoWorker([url, caminho] { return nUpload::EnviarAnexo(url, caminho); });
     };
     for (const nCasosUpload::TCasoRetorno& c : nCasosUpload::KCasosRetorno) {
         SCOPED_TRACE(c.nome);
         const TResultado r = enviar(TPeerHttp::Resposta("200 OK", c.corpo, "application/json"));
         EXPECT_EQ(r.retorno, c.aceito ? nPlatform::DeAnsi(c.corpo) : "");
-        EXPECT_EQ(r.erro, c.aceito ? "" : TnOrvaneUtils::KRetornoSemArquivo);
+        EXPECT_EQ(r.erro, c.aceito ? "" : nUpload::KRetornoSemArquivo);
     }
     struct TCasoTamanho {
         std::size_t tamanho;
         bool emPedacos, aceito; // without a length: the bound is met while the body arrives
     };
     const TCasoTamanho tamanhos[] = {
-        {TnOrvaneUtils::KMaxRespostaUpload, false, true},
-        {TnOrvaneUtils::KMaxRespostaUpload, true, true},
-        {TnOrvaneUtils::KMaxRespostaUpload + 1, false, false},
-        {TnOrvaneUtils::KMaxRespostaUpload + 1, true, false},
-        {64 * TnOrvaneUtils::KMaxRespostaUpload, true, false},
+        {nUpload::KMaxRespostaUpload, false, true},
+        {nUpload::KMaxRespostaUpload, true, true},
+        {nUpload::KMaxRespostaUpload + 1, false, false},
+        {nUpload::KMaxRespostaUpload + 1, true, false},
+        {64 * nUpload::KMaxRespostaUpload, true, false},
     };
     for (const TCasoTamanho& c : tamanhos) {
         SCOPED_TRACE(std::to_string(c.tamanho) + (c.emPedacos ? " chunked" : ""));
@@ -190,7 +190,7 @@ TEST_F(ContratoUpload, RespostaSemOArquivoOuGrandeDemaisEhErroDoEnvio) {
             enviar(c.emPedacos ? TPeerHttp::RespostaEmPedacos("200 OK", corpo, "application/json")
                                : TPeerHttp::Resposta("200 OK", corpo, "application/json"));
         EXPECT_EQ(r.retorno.size(), c.aceito ? c.tamanho : 0u);
-        EXPECT_EQ(r.erro, c.aceito ? "" : TnOrvaneUtils::KRespostaGrandeDemais);
+        EXPECT_EQ(r.erro, c.aceito ? "" : nUpload::KRespostaGrandeDemais);
     }
 }
 

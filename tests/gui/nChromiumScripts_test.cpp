@@ -57,11 +57,12 @@ TEST(ScriptsDaPagina, CadaScriptPreenchidoEhJavaScriptAceito) {
                              {QStringLiteral("evento"), QStringLiteral("e-0")}})},
         {"ponte with two extensions",
          Montar(QStringLiteral("ponte.js"),
-                {{QStringLiteral("token"), QStringLiteral("t")},
-                 {QStringLiteral("eventos"),
+                {{QStringLiteral("eventos"),
                   QStringList{QStringLiteral("e-0"), QStringLiteral("e-1")}},
                  {QStringLiteral("funcoes"),
-                  QStringList{QStringLiteral("Notificar"), QStringLiteral("Outra")}}})},
+                  QStringList{QStringLiteral("Notificar"), QStringLiteral("Outra")}},
+                 {QStringLiteral("maxMensagens"), QStringLiteral("1000")},
+                 {QStringLiteral("maxTamanho"), QStringLiteral("16777216")}})},
     };
     TnPaginaEmBranco p;
     for (const Caso& c : casos) {

@@ -9,11 +9,11 @@
 #include "comum/nContratoUpload_U.h"
 #include "platform/nCredenciais_U.h"
 #include "platform/nPlatform_U.h"
-#include "support/nHttpPost_U.h"
-#include "support/nOrvaneArquivos_U.h"
 #include "support/nTesteArquivos_U.h"
 #include "support/nTesteFila_U.h"
-#include "support/nThreadHttpPost_U.h"
+#include "upload/nHttpPost_U.h"
+#include "upload/nOrvaneArquivos_U.h"
+#include "upload/nThreadHttpPost_U.h"
 
 #include <httplib.h>
 #include <openssl/evp.h>

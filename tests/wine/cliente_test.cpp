@@ -463,5 +463,34 @@ TEST_F(ClienteWindows, OsDoisProgramasTrazemIconeVersaoEManifesto) {
     }
 }
 
+// The folder a user gets carries no debug information: every program and DLL in it is
+// stripped and names its debug file, which stays in the build folder (cmake --install).
+TEST(PastaWindows, ProgramasEDllsSemInformacaoDeDepuracao) {
+    ASSERT_FALSE(Dist().empty()) << "ORVANE_WINDOWS_DIST names no folder";
+    ASSERT_TRUE(fs::exists(ORVANE_OBJDUMP)) << "no mingw-w64 objdump (binutils-mingw-w64-x86-64)";
+    int binarios = 0;
+    for (const auto& entrada : fs::recursive_directory_iterator(Dist())) {
+        const std::string extensao = entrada.path().extension().string();
+        if (extensao != ".exe" && extensao != ".dll") {
+            continue;
+        }
+        ++binarios;
+        SCOPED_TRACE(entrada.path().string());
+        TProcesso::TOpcoes op;
+        op.argumentos = {ORVANE_OBJDUMP, "-h", entrada.path().string()};
+        op.lerSaida = true;
+        TProcesso objdump(op);
+        std::string secoes;
+        while (const auto linha = objdump.LerLinha(30s)) {
+            secoes += *linha + "\n";
+        }
+        ASSERT_EQ(objdump.EsperarFim(30s), 0) << objdump.Log();
+        EXPECT_FALSE(Contem(secoes, " .debug_")) << secoes;
+        EXPECT_TRUE(Contem(secoes, " .gnu_debuglink ")) << secoes;
+    }
+    // The two programs, Qt's three DLLs and its plugins, mingw's runtime.
+    EXPECT_GE(binarios, 10);
+}
+
 } // namespace
 } // namespace nE2e

@@ -1,10 +1,10 @@
-#include "support/nLimites_U.h"
+#include "upload/nLimites_U.h"
 
 #include "texto/nTexto_U.h"
 
 #include <cstdlib>
 
-namespace TnOrvaneUtils {
+namespace nUpload {
 
 namespace {
 
@@ -31,4 +31,4 @@ int SegundosUploadParado() {
     return SegundosDoAmbiente("ORVANE_LIMITE_UPLOAD_PARADO_S", KSegundosUploadParado);
 }
 
-} // namespace TnOrvaneUtils
+} // namespace nUpload
