@@ -9,6 +9,7 @@
 // from its controls, both inside the prefix by orvane_ler_janela.exe. scripts/test runs this tier
 // in a network namespace of its own: nothing the client or Wine looks up leaves the machine.
 #include "comum/nCasosJanelas_U.h"
+#include "comum/nCasosParametros_U.h"
 #include "support/nE2eHarness.h"
 
 #include <algorithm>
@@ -340,16 +341,22 @@ TEST_F(ClienteWindows, InicioPosteriorDoTituloTrazAPrimeiraJanelaDeVolta) {
     EXPECT_EQ(dono->EsperarFim(60s), 0);
 }
 
-TEST_F(ClienteWindows, InicioDeSolicitacaoSemParametrosEhOperacaoInvalida) {
-    auto& cliente = Iniciar({"-servico_tipo", "novo"}, ArquivosDoMotorVazios);
-    const auto caixa = nX::EsperarJanela("Application Error", -1, 60s);
-    ASSERT_TRUE(caixa) << cliente.Log();
-    const std::string texto = CopiarCaixa(*caixa);
-    EXPECT_TRUE(Contem(texto, "Application Error\n")) << texto;
-    EXPECT_TRUE(Contem(texto, "Operação inválida")) << texto;
-    EXPECT_TRUE(Contem(texto, "\nOK   \n")) << texto;
-    ASSERT_TRUE(nX::Responder(*caixa, "Return"));
-    EXPECT_EQ(cliente.EsperarFim(60s), 1) << "orvane.exe passes the program's exit code on";
+TEST_F(ClienteWindows, ParametrosFaltandoTerminamNumaCaixa) {
+    for (const auto& caso : nCasosParametros::Casos()) {
+        SCOPED_TRACE(caso.nome);
+        auto& cliente = Iniciar(nCasosParametros::Lancamento(ParametrosChat(UrlFechada()), caso),
+                                ArquivosDoMotorVazios);
+        const auto caixa = nX::EsperarJanela(caso.titulo, -1, 60s);
+        ASSERT_TRUE(caixa) << cliente.Log();
+        const std::string texto = CopiarCaixa(*caixa);
+        EXPECT_TRUE(Contem(texto, std::string(caso.titulo) + "\n")) << texto;
+        EXPECT_TRUE(Contem(texto, caso.texto)) << texto;
+        EXPECT_TRUE(Contem(texto, "\nOK   \n")) << texto;
+        EXPECT_FALSE(nX::Procurar(TituloChat())) << "a chat window opened";
+        ASSERT_TRUE(nX::Responder(*caixa, "Return"));
+        EXPECT_EQ(cliente.EsperarFim(60s), caso.codigo)
+            << "orvane.exe passes the program's exit code on";
+    }
 }
 
 TEST_F(ClienteWindows, AbaixoDoMinimoOSistemaEhRecusadoComAOfertaDoNavegador) {
