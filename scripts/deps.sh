@@ -13,14 +13,15 @@ orvane_packages_demo=(
 )
 
 # The test tiers and the benchmarks: GoogleTest and Google Benchmark, the window and
-# accessibility tools of the gui and e2e tests, clang for the fuzz tier, ip for the tests in
-# network namespaces of their own, gsettings for the proxy of a GNOME desktop, mingw-w64 and
-# Wine for the Windows tier, dpkg-dev for the libcurl source it builds (scripts/curl-win),
-# debootstrap and the archive keys for the Debian 13 root of the Debian 13 tier
-# (scripts/debian13). Every name exists on Debian 12 and on Debian 13.
+# accessibility tools of the gui and e2e tests (Xft: a title's width in the window manager's
+# font), clang for the fuzz tier, ip for the tests in network namespaces of their own,
+# gsettings for the proxy of a GNOME desktop, mingw-w64 and Wine for the Windows tier,
+# dpkg-dev for the libcurl source it builds (scripts/curl-win), debootstrap and the archive
+# keys for the Debian 13 root of the Debian 13 tier (scripts/debian13). Every name exists on
+# Debian 12 and on Debian 13.
 orvane_packages_test=(
     git
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libxft-dev
     xauth wmctrl x11-xserver-utils ca-certificates openssl python3
     dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
     clang libclang-rt-dev

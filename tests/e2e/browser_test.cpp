@@ -416,6 +416,7 @@ TEST_F(Navegador, DialogosDaPaginaSaoEmPortuguesComOTituloDaJanela) {
         auto caixa = OutraJanela();
         ASSERT_TRUE(caixa) << "no box";
         EXPECT_EQ(caixa->titulo, TituloChat());
+        EXPECT_TRUE(nX::TituloInteiro(caixa->id));
         const std::string texto = nX::TextoDaCaixa(caixa->id);
         if (nX::AcessibilidadeAtiva()) {
             const auto linhas = Linhas(texto);
