@@ -310,6 +310,7 @@ TEST_F(ClienteWindows, InicioDeSolicitacaoSemParametrosEhOperacaoInvalida) {
     auto& cliente = Iniciar({"-servico_tipo", "novo"}, ArquivosDoMotorVazios);
     const auto caixa = nX::EsperarJanela("Application Error", -1, 60s);
     ASSERT_TRUE(caixa) << cliente.Log();
+    EXPECT_TRUE(nX::TituloInteiro(*caixa));
     const std::string texto = CopiarCaixa(*caixa);
     EXPECT_TRUE(Contem(texto, "Application Error\n")) << texto;
     EXPECT_TRUE(Contem(texto, "Operação inválida")) << texto;
