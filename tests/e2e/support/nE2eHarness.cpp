@@ -801,6 +801,9 @@ std::optional<TTituloNaBarra> TituloNaBarra(TJanela janela) {
     }
     const int px = NumeroDoTema(tema, "padding.width", 3);
     const int py = NumeroDoTema(tema, "padding.height", px);
+    const int borda = NumeroDoTema(tema, "border.width", 1);
+    const int margemX = NumeroDoTema(tema, "window.client.padding.width", px);
+    const int margemY = NumeroDoTema(tema, "window.client.padding.height", margemX);
     // The configuration: the title layout and the active window's font.
     std::string rc;
     if (const std::string arquivo = TextoDaPropriedade(raiz, "_OB_CONFIG_FILE"); !arquivo.empty()) {
@@ -833,14 +836,13 @@ std::optional<TTituloNaBarra> TituloNaBarra(TJanela janela) {
             inclinacao = v;
         }
     }
-    // openbox's title bar: the border, the title (the label and its padding above and below)
-    // and the border again above the window; buttons two pixels less than the label high,
-    // each with its padding and a pixel; the icon two pixels wider; the padding at both ends.
-    const int borda = static_cast<int>(ext[0]);
-    const int rotulo = static_cast<int>(ext[2]) - 2 * borda - 2 * py;
+    // openbox's frame above the window: the border, the title (the label with its padding
+    // above and below), the border again and the window's own padding. The title spans the
+    // window and that padding; its buttons are two pixels less than the label high, each with
+    // the padding and a pixel; the icon two pixels wider; the padding at both ends.
+    const int rotulo = static_cast<int>(ext[2]) - 2 * borda - margemY - 2 * py;
     const int botao = rotulo - 2 + px + 1;
-    int espaco =
-        GeometriaExterna(janela).largura - static_cast<int>(ext[0] + ext[1]) - 2 * (px + 1);
+    int espaco = GeometriaCliente(janela).largura + 2 * margemX - 2 * (px + 1);
     for (char c : disposicao) {
         if (c == 'N') {
             espaco -= botao + 2;
