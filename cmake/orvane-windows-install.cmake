@@ -3,18 +3,28 @@
 # in translations\ and, with mingw-w64, the C++ runtime the Qt DLLs use. With the engine module
 # built (MSVC), Qt WebEngine's files are deployed apart (windeployqt, README).
 
+# Every program and DLL laid out, as its path in the folder (the debug information below).
+set(orvane_binarios $<TARGET_FILE_NAME:orvane> $<TARGET_FILE_NAME:orvane_qt>)
 install(TARGETS orvane orvane_qt RUNTIME DESTINATION .)
 if(TARGET orvane_engine)
     install(TARGETS orvane_engine LIBRARY DESTINATION . RUNTIME DESTINATION .)
+    list(APPEND orvane_binarios $<TARGET_FILE_NAME:orvane_engine>)
 endif()
 
 foreach(modulo Core Gui Widgets)
     install(FILES $<TARGET_FILE:Qt6::${modulo}> DESTINATION .)
+    list(APPEND orvane_binarios $<TARGET_FILE_NAME:Qt6::${modulo}>)
 endforeach()
 # The platform plugin, the native style and the picture formats the client reads and writes
-# (PNG is built in; the screenshot is a JPEG).
+# (PNG is built in; the screenshot is a JPEG). The native style is qwindowsvistastyle up to
+# Qt 6.6 and qmodernwindowsstyle (the Vista and the Windows 11 styles) from Qt 6.7 on.
+if(TARGET Qt6::QModernWindowsStylePlugin)
+    set(orvane_estilo_qt QModernWindowsStylePlugin)
+else()
+    set(orvane_estilo_qt QWindowsVistaStylePlugin)
+endif()
 set(orvane_plugins_qt
-    QWindowsIntegrationPlugin:platforms QWindowsVistaStylePlugin:styles
+    QWindowsIntegrationPlugin:platforms ${orvane_estilo_qt}:styles
     QJpegPlugin:imageformats QGifPlugin:imageformats QICOPlugin:imageformats)
 foreach(item IN LISTS orvane_plugins_qt)
     string(REPLACE ":" ";" par "${item}")
@@ -22,7 +32,8 @@ foreach(item IN LISTS orvane_plugins_qt)
     list(GET par 1 pasta)
     if(TARGET Qt6::${plugin})
         install(FILES $<TARGET_FILE:Qt6::${plugin}> DESTINATION ${pasta})
-    elseif(plugin STREQUAL "QWindowsIntegrationPlugin" OR plugin STREQUAL "QJpegPlugin")
+        list(APPEND orvane_binarios ${pasta}/$<TARGET_FILE_NAME:Qt6::${plugin}>)
+    elseif(plugin MATCHES "^(QWindowsIntegrationPlugin|QJpegPlugin|${orvane_estilo_qt})$")
         message(FATAL_ERROR "Qt for Windows without its plugin ${plugin}")
     endif()
 endforeach()
@@ -51,6 +62,24 @@ if(NOT MSVC)
         list(APPEND ORVANE_RUNTIME_MINGW "${caminho}")
     endforeach()
     install(FILES ${ORVANE_RUNTIME_MINGW} DESTINATION .)
+    foreach(dll IN LISTS ORVANE_RUNTIME_MINGW)
+        get_filename_component(nome "${dll}" NAME)
+        list(APPEND orvane_binarios ${nome})
+    endforeach()
+
+    # The folder carries no debug information (mingw's C++ runtime alone has 20 MB of it): each
+    # program and DLL is stripped once laid out, its debug information kept in the build
+    # folder (depuracao/, the folder's paths with .debug), which the stripped file names
+    # (.gnu_debuglink), so that gdb reads a crash of the release with
+    # `set debug-file-directory` or the files copied beside it. MSVC keeps its own in .pdb.
+    if(NOT CMAKE_OBJCOPY)
+        message(FATAL_ERROR "mingw-w64 objcopy not found (binutils-mingw-w64-x86-64)")
+    endif()
+    install(CODE "
+        set(ORVANE_OBJCOPY \"${CMAKE_OBJCOPY}\")
+        set(ORVANE_BINARIOS \"${orvane_binarios}\")
+        set(ORVANE_DEPURACAO \"${CMAKE_BINARY_DIR}/depuracao\")
+        include(\"${CMAKE_SOURCE_DIR}/cmake/orvane-windows-strip.cmake\")")
 endif()
 
 # Where Wine finds those DLLs for the programs run from the build tree (the gui tests).

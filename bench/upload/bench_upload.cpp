@@ -76,7 +76,7 @@ struct TnFila {
 void EnviarComoAJanela(TnFila& fila, const std::string& url, const std::string& arquivo,
                        int& relatos) {
     TThreadHttpPost t;
-    t.SetMetodo([url, arquivo] { return TnOrvaneUtils::SendPostData(url, arquivo); });
+    t.SetarMetodo([url, arquivo] { return TnOrvaneUtils::SendPostData(url, arquivo); });
     t.SetOnProgress([&relatos](TThreadHttpPost*, int64_t, int64_t) { ++relatos; });
     t.Start();
     fila.RodarAte([&] { return t.Finished(); });

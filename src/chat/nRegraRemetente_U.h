@@ -13,6 +13,7 @@
 #pragma once
 
 #include "chat/nPageCommands_U.h"
+#include "support/nMensagemPagina_U.h"
 
 #include <functional>
 #include <string>
@@ -20,17 +21,6 @@
 #include <vector>
 
 namespace nPageCommands {
-
-// A message from the page, as the engine layer read it.
-struct TnMensagemPagina {
-    std::string Nome;                    // the extension function the page called
-    std::vector<std::string> Argumentos; // [0]: the command text, unchanged
-    std::string UrlRemetente;            // the document that sent it
-    bool DoFramePrincipal = false;
-    // What the main frame showed as the message arrived. A document that is being replaced
-    // may still speak; what it says belongs to an address the window no longer shows.
-    std::string UrlPrincipal;
-};
 
 class TnRegraRemetente {
 public:

@@ -59,7 +59,7 @@ class TnEventos {
 public:
     virtual void FimCarga(int httpStatusCode) = 0;
     virtual void ErroCarga(int errorCode, const QString& errorText, const QString& failedUrl) = 0;
-    virtual void Mensagem(const TnProcessMessage& message) = 0;
+    virtual void Mensagem(const TnMensagemPagina& message) = 0;
     // The page's renderer process ended; `motivo` names the cause for the action log.
     virtual void FimRenderer(const QString& motivo) = 0;
     // The user pressed "Tentar novamente" on the client's page for a failed load.

@@ -106,15 +106,15 @@ void TnPonte::Receber(const QString& funcao, const QString& texto, const QUrl& r
         return;
     }
     // Delivered as it came: the window's sender rule judges who sent it.
-    TnProcessMessage msg;
-    msg.name = funcao;
-    msg.args << texto;
-    msg.senderUrl = remetente;
+    TnMensagemPagina msg;
+    msg.Nome = funcao.toStdString();
+    msg.Argumentos.push_back(texto.toStdString());
+    msg.UrlRemetente = remetente.toEncoded().toStdString();
     // The private half listens in the main frame only.
-    msg.fromMainFrame = true;
+    msg.DoFramePrincipal = true;
     // A document that is being replaced may still speak; what it says belongs to an address
     // the window no longer shows.
-    msg.mainFrameUrl = FPage->url();
+    msg.UrlPrincipal = FPage->url().toEncoded().toStdString();
     FEventos->Mensagem(msg);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/nVisualOpenGL_U.h"
 #include "platform/nCredenciais_U.h"
 #include "platform/nPlatform_U.h"
+#include "support/nOrvaneClasses_U.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -184,13 +185,43 @@ void GuardarCredenciais(const nMotor::TnAlvoAutenticacao& alvo, const QString& u
                                   {usuario.toStdString(), senha.toStdString()});
 }
 
-void MostrarFalhaMotor(const QString& detalhe) {
-    QMessageBox::critical(
-        nullptr, QStringLiteral("Talmiro Orvane"),
-        QStringLiteral("Não foi possível iniciar o navegador embutido. Faltam os arquivos do "
-                       "motor Chromium:\n\n%1\n\nReinstale o aplicativo com a pasta "
-                       "\"engine_chrome\".")
-            .arg(detalhe));
+const char* const KFalhaMotor =
+    "Não foi possível iniciar o navegador embutido. Faltam os arquivos do motor Chromium:";
+
+// One entry of the engine's failure box: a piece, then what is said of it (the folders it
+// was looked for in, or why it did not load), each on a line of its own.
+struct TnItemFalha {
+    QString titulo;
+    QStringList linhas;
+};
+
+void LogarFalha(const QString& ALinha) {
+    try {
+        TnOrvaneUtils::LogarAcoesOrvane(ALinha.toStdString());
+    } catch (const std::exception&) {
+        // The log is a diagnostic aid; the box says it all the same.
+    }
+}
+
+// The engine's failure, in the action log (a line per piece) and in an error box. A path
+// is never broken across lines: each stays whole on its own line, the box as wide as the
+// longest one needs.
+void MostrarFalhaMotor(const QList<TnItemFalha>& AItens) {
+    const QString falha = QString::fromUtf8(KFalhaMotor);
+    QString html = QStringLiteral("<p>") + falha.toHtmlEscaped() + QStringLiteral("</p>");
+    for (const TnItemFalha& item : AItens) {
+        LogarFalha(falha + u' ' + item.titulo + u' ' + item.linhas.join(QStringLiteral("; ")));
+        html += QStringLiteral("<p style=\"white-space:pre\">") + item.titulo.toHtmlEscaped();
+        for (const QString& linha : item.linhas) {
+            html += QStringLiteral("<br>    ") + linha.toHtmlEscaped();
+        }
+        html += QStringLiteral("</p>");
+    }
+    html += QStringLiteral("<p>Reinstale o aplicativo com a pasta \"engine_chrome\".</p>");
+    QMessageBox caixa(QMessageBox::Critical, QStringLiteral("Talmiro Orvane"), html,
+                      QMessageBox::Ok);
+    caixa.setTextFormat(Qt::RichText);
+    caixa.exec();
 }
 
 } // namespace
@@ -240,8 +271,7 @@ TnArquivosEngine TCefApplication::LocalizarArquivosEngine(const QString& framewo
             p = QDir::toNativeSeparators(QDir::cleanPath(p));
         }
         pastas.removeDuplicates();
-        r.faltando << arquivo + QStringLiteral(", procurado em ") +
-                          pastas.join(QStringLiteral(" e em "));
+        r.faltando.append({arquivo, pastas});
     };
     const QString processoNosso = QDir(frameworkDir).filePath(nomeProcesso);
     QString pastaProcesso;
@@ -305,12 +335,12 @@ bool TCefApplication::StartMainProcess() {
     const TnArquivosEngine arquivos =
         LocalizarArquivosEngine(FrameworkDirPath, ResourcesDirPath, LocalesDirPath);
     if (!arquivos.faltando.isEmpty()) {
-        QMessageBox::critical(
-            nullptr, QStringLiteral("Talmiro Orvane"),
-            QStringLiteral("Não foi possível iniciar o navegador embutido. Faltam os arquivos do "
-                           "motor Chromium:\n\n%1\n\nReinstale o aplicativo com a pasta "
-                           "\"engine_chrome\".")
-                .arg(arquivos.faltando.join(u'\n')));
+        FFalhou = true;
+        QList<TnItemFalha> itens;
+        for (const TnPecaFaltando& peca : arquivos.faltando) {
+            itens.append({peca.arquivo + QStringLiteral(", procurado em:"), peca.pastas});
+        }
+        MostrarFalhaMotor(itens);
         return false;
     }
     // Qt reads these when the engine first starts, i.e. at the first profile or page.
@@ -349,7 +379,7 @@ void TCefApplication::RegistrarExtensao(const QString& nome, const QString& func
 }
 
 nMotor::TnMotor* TCefApplication::Motor() {
-    if (FMotor || !FIniciado || FFalhaMotor) {
+    if (FMotor || !FIniciado || FFalhou) {
         return FMotor;
     }
     CriarContextoCompartilhado();
@@ -361,9 +391,8 @@ nMotor::TnMotor* TCefApplication::Motor() {
         fabrica = reinterpret_cast<nMotor::TFabrica>(modulo->resolve(nMotor::kEntrada));
         if (fabrica == nullptr) {
             // The files were there at the start, so the module is damaged or does not fit.
-            FFalhaMotor = true;
-            MostrarFalhaMotor(QDir::toNativeSeparators(FModulo) + QStringLiteral("\n") +
-                              modulo->errorString());
+            FFalhou = true;
+            MostrarFalhaMotor({{QDir::toNativeSeparators(FModulo), {modulo->errorString()}}});
             return nullptr;
         }
     }
@@ -377,7 +406,18 @@ nMotor::TnMotor* TCefApplication::Motor() {
     ajustes.credenciais.alvoDoProxy = &AlvoDoProxy;
     ajustes.credenciais.conhecidas = &CredenciaisConhecidas;
     ajustes.credenciais.guardar = &GuardarCredenciais;
-    FMotor = fabrica(ajustes);
+    QString erro;
+    try {
+        FMotor = fabrica(ajustes);
+    } catch (const std::exception& e) {
+        erro = QString::fromUtf8(e.what());
+    }
+    if (FMotor == nullptr) {
+        FFalhou = true;
+        MostrarFalhaMotor(
+            {{QDir::toNativeSeparators(FModulo),
+              {erro.isEmpty() ? QStringLiteral("O motor não pôde ser criado.") : erro}}});
+    }
     return FMotor;
 }
 
@@ -397,13 +437,13 @@ struct TChromiumWindow::Impl final : nMotor::TnEventos {
     void ErroCarga(int errorCode, const QString& errorText, const QString& failedUrl) override {
         emit FJanela->OnLoadError(errorCode, errorText, failedUrl);
     }
-    void Mensagem(const TnProcessMessage& message) override {
+    void Mensagem(const TnMensagemPagina& message) override {
         emit FJanela->OnProcessMessageReceived(message);
     }
     void FimRenderer(const QString& motivo) override {
         emit FJanela->OnRenderProcessTerminated(motivo);
     }
-    void TentarNovamente() override { emit FJanela->OnTentarNovamente(); }
+    void TentarNovamente() override { emit FJanela->AoTentarNovamente(); }
     // The settings a browser gets when it is made.
     void Ajustar(nMotor::TnBrowser& b) const {
         b.DefinirPaginaDeErro(textoErro);
@@ -419,6 +459,8 @@ struct TChromiumWindow::Impl final : nMotor::TnEventos {
     QVBoxLayout* layout = nullptr;
     // Made ahead by Preparar, taken over by CreateBrowser.
     std::unique_ptr<nMotor::TnBrowser> reserva;
+    // The engine could not make the browser.
+    bool falhou = false;
     // The browser: exists from CreateBrowser until CloseBrowser.
     std::unique_ptr<nMotor::TnBrowser> browser;
     // The top-level window watched for its first paint by PrepararAposPintura.
@@ -454,7 +496,7 @@ void TChromiumWindow::SetDefaultUrl(const QString& url) {
     d->defaultUrl = url;
 }
 
-void TChromiumWindow::SetPaginaDeErro(const QString& texto) {
+void TChromiumWindow::DefinirPaginaDeErro(const QString& texto) {
     d->textoErro = texto;
     for (auto* b : {&d->browser, &d->reserva}) {
         if (*b) {
@@ -463,7 +505,7 @@ void TChromiumWindow::SetPaginaDeErro(const QString& texto) {
     }
 }
 
-void TChromiumWindow::SetSomSemGesto() {
+void TChromiumWindow::PermitirSomSemGesto() {
     d->somSemGesto = true;
     for (auto* b : {&d->browser, &d->reserva}) {
         if (*b) {
@@ -477,13 +519,24 @@ QString TChromiumWindow::DefaultUrl() const {
 }
 
 void TChromiumWindow::Preparar() {
-    if (d->browser || d->reserva || !GlobalCEFApp) {
+    if (d->browser || d->reserva || d->falhou || !GlobalCEFApp) {
         return;
     }
     if (nMotor::TnMotor* motor = GlobalCEFApp->Motor()) {
         motor->Aquecer();
         ComporComOpenGL(window());
-        d->reserva = motor->CriarBrowser(this);
+        std::string erro;
+        try {
+            d->reserva = motor->CriarBrowser(this);
+        } catch (const std::exception& e) {
+            erro = e.what();
+        }
+        if (!d->reserva) {
+            d->falhou = true;
+            LogarFalha(QStringLiteral("O navegador embutido não pôde ser criado: ") +
+                       QString::fromStdString(erro));
+            return;
+        }
         d->Ajustar(*d->reserva);
         d->layout->addWidget(d->reserva->View());
     }
@@ -547,6 +600,10 @@ bool TChromiumWindow::CreateBrowser() {
 
 bool TChromiumWindow::Initialized() const {
     return d->browser != nullptr;
+}
+
+bool TChromiumWindow::Falhou() const {
+    return !d->browser && (d->falhou || (GlobalCEFApp != nullptr && GlobalCEFApp->Falhou()));
 }
 
 void TChromiumWindow::CloseBrowser(bool /*force*/) {

@@ -7,6 +7,8 @@
 // them.
 #pragma once
 
+#include "support/nMensagemPagina_U.h"
+
 #include <QList>
 #include <QMetaType>
 #include <QString>
@@ -21,24 +23,21 @@ namespace nMotor {
 class TnMotor;
 }
 
-// A message from a page to the client, as the extension's native half sends it.
-struct TnProcessMessage {
-    QString name;     // the extension function the page called: "Notificar"
-    QStringList args; // index 0: the page's text, unchanged
-    QUrl senderUrl;   // the address of the document that sent it, read where the page cannot
-                      // tamper with it
-    bool fromMainFrame = false;
-    QUrl mainFrameUrl; // what the main frame showed as the message arrived
+Q_DECLARE_METATYPE(TnMensagemPagina)
+
+// One piece of the engine that is missing, and the folders it was looked for in, in order.
+struct TnPecaFaltando {
+    QString arquivo; // its name ("QtWebEngineProcess", "*.pak" for the locales)
+    QStringList pastas;
 };
-Q_DECLARE_METATYPE(TnProcessMessage)
 
 // Where the engine's files were found (or would be looked for) and which of them are missing.
 struct TnArquivosEngine {
-    QString processo;     // the QtWebEngineProcess helper
-    QString recursos;     // folder of the .pak resources
-    QString locales;      // folder of the locale .pak files
-    QString modulo;       // the engine layer's Qt WebEngine module (empty when built in)
-    QStringList faltando; // human-readable names of the missing pieces; empty when complete
+    QString processo;               // the QtWebEngineProcess helper
+    QString recursos;               // folder of the .pak resources
+    QString locales;                // folder of the locale .pak files
+    QString modulo;                 // the engine layer's Qt WebEngine module (empty when built in)
+    QList<TnPecaFaltando> faltando; // each missing piece once; empty when complete
 };
 
 // Process-wide engine object. One instance, made by the program entry after the QApplication;
@@ -68,9 +67,13 @@ public:
 
     // Applies the settings (environment before the first engine use), checks the engine's
     // files and calls OnWebKitInitialized. False, after an error box naming the missing
-    // files, when the engine cannot start; the program then ends without any window.
+    // files (and a line per piece in the action log), when the engine cannot start; its
+    // windows then meet it as a page that cannot load (Falhou).
     bool StartMainProcess();
     bool Iniciado() const { return FIniciado; }
+    // The engine can give no browser for good: its files were missing at the start, its module
+    // did not load or resolve, or it made no engine. Said once, in an error box.
+    bool Falhou() const { return FFalhou; }
 
     // Gives every frame a global object `nome` whose function `funcao(a)` hands a string
     // first argument to the browser area as a process message named `funcao` (in the main
@@ -105,7 +108,7 @@ public:
 
 private:
     bool FIniciado = false;
-    bool FFalhaMotor = false;
+    bool FFalhou = false;
     QString FModulo;
     nMotor::TnMotor* FMotor = nullptr;
     QList<TnExtensao> FExtensoes;
@@ -127,13 +130,13 @@ public:
     // What a failed load of the main frame leaves in the area. Never the engine's own error
     // page, which is in English and names the failed address in full (a token included): a
     // page of the client's own with `texto` and a "Tentar novamente" button
-    // (OnTentarNovamente), or a blank page while `texto` is empty (the default). Applies to a
+    // (AoTentarNovamente), or a blank page while `texto` is empty (the default). Applies to a
     // browser that exists and to one created later.
-    void SetPaginaDeErro(const QString& texto);
+    void DefinirPaginaDeErro(const QString& texto);
     // Lets the page's sound play without the user's click first (a video with sound still
     // needs it). Off unless turned on; applies to a browser that exists and to one created
     // later.
-    void SetSomSemGesto();
+    void PermitirSomSemGesto();
     QString DefaultUrl() const;
 
     // Readies a browser ahead of CreateBrowser (engine, view, the page's renderer process)
@@ -148,6 +151,9 @@ public:
     bool CreateBrowser();
     // Whether a browser exists.
     bool Initialized() const;
+    // No browser will ever exist here: the engine failed (TCefApplication::Falhou), or it
+    // could not make this area's browser. The window takes it as a load that failed.
+    bool Falhou() const;
     // Stops and discards the browser; no event of it arrives afterwards. The page gets no
     // say in it, so `force` changes nothing.
     void CloseBrowser(bool force);
@@ -178,14 +184,14 @@ signals:
     // KErroAutenticacaoRecusada. An address that cannot be parsed (a bad host, a port out of
     // range) fails at once, as ERR_INVALID_URL.
     void OnLoadError(int errorCode, const QString& errorText, const QString& failedUrl);
-    void OnProcessMessageReceived(const TnProcessMessage& message);
+    void OnProcessMessageReceived(const TnMensagemPagina& message);
     // The page's renderer process has ended: it crashed, ran out of memory, was killed, or
     // stopped answering for KSegundosSemResposta seconds and was ended here. The browser
     // stays, showing nothing, until Reload or CloseBrowser; `motivo` names the cause for the
     // action log.
     void OnRenderProcessTerminated(const QString& motivo);
     // The user pressed "Tentar novamente" on the client's page for a failed load.
-    void OnTentarNovamente();
+    void AoTentarNovamente();
 
 public:
     // How long a loaded page's renderer may leave a trivial script unanswered, while no

@@ -42,8 +42,9 @@ std::string CaminhoNativo(std::string_view caminho);
 
 // --- ANSI code page (Windows: CP_ACP; elsewhere Windows-1252 through iconv) ---
 
-// UTF-8 text to bytes of the ANSI code page; characters it cannot represent become '?'.
-// Invalid UTF-8 sequences also become '?'.
+// UTF-8 text to bytes of the ANSI code page, as that code page writes them: on Windows-1252
+// characters it cannot represent become '?', and so do invalid UTF-8 sequences; where the
+// system code page is UTF-8 the text stays as it is, an invalid sequence as U+FFFD.
 std::string ParaAnsi(std::string_view utf8);
 // Bytes of the ANSI code page to UTF-8 text.
 std::string DeAnsi(std::string_view ansi);

@@ -1,5 +1,6 @@
 // The Win32 backend of the operating-system layer. UTF-8 at the interface, UTF-16 towards the
 // system; "ANSI" is the system code page (CP_ACP).
+#include "platform/nPaginaCodigo_U.h"
 #include "platform/nPlatform_U.h"
 #include "platform/nProxy_U.h"
 #include "platform/nWindowsVersion_U.h"
@@ -37,20 +38,23 @@ std::wstring ParaUtf16(std::string_view utf8, UINT codePage = CP_UTF8) {
     return wide;
 }
 
+static_assert(kSemSemelhantes == WC_NO_BEST_FIT_CHARS);
+
+// `codePage` is a number, never CP_ACP: the flags are chosen for the code page itself. The
+// system code page may be UTF-8 (a region setting since Windows 10 1903), which refuses the
+// flags and the default character the Windows-125x code pages take.
 std::string DeUtf16(std::wstring_view wide, UINT codePage = CP_UTF8) {
     if (wide.empty())
         return {};
-    // Best-fit mapping would turn characters the code page lacks into look-alikes ("Ł" into
-    // "L"); the interface promises '?' for them instead.
-    const DWORD flags = codePage == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
-    const char* defaultChar = codePage == CP_UTF8 ? nullptr : "?";
-    const int n = WideCharToMultiByte(codePage, flags, wide.data(), static_cast<int>(wide.size()),
-                                      nullptr, 0, defaultChar, nullptr);
+    const TnConversaoPagina conversao = EscolherConversaoPagina(codePage);
+    const int n =
+        WideCharToMultiByte(codePage, conversao.FFlags, wide.data(), static_cast<int>(wide.size()),
+                            nullptr, 0, conversao.FCaracterPadrao, nullptr);
     if (n <= 0)
         return {};
     std::string bytes(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(codePage, flags, wide.data(), static_cast<int>(wide.size()), bytes.data(),
-                        n, defaultChar, nullptr);
+    WideCharToMultiByte(codePage, conversao.FFlags, wide.data(), static_cast<int>(wide.size()),
+                        bytes.data(), n, conversao.FCaracterPadrao, nullptr);
     return bytes;
 }
 
@@ -100,7 +104,7 @@ std::string PegarPastaPrograma() {
 
 std::string ParaAnsi(std::string_view utf8) {
     // Invalid UTF-8 becomes U+FFFD on the way in, which no ANSI code page holds: '?' again.
-    return DeUtf16(ParaUtf16(utf8), CP_ACP);
+    return DeUtf16(ParaUtf16(utf8), GetACP());
 }
 
 std::string DeAnsi(std::string_view ansi) {

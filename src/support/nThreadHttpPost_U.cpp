@@ -85,7 +85,7 @@ const TThreadHttpPost::TnMetodo& TThreadHttpPost::Metodo() const {
     return FEstado->Metodo;
 }
 
-void TThreadHttpPost::SetMetodo(TnMetodo AMetodo) {
+void TThreadHttpPost::SetarMetodo(TnMetodo AMetodo) {
     FEstado->Metodo = std::move(AMetodo);
 }
 

@@ -58,7 +58,7 @@ public:
 
     // Set before Start and not touched while the thread runs.
     const TnMetodo& Metodo() const;
-    void SetMetodo(TnMetodo AMetodo);
+    void SetarMetodo(TnMetodo AMetodo);
     void SetOnTerminate(TnTerminate AOnTerminate);
     // Runs on the window's thread, never after the completion nor for an abandoned worker.
     void SetOnProgress(TnProgresso AOnProgress);

@@ -3,12 +3,8 @@
 // ask for a close button only and the plain ones carry the application's title, and a product
 // name holding Qt's title placeholder keeps it, so a second launch still finds the first
 // window.
+#include "comum/nPortaMuda_U.h"
 #include "support/nE2eHarness.h"
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,28 +18,7 @@
 namespace nE2e {
 namespace {
 
-// A loopback port that takes connections and never answers: a page asked there stays
-// loading.
-class TPortaMuda {
-public:
-    TPortaMuda() {
-        FSocket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(FSocket, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(FSocket, 16);
-        socklen_t n = sizeof a;
-        ::getsockname(FSocket, reinterpret_cast<sockaddr*>(&a), &n);
-        FPorta = ntohs(a.sin_port);
-    }
-    ~TPortaMuda() { ::close(FSocket); }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(FPorta); }
-
-private:
-    int FSocket = -1;
-    int FPorta = 0;
-};
+using TPortaMuda = nTeste::TnPortaMuda;
 
 // Whether the window's frame has a minimise button (its Motif decorations).
 bool PodeMinimizar(nX::TJanela janela) {

@@ -3,6 +3,7 @@
 // only the proxy knows (Chromium never sends loopback addresses through a proxy), and the test
 // runs in a network namespace of its own (cmake/comando-sem-rede.sh), so that name is never looked
 // up outside.
+#include "comum/nAmbienteTeste_U.h"
 #include "support/nE2eHarness.h"
 
 #include <algorithm>
@@ -125,31 +126,12 @@ private:
     std::vector<std::string> FAutorizacoes;
 };
 
-// The proxy variables of the environment, replaced for one test and restored after.
-class TAmbienteProxy {
+// The proxy variables of the environment, removed for one test and restored after.
+class TAmbienteProxy : public nTeste::TnAmbienteTeste {
 public:
-    TAmbienteProxy() {
-        for (const char* nome : kNomes) {
-            const char* v = std::getenv(nome);
-            FAntes.emplace_back(nome, v ? std::optional<std::string>(v) : std::nullopt);
-            unsetenv(nome);
-        }
-    }
-    ~TAmbienteProxy() {
-        for (const auto& [nome, valor] : FAntes) {
-            if (valor) {
-                setenv(nome.c_str(), valor->c_str(), 1);
-            } else {
-                unsetenv(nome.c_str());
-            }
-        }
-    }
-
-private:
-    static constexpr const char* kNomes[] = {"http_proxy",  "HTTP_PROXY", "https_proxy",
-                                             "HTTPS_PROXY", "all_proxy",  "ALL_PROXY",
-                                             "no_proxy",    "NO_PROXY"};
-    std::vector<std::pair<std::string, std::optional<std::string>>> FAntes;
+    TAmbienteProxy()
+        : TnAmbienteTeste({"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy",
+                           "ALL_PROXY", "no_proxy", "NO_PROXY"}) {}
 };
 
 class ProxyDoSistema : public TE2eTeste {};

@@ -3,12 +3,8 @@
 // answers within the bound is left alone. The bound on a load is shortened through the
 // environment. Runs in a network namespace of its own (cmake/comando-sem-rede.sh): an unusable
 // address holds names that must never be looked up outside.
+#include "comum/nPortaMuda_U.h"
 #include "support/nE2eHarness.h"
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <thread>
@@ -21,30 +17,8 @@ std::vector<std::string> Mais(std::vector<std::string> a, const std::vector<std:
     return a;
 }
 
-// A service whose link went dead after the connection: the kernel takes every connection
-// (up to its queue) and the request with it, and nobody ever reads or answers.
-class TServicoMudo {
-public:
-    TServicoMudo() {
-        FFd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(FFd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(FFd, 64);
-        socklen_t n = sizeof a;
-        ::getsockname(FFd, reinterpret_cast<sockaddr*>(&a), &n);
-        FPorta = ntohs(a.sin_port);
-    }
-    ~TServicoMudo() { ::close(FFd); }
-    TServicoMudo(const TServicoMudo&) = delete;
-    TServicoMudo& operator=(const TServicoMudo&) = delete;
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(FPorta); }
-
-private:
-    int FFd = -1;
-    int FPorta = 0;
-};
+// A service whose link went dead after the connection.
+using TServicoMudo = nTeste::TnPortaMuda;
 
 // A slow way to the demo service: every request of a page address waits `atraso`, then goes
 // through.

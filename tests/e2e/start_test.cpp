@@ -1,5 +1,6 @@
 // The client's start: which window opens for which launch, where, with what address, and the
 // paths that end in a box, in the default browser or in an earlier window.
+#include "comum/nCasosJanelas_U.h"
 #include "support/nE2eHarness.h"
 
 #include <ctime>
@@ -261,6 +262,105 @@ TEST_F(Inicio, PaginaDeServicoInalcancavelOfereceONavegadorPadrao) {
     }
 }
 
+// An engine that cannot give a window its page is a page that cannot load: its module is not
+// one (found out once the window is seen), or it is missing (found out at the start, before
+// any window). The box says what is wrong, each piece once and each folder whole on a line
+// of its own, the action log has the same; then each window offers the default browser as for
+// an unreachable page, and Sim opens the address that offer opens.
+TEST_F(Inicio, MotorQueNaoIniciaLevaAOfertaDoNavegadorNasDuasJanelas) {
+    namespace fs = std::filesystem;
+    const auto modulo = [](const fs::path& pasta) {
+        for (const auto& e : fs::directory_iterator(pasta)) {
+            if (e.path().extension() == ".so") {
+                return e.path();
+            }
+        }
+        return fs::path();
+    };
+    struct TMotor {
+        const char* nome;
+        bool apagar; // else damaged
+    };
+    const TMotor motores[] = {{"damaged module", false}, {"missing module", true}};
+    struct TJanela {
+        const char* nome;
+        std::vector<std::string> extra;
+        std::string titulo;
+        const char* oferta;
+        const char* caminho;
+    };
+    const TJanela janelas[] = {
+        {"chat",
+         {},
+         TituloChat(),
+         "Deseja abrir o chamado pelo seu navegador ? ",
+         "/api/atendimentocliente?token="},
+        {"request page",
+         {"-servico_tipo", "novo"},
+         "Solicitação de Serviços",
+         "Deseja abrir o endereço pelo seu navegador ? ",
+         "/api/servicos/novo?token="},
+    };
+    size_t vez = 0;
+    for (const TMotor& motor : motores) {
+        for (const TJanela& janela : janelas) {
+            const TResposta& resposta = kRespostas[vez++ % 2];
+            SCOPED_TRACE(std::string(motor.nome) + ", " + janela.nome + ", " + resposta.nome);
+            fs::path arquivoModulo;
+            const std::string url = UrlFechada();
+            auto& cliente =
+                Iniciar(Mais(ParametrosChat(url), janela.extra), [&](const fs::path& pasta) {
+                    arquivoModulo = modulo(pasta);
+                    if (motor.apagar) {
+                        fs::remove(arquivoModulo);
+                    } else {
+                        std::ofstream(arquivoModulo) << "not an engine file";
+                    }
+                    std::ofstream(pasta / "logar_orvane").close();
+                    fs::create_directory(pasta / "temp");
+                });
+            const int pid = cliente.Processo().Pid();
+            auto caixa = nX::EsperarOutraJanela(pid, janela.titulo);
+            ASSERT_TRUE(caixa) << "no box for the engine" << cliente.Log();
+            EXPECT_EQ(caixa->titulo, "Talmiro Orvane");
+            std::string texto = nX::TextoDaCaixa(caixa->id);
+            EXPECT_NE(texto.find("Não foi possível iniciar o navegador embutido. Faltam os "
+                                 "arquivos do motor Chromium:"),
+                      std::string::npos)
+                << texto;
+            // The reader writes a line break inside a text as "\\n".
+            const std::string peca = motor.apagar ? arquivoModulo.filename().string() +
+                                                        ", procurado em:\\n    " +
+                                                        arquivoModulo.parent_path().string() + "\\n"
+                                                  : arquivoModulo.string() + "\\n    ";
+            EXPECT_NE(texto.find(peca), std::string::npos) << peca << "\n" << texto;
+            ASSERT_TRUE(nX::Responder(caixa->id, "Return"));
+
+            caixa = nX::EsperarOutraJanela(pid, janela.titulo);
+            ASSERT_TRUE(caixa) << "no offer of the default browser after the engine's box";
+            EXPECT_EQ(caixa->titulo, "Talmiro Orvane");
+            texto = nX::TextoDaCaixa(caixa->id);
+            EXPECT_NE(texto.find(std::string("Não foi possível conectar ao Talmiro Orvane. ") +
+                                 janela.oferta),
+                      std::string::npos)
+                << texto;
+            std::vector<std::string> aberto;
+            ASSERT_NO_FATAL_FAILURE(
+                ResponderOferta(cliente, caixa->id, resposta, url + janela.caminho, aberto));
+
+            std::ifstream log(cliente.PastaPrograma() / "temp" / "orvaneLog.txt");
+            const std::string linhas{std::istreambuf_iterator<char>(log), {}};
+            EXPECT_NE(
+                linhas.find("Faltam os arquivos do motor Chromium: " +
+                            (motor.apagar ? arquivoModulo.filename().string() + ", procurado em: " +
+                                                arquivoModulo.parent_path().string()
+                                          : arquivoModulo.string())),
+                std::string::npos)
+                << linhas;
+        }
+    }
+}
+
 TEST_F(Inicio, ModoServicoMostraAPaginaDeSolicitacaoDepoisDaPaginaDeEspera) {
     struct Caso {
         const char* servico;
@@ -296,15 +396,7 @@ TEST_F(Inicio, ModoServicoMostraAPaginaDeSolicitacaoDepoisDaPaginaDeEspera) {
 }
 
 TEST_F(Inicio, JanelasTemTamanhoELugarDesdeOPrimeiroMomentoEmQueAparecem) {
-    struct Caso {
-        const char* nome;
-        std::vector<std::string> extra;
-        std::string titulo;
-        int largura, altura;
-    };
-    const Caso casos[] = {
-        {"chat", {}, TituloChat(), 415, 450},
-        {"service", {"-servico_tipo", "novo"}, "Solicitação de Serviços", 420, 510}};
+    const auto casos = nCasosJanelas::Janelas(TituloChat());
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nome);
         FDemo->Reset();

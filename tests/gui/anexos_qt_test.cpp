@@ -30,7 +30,7 @@ TEST(UploadQt, ConclusaoRodaNaThreadPrincipalPeloLacoDeEventos) {
     TnOrvaneUtils::InstalarPostadorUploadQt();
     TThreadHttpPost t;
     std::atomic<bool> executou{false};
-    t.SetMetodo([&] {
+    t.SetarMetodo([&] {
         executou = true;
         return std::string("{}");
     });
@@ -55,7 +55,7 @@ TEST(UploadQt, DonoQueSaiAntesDoLacoDeEventosNaoRecebeConclusao) {
     std::atomic<bool> executou{false};
     {
         TThreadHttpPost t;
-        t.SetMetodo([&] {
+        t.SetarMetodo([&] {
             executou = true;
             return std::string();
         });

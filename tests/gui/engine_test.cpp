@@ -22,7 +22,7 @@ using namespace nQtTeste;
 namespace {
 
 struct TnEventos {
-    std::vector<TnProcessMessage> mensagens;
+    std::vector<TnMensagemPagina> mensagens;
     std::vector<int> loadEnds;
     struct Erro {
         int codigo;
@@ -47,7 +47,7 @@ struct TnJanelaTeste {
         l->addWidget(chrome);
         chrome->SetDefaultUrl(url);
         QObject::connect(chrome, &TChromiumWindow::OnProcessMessageReceived,
-                         [this](const TnProcessMessage& m) { ev.mensagens.push_back(m); });
+                         [this](const TnMensagemPagina& m) { ev.mensagens.push_back(m); });
         QObject::connect(chrome, &TChromiumWindow::OnLoadEnd, [this](int s) {
             ev.loadEnds.push_back(s);
             ev.ordem += 'E';
@@ -62,7 +62,7 @@ struct TnJanelaTeste {
     QStringList Textos() const {
         QStringList r;
         for (const auto& m : ev.mensagens) {
-            r << m.args.value(0);
+            r << QString::fromStdString(m.Argumentos.at(0));
         }
         return r;
     }
@@ -96,11 +96,11 @@ TEST(Motor, ExtensaoEntregaTextosEmOrdemComRemetenteEIgnoraOResto) {
                                "fim:function,undefinedundefinedundefined,undefined"};
     EXPECT_EQ(t.Textos(), esperado);
     for (const auto& m : t.ev.mensagens) {
-        EXPECT_EQ(m.name, "Notificar");
-        EXPECT_EQ(m.args.size(), 1);
-        EXPECT_EQ(m.senderUrl, QUrl(srv.Url("/chat")));
-        EXPECT_TRUE(m.fromMainFrame);
-        EXPECT_EQ(m.mainFrameUrl, QUrl(srv.Url("/chat")));
+        EXPECT_EQ(m.Nome, "Notificar");
+        EXPECT_EQ(m.Argumentos.size(), 1u);
+        EXPECT_EQ(m.UrlRemetente, QUrl(srv.Url("/chat")).toEncoded().toStdString());
+        EXPECT_TRUE(m.DoFramePrincipal);
+        EXPECT_EQ(m.UrlPrincipal, QUrl(srv.Url("/chat")).toEncoded().toStdString());
     }
 }
 
@@ -370,7 +370,7 @@ TEST(ArquivosDoMotor, PecasDaPastaDoProgramaOuDaInstalacaoDoQt) {
     // Folders that lack the pieces fall back to Qt's install, which this machine has.
     TnArquivosEngine qt = TCefApplication::LocalizarArquivosEngine(vazia, vazia, vazia);
     EXPECT_NE(qt.processo, QDir(vazia).filePath("QtWebEngineProcess"));
-    EXPECT_TRUE(qt.faltando.isEmpty()) << qt.faltando.join(", ").toStdString();
+    EXPECT_TRUE(qt.faltando.isEmpty()) << qt.faltando.value(0).arquivo.toStdString();
 
     // An environment that names missing pieces is reported, piece by piece.
     qputenv("QTWEBENGINEPROCESS_PATH", (vazia + "/QtWebEngineProcess").toLocal8Bit());

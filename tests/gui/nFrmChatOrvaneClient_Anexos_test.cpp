@@ -74,7 +74,7 @@ protected:
     }
     void TearDown() override {
         if (FJanela) {
-            FJanela->SetConfirmarSair(false);
+            FJanela->SetarConfirmarSair(false);
             FJanela->close();
         }
     }

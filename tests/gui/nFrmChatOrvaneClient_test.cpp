@@ -91,13 +91,13 @@ TEST_F(JanelaChat, FiguraDeCargaAteOFimDaPrimeiraCargaDepoisModoChatComMaximizar
     EXPECT_EQ(PaginaAtiva(), QStringLiteral("ts2"));
     EXPECT_FALSE(FJanela->ChromiumWindow()->isVisible());
     EXPECT_FALSE(TemMaximizar());
-    EXPECT_TRUE(FJanela->FecharNoNavigateError());
+    EXPECT_TRUE(FJanela->ErrosOferecemNavegador());
 
     ASSERT_TRUE(EsperarChat());
     EXPECT_TRUE(FJanela->ChromiumWindow()->isVisible());
     EXPECT_EQ(FJanela->ChromiumWindow()->geometry(), FJanela->rect());
     EXPECT_TRUE(TemMaximizar());
-    EXPECT_FALSE(FJanela->FecharNoNavigateError());
+    EXPECT_FALSE(FJanela->ErrosOferecemNavegador());
     EXPECT_TRUE(FJanela->isVisible()) << "re-creating the native window must not hide it";
     EXPECT_TRUE(EsperarAte([&] { return FJanela->pos() == QPoint(200, 150); }, 3000))
         << "the window moved when its buttons changed";
@@ -105,7 +105,7 @@ TEST_F(JanelaChat, FiguraDeCargaAteOFimDaPrimeiraCargaDepoisModoChatComMaximizar
     EXPECT_EQ(servico.Pedidos().front(), "/api/atendimentocliente?token=VE9LRU4=&isTalmiro=true");
 
     // Back to loading mode: the maximise button goes again.
-    FJanela->SetarModoLoading();
+    FJanela->SetarModoCarregando();
     EXPECT_FALSE(TemMaximizar());
     EXPECT_EQ(PaginaAtiva(), QStringLiteral("ts2"));
     EXPECT_TRUE(FJanela->isVisible());
@@ -226,12 +226,12 @@ TEST_F(JanelaChat, ComandoDaPaginaEsperaACaixaAbertaSerRespondida) {
     ResponderProximoDialogo([&](QWidget* w) {
         ComandoDaPagina(QStringLiteral("Refresh"));
         Processar(700);
-        rodouDentro = FJanela->FecharNoNavigateError();
+        rodouDentro = FJanela->ErrosOferecemNavegador();
         return qobject_cast<QMessageBox*>(w)->button(QMessageBox::No);
     });
     EXPECT_FALSE(FJanela->close());
     EXPECT_FALSE(rodouDentro);
-    EXPECT_TRUE(EsperarAte([&] { return FJanela->FecharNoNavigateError(); }, 5000));
+    EXPECT_TRUE(EsperarAte([&] { return FJanela->ErrosOferecemNavegador(); }, 5000));
 }
 
 // The page's question reaches its box as plain text: a link in it would hand its address to

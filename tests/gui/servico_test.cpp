@@ -43,8 +43,9 @@ TEST(ServicoBrowser, PaginaDeEsperaRedirecionaComBarraNoFim) {
     EXPECT_EQ(janela.size(), QSize(636, 422));
     EXPECT_EQ(janela.font().pixelSize(), 11);
     QStringList textos;
-    QObject::connect(janela.ChromiumWindow(), &TChromiumWindow::OnProcessMessageReceived,
-                     [&](const TnProcessMessage& m) { textos << m.args.value(0); });
+    QObject::connect(
+        janela.ChromiumWindow(), &TChromiumWindow::OnProcessMessageReceived,
+        [&](const TnMensagemPagina& m) { textos << QString::fromStdString(m.Argumentos.at(0)); });
     janela.Abrir(url);
     janela.show();
     EXPECT_FALSE(janela.ChromiumWindow()->Initialized()); // the timer creates it

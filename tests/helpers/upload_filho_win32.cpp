@@ -16,7 +16,7 @@ int main() {
         return 2;
     // Never destroyed: the process ends under it.
     auto* t = new TThreadHttpPost;
-    t->SetMetodo([url, arquivo] { return TnOrvaneUtils::SendPostData(url, arquivo); });
+    t->SetarMetodo([url, arquivo] { return TnOrvaneUtils::SendPostData(url, arquivo); });
     t->Start();
     // The test made the event before it started this program.
     HANDLE recebido = OpenEventW(SYNCHRONIZE, FALSE, evento.c_str());

@@ -245,7 +245,7 @@ TEST_F(ThreadHttpPost, GuardaResultadoOuFalhaEConcluiNaThreadDoDono) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TThreadHttpPost t;
-        t.SetMetodo(c.metodo);
+        t.SetarMetodo(c.metodo);
         std::thread::id ondeCompletou;
         TThreadHttpPost* sender = nullptr;
         t.SetOnTerminate([&](TThreadHttpPost* s) {
@@ -274,7 +274,7 @@ TEST_F(ThreadHttpPost, DonoDestruidoDuranteOTrabalhoNuncaRecebeAConclusao) {
     bool completou = false;
     {
         auto t = std::make_unique<TThreadHttpPost>();
-        t->SetMetodo([&, liberado]() -> std::string {
+        t->SetarMetodo([&, liberado]() -> std::string {
             entrou.set_value();
             liberado.wait();
             terminou.set_value();
@@ -295,7 +295,7 @@ TEST_F(ThreadHttpPost, DonoDestruidoDuranteOTrabalhoNuncaRecebeAConclusao) {
 TEST_F(ThreadHttpPost, DonoDestruidoComAConclusaoNaFilaADescarta) {
     bool completou = false;
     auto t = std::make_unique<TThreadHttpPost>();
-    t->SetMetodo([] { return std::string("x"); });
+    t->SetarMetodo([] { return std::string("x"); });
     t->SetOnTerminate([&](TThreadHttpPost*) { completou = true; });
     t->Start();
     ASSERT_TRUE(fila.EsperarPendente());

@@ -10,7 +10,6 @@
 #include <variant>
 #include <vector>
 
-using nPageCommands::TnMensagemPagina;
 using nPageCommands::TnRegraRemetente;
 using TnVeredito = TnRegraRemetente::TnVeredito;
 

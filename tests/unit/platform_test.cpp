@@ -1,5 +1,6 @@
 // The os layer as callers see it: paths, the Windows command-line split, the ANSI code page,
 // files, processes and (on X11) windows of a real display server.
+#include "comum/nAmbienteTeste_U.h"
 #include "platform/nPlatform_U.h"
 #include "support/nTesteArquivos_U.h"
 
@@ -235,18 +236,12 @@ TEST(FormatoData, TraduzOFormatoDaBibliotecaC) {
 
 #ifndef _WIN32
 TEST(FormatoData, LocaleCDaOPadraoBrasileiro) {
-    const char* antes = std::getenv("LC_ALL");
-    const std::string guardado = antes ? antes : "";
-    setenv("LC_ALL", "C", 1);
+    nTeste::TnAmbienteTeste ambiente;
+    ambiente.Definir("LC_ALL", "C");
     const TFormatoData f = FormatoDataUsuario();
     EXPECT_EQ(f.padraoDataCurta, "dd/MM/yyyy");
     EXPECT_EQ(f.separadorData, '/');
     EXPECT_EQ(f.separadorHora, ':');
-    if (antes) {
-        setenv("LC_ALL", guardado.c_str(), 1);
-    } else {
-        unsetenv("LC_ALL");
-    }
 }
 #endif
 

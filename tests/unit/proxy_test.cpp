@@ -12,6 +12,7 @@
 #include <string>
 
 #ifndef _WIN32
+#include "comum/nAmbienteTeste_U.h"
 #include "support/nTesteArquivos_U.h"
 #endif
 
@@ -326,37 +327,6 @@ TEST(Proxy, ConfiguracaoDoGnome) {
 
 namespace {
 
-// Sets environment variables for one test and restores them after.
-class TAmbiente {
-public:
-    void Definir(const char* nome, const std::string& valor) {
-        Guardar(nome);
-        setenv(nome, valor.c_str(), 1);
-    }
-    void Remover(const char* nome) {
-        Guardar(nome);
-        unsetenv(nome);
-    }
-    ~TAmbiente() {
-        for (const auto& [nome, valor] : FAntes) {
-            if (valor) {
-                setenv(nome.c_str(), valor->c_str(), 1);
-            } else {
-                unsetenv(nome.c_str());
-            }
-        }
-    }
-
-private:
-    void Guardar(const char* nome) {
-        if (FAntes.count(nome) == 0) {
-            const char* v = std::getenv(nome);
-            FAntes[nome] = v ? std::optional<std::string>(v) : std::nullopt;
-        }
-    }
-    std::map<std::string, std::optional<std::string>> FAntes;
-};
-
 const char* const KVariaveisProxy[] = {
     "http_proxy", "HTTP_PROXY", "https_proxy",  "HTTPS_PROXY",   "all_proxy",          "ALL_PROXY",
     "no_proxy",   "NO_PROXY",   "SOCKS_SERVER", "SOCKS_VERSION", "XDG_CURRENT_DESKTOP"};
@@ -364,7 +334,7 @@ const char* const KVariaveisProxy[] = {
 } // namespace
 
 TEST(ProxyDoSistema, AmbienteSemDesktop) {
-    TAmbiente amb;
+    nTeste::TnAmbienteTeste amb;
     for (const char* v : KVariaveisProxy) {
         amb.Remover(v);
     }
@@ -381,7 +351,7 @@ TEST(ProxyDoSistema, AmbienteSemDesktop) {
 TEST(ProxyDoSistema, DesktopGnomeLidoPeloGsettings) {
     // gsettings itself, on a settings file of this test's own (GIO's keyfile backend).
     nTeste::TPastaTemporaria pasta{"orvane_gsettings_"};
-    TAmbiente amb;
+    nTeste::TnAmbienteTeste amb;
     for (const char* v : KVariaveisProxy) {
         amb.Remover(v);
     }

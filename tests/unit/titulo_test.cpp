@@ -3,6 +3,7 @@
 // and a later launch waiting for the holder's window on a real X server.
 #ifndef _WIN32
 
+#include "comum/nAmbienteTeste_U.h"
 #include "comum/nCasosTitulo_U.h"
 #include "platform/nPlatform_U.h"
 #include "support/nJanelaUnica_U.h"
@@ -32,29 +33,6 @@ using namespace std::chrono_literals;
 namespace {
 
 using nCasosTitulo::TituloUnico;
-
-// Sets an environment variable for the rest of the test, then puts back what was there.
-class TAmbiente {
-public:
-    TAmbiente(const char* nome, const std::optional<std::string>& valor) : FNome(nome) {
-        if (const char* antes = std::getenv(nome)) {
-            FAntes = antes;
-        }
-        Definir(valor);
-    }
-    ~TAmbiente() { Definir(FAntes); }
-    void Definir(const std::optional<std::string>& valor) {
-        if (valor) {
-            setenv(FNome, valor->c_str(), 1);
-        } else {
-            unsetenv(FNome);
-        }
-    }
-
-private:
-    const char* FNome;
-    std::optional<std::string> FAntes;
-};
 
 const char kVarTitulo[] = "ORVANE_TESTE_TITULO";
 const char kVarNeto[] = "ORVANE_TESTE_NETO";
@@ -150,12 +128,13 @@ TEST(Titulo, ProgramasIniciadosPeloDonoNaoLevamOTitulo) {
 
 TEST(Titulo, CadaDisplayTemOSeu) {
     const std::string titulo = TituloUnico("Orvane - Atendimento - Display");
-    TAmbiente display("DISPLAY", ":71");
+    nTeste::TnAmbienteTeste ambiente;
+    ambiente.Definir("DISPLAY", ":71");
     TOutroProcesso dono(titulo);
     ASSERT_TRUE(dono.Assumiu());
-    display.Definir(":72");
+    ambiente.Definir("DISPLAY", ":72");
     EXPECT_TRUE(nPlatform::AssumirTitulo(titulo)) << "the window search never sees :71";
-    display.Definir(":71");
+    ambiente.Definir("DISPLAY", ":71");
     EXPECT_FALSE(nPlatform::AssumirTitulo(titulo));
 }
 
@@ -179,8 +158,9 @@ TEST(Titulo, OsRegistrosFicamNumaPastaSoDoUsuario) {
         }
         return n;
     };
-    TAmbiente runtime("XDG_RUNTIME_DIR", privada.string());
-    TAmbiente tmpdir("TMPDIR", tmp.string());
+    nTeste::TnAmbienteTeste ambiente;
+    ambiente.Definir("XDG_RUNTIME_DIR", privada.string());
+    ambiente.Definir("TMPDIR", tmp.string());
 
     // The session's runtime folder.
     ASSERT_TRUE(nPlatform::AssumirTitulo(TituloUnico("Privada")));
@@ -194,7 +174,7 @@ TEST(Titulo, OsRegistrosFicamNumaPastaSoDoUsuario) {
 
     // A runtime folder others may write to is not used: a private one in the temporary
     // folder instead.
-    runtime.Definir(aberta.string());
+    ambiente.Definir("XDG_RUNTIME_DIR", aberta.string());
     ASSERT_TRUE(nPlatform::AssumirTitulo(TituloUnico("Aberta")));
     EXPECT_EQ(registros(aberta), 0);
     EXPECT_EQ(registros(propria), 1);
@@ -204,7 +184,7 @@ TEST(Titulo, OsRegistrosFicamNumaPastaSoDoUsuario) {
     EXPECT_FALSE(OutroAssumiria(TituloUnico("Aberta")));
 
     // Nowhere to be trusted: no claim is recorded, and every launch goes on as before.
-    runtime.Definir(std::nullopt);
+    ambiente.Remover("XDG_RUNTIME_DIR");
     fs::remove_all(propria);
     fs::create_directories(propria);
     chmod(propria.c_str(), 0777);

@@ -3,6 +3,7 @@
 // matter.
 #if defined(ORVANE_WITH_CURL) && !defined(_WIN32)
 
+#include "comum/nAmbienteTeste_U.h"
 #include "comum/nCasosUpload_U.h"
 #include "platform/nCredenciais_U.h"
 #include "platform/nPlatform_U.h"
@@ -188,7 +189,7 @@ protected:
     std::pair<std::string, std::string> PostarNoWorker(const std::string& url,
                                                        const std::string& path) {
         TThreadHttpPost t;
-        t.SetMetodo([url, path] { return SendPostData(url, path); });
+        t.SetarMetodo([url, path] { return SendPostData(url, path); });
         bool completou = false;
         t.SetOnTerminate([&](TThreadHttpPost*) { completou = true; });
         t.Start();
@@ -473,7 +474,7 @@ TEST_F(Upload, DonoDestruidoComServicoQueNuncaRespondeAbandonaATransferencia) {
     bool completou = false;
     auto t = std::make_unique<TThreadHttpPost>();
     const std::string url = l.Url();
-    t->SetMetodo([url, path, &fim]() -> std::string {
+    t->SetarMetodo([url, path, &fim]() -> std::string {
         try {
             return SendPostData(url, path);
         } catch (const std::exception& e) {
@@ -641,7 +642,7 @@ TEST_F(Upload, ProgressoChegaAoDonoEspacadoUmRelatoPorVez) {
 
     TThreadHttpPost t;
     const std::string url = l.Url();
-    t.SetMetodo([url, path] { return SendPostData(url, path); });
+    t.SetarMetodo([url, path] { return SendPostData(url, path); });
     std::vector<std::pair<int64_t, int64_t>> relatos;
     bool completou = false;
     bool relatoDepois = false;
@@ -807,29 +808,12 @@ private:
     std::vector<std::string> FPedidos;
 };
 
-// The proxy variables of the environment, replaced for one test and restored after.
-class TAmbienteProxy {
+// The proxy variables of the environment, removed for one test and restored after.
+class TAmbienteProxy : public nTeste::TnAmbienteTeste {
 public:
-    TAmbienteProxy() {
-        for (const char* nome : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY",
-                                 "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"}) {
-            const char* v = std::getenv(nome);
-            FAntes.emplace_back(nome, v ? std::optional<std::string>(v) : std::nullopt);
-            ::unsetenv(nome);
-        }
-    }
-    ~TAmbienteProxy() {
-        for (const auto& [nome, valor] : FAntes) {
-            if (valor) {
-                ::setenv(nome.c_str(), valor->c_str(), 1);
-            } else {
-                ::unsetenv(nome.c_str());
-            }
-        }
-    }
-
-private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> FAntes;
+    TAmbienteProxy()
+        : TnAmbienteTeste({"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy",
+                           "ALL_PROXY", "no_proxy", "NO_PROXY"}) {}
 };
 
 } // namespace

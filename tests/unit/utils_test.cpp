@@ -1,5 +1,6 @@
 // The general operations of TnOrvaneUtils: splitting, the action log and its switch, the
 // browser hand-off, folders beside the program and console output.
+#include "comum/nAmbienteTeste_U.h"
 #include "platform/nPlatform_U.h"
 #include "support/nOrvaneClasses_U.h"
 #include "support/nTesteArquivos_U.h"
@@ -380,9 +381,7 @@ TEST(PastaDados, ProgramaSemEscritaLevaAPastaDoUsuario) {
 }
 
 TEST(PastaDados, PastaDoUsuarioPeloXdgOuPelaCasa) {
-    const std::string xdg = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
-    const bool tinhaXdg = std::getenv("XDG_DATA_HOME") != nullptr;
-    const std::string casa = std::getenv("HOME") ? std::getenv("HOME") : "";
+    nTeste::TnAmbienteTeste ambiente;
     struct Case {
         const char* xdg;
         const char* home;
@@ -397,18 +396,12 @@ TEST(PastaDados, PastaDoUsuarioPeloXdgOuPelaCasa) {
     for (const Case& c : casos) {
         SCOPED_TRACE(c.xdg ? c.xdg : "(unset)");
         if (c.xdg) {
-            setenv("XDG_DATA_HOME", c.xdg, 1);
+            ambiente.Definir("XDG_DATA_HOME", c.xdg);
         } else {
-            unsetenv("XDG_DATA_HOME");
+            ambiente.Remover("XDG_DATA_HOME");
         }
-        setenv("HOME", c.home, 1);
+        ambiente.Definir("HOME", c.home);
         EXPECT_EQ(nPlatform::PastaDadosDoUsuario(), c.esperado);
-    }
-    setenv("HOME", casa.c_str(), 1);
-    if (tinhaXdg) {
-        setenv("XDG_DATA_HOME", xdg.c_str(), 1);
-    } else {
-        unsetenv("XDG_DATA_HOME");
     }
 }
 #endif

@@ -45,7 +45,11 @@ std::vector<std::string> Campos(const std::string& texto) {
 
 } // namespace
 
-TEST(Token, ParametrosNaoAsciiChegamAoTokenComoBytesWindows1252) {
+// The tier runs this with Windows-1252 and with UTF-8 as the system code page
+// (tests/windows/pagina-utf8.sh): the token carries the bytes of either, never an empty field.
+TEST(Token, ParametrosNaoAsciiChegamAoTokenComoBytesDaPaginaDoSistema) {
+    ASSERT_EQ(GetACP(), nWinTest::PaginaDoSistemaEsperada());
+    const bool utf8 = GetACP() == CP_UTF8;
     nWinTest::TPastaTemporaria pasta;
     const std::string saida = pasta.Em("token.txt");
     // The helper program that reports the token its command line gives.
@@ -59,9 +63,10 @@ TEST(Token, ParametrosNaoAsciiChegamAoTokenComoBytesWindows1252) {
     const std::vector<std::string> campos = Campos(DecodificarBase64(nWinTest::LerBytes(saida)));
     ASSERT_EQ(campos.size(), 7u) << nWinTest::LerBytes(saida);
     EXPECT_EQ(campos[1], "7");
-    EXPECT_EQ(campos[2], "Gest\xE3o 2.0");
+    EXPECT_EQ(campos[2], utf8 ? "Gestão 2.0" : "Gest\xE3o 2.0");
     EXPECT_EQ(campos[3], "12345678000199");
     EXPECT_EQ(campos[4], "jose@exemplo.com.br");
-    EXPECT_EQ(campos[5], "\x4A\x6F\x73\xE9\x20\x43\x6F\x6E\x63\x65\x69\xE7\xE3\x6F");
+    EXPECT_EQ(campos[5],
+              utf8 ? "José Conceição" : "\x4A\x6F\x73\xE9\x20\x43\x6F\x6E\x63\x65\x69\xE7\xE3\x6F");
     EXPECT_EQ(campos[6], "30");
 }

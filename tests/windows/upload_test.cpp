@@ -214,7 +214,7 @@ TEST_F(UploadNoWindows, DonoQueSaiComServicoQueNuncaRespondeAbandonaATransferenc
     auto fim = std::make_shared<std::promise<std::string>>();
     auto t = std::make_unique<TThreadHttpPost>();
     const std::string url = peer.Url("/arquivo/upload");
-    t->SetMetodo([url, caminho, fim]() -> std::string {
+    t->SetarMetodo([url, caminho, fim]() -> std::string {
         try {
             return SendPostData(url, caminho);
         } catch (const std::exception& e) {
@@ -241,7 +241,7 @@ TEST_F(UploadNoWindows, ServicoQueNuncaRespondeEncerraOUploadComAMensagemDoClien
     auto fim = std::make_shared<std::promise<std::string>>();
     auto t = std::make_unique<TThreadHttpPost>();
     const std::string url = peer.Url("/arquivo/upload");
-    t->SetMetodo([url, caminho, fim]() -> std::string {
+    t->SetarMetodo([url, caminho, fim]() -> std::string {
         try {
             SendPostData(url, caminho);
             fim->set_value("");

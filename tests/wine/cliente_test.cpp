@@ -8,11 +8,13 @@
 // made on the first run. Qt's boxes are read as a user copies them (Ctrl+C), the system's own box
 // from its controls, both inside the prefix by orvane_ler_janela.exe. scripts/test runs this tier
 // in a network namespace of its own: nothing the client or Wine looks up leaves the machine.
+#include "comum/nCasosJanelas_U.h"
 #include "support/nE2eHarness.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace nE2e {
@@ -141,6 +143,19 @@ void ArquivosDoMotorVazios(const fs::path& pasta) {
     }
 }
 
+// The offer of the default browser that a window makes when its page cannot load, answered
+// with `tecla`; its text as copied.
+std::string ResponderOferta(const std::string& tecla) {
+    const auto caixa = nX::EsperarJanela("Talmiro Orvane", -1, 60s);
+    if (!caixa) {
+        ADD_FAILURE() << "no offer of the default browser";
+        return {};
+    }
+    const std::string texto = CopiarCaixa(*caixa);
+    EXPECT_TRUE(nX::Responder(*caixa, tecla)) << texto;
+    return texto;
+}
+
 class ClienteWindows : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -188,34 +203,42 @@ protected:
     std::vector<std::unique_ptr<TOrvane>> FClientes;
 };
 
-TEST_F(ClienteWindows, SemOsArquivosDoMotorACaixaNomeiaAsPastasProcuradasEOProgramaTermina) {
-    auto& cliente = Iniciar(ParametrosChat(UrlFechada()));
+// The box names each missing piece once, each folder it was looked for in whole on a line of
+// its own; then the chat offers the default browser, as for a service it cannot reach.
+TEST_F(ClienteWindows, SemOsArquivosDoMotorACaixaNomeiaCadaPecaEOChatOfereceONavegador) {
+    const std::string url = UrlFechada();
+    auto& cliente = Iniciar(ParametrosChat(url));
     const auto caixa = nX::EsperarJanela("Talmiro Orvane", -1, 60s);
     ASSERT_TRUE(caixa) << "no missing-engine box" << cliente.Log();
     const std::string texto = CopiarCaixa(*caixa);
     EXPECT_TRUE(Contem(texto, "Não foi possível iniciar o navegador embutido. Faltam os arquivos "
                               "do motor Chromium"))
         << texto;
-    for (const char* parte : {"orvane_engine.dll", "QtWebEngineProcess.exe",
-                              "qtwebengine_resources.pak", "engine_chrome\\locales"}) {
-        EXPECT_TRUE(Contem(texto, parte)) << parte << "\n" << texto;
+    for (const char* parte :
+         {"orvane_engine.dll", "QtWebEngineProcess.exe", "qtwebengine_resources.pak", "*.pak"}) {
+        const std::string peca = std::string("\n") + parte + ", procurado em:\n    Z:\\";
+        const auto primeira = texto.find(peca);
+        EXPECT_NE(primeira, std::string::npos) << peca << "\n" << texto;
+        EXPECT_EQ(texto.find(peca, primeira + 1), std::string::npos) << peca << "\n" << texto;
     }
+    EXPECT_TRUE(Contem(texto, "\n    Z:\\") && Contem(texto, "engine_chrome\\locales\n")) << texto;
     EXPECT_TRUE(Contem(texto, "\nOK   \n")) << texto;
-    EXPECT_FALSE(nX::Procurar(TituloChat())) << "a chat window without an engine";
+    EXPECT_FALSE(nX::Procurar(TituloChat())) << "a chat window before the engine's box";
     ASSERT_TRUE(nX::Responder(*caixa, "Return"));
+
+    const std::string oferta = ResponderOferta("Return");
+    EXPECT_TRUE(Contem(oferta, "Não foi possível conectar ao Talmiro Orvane. Deseja abrir o "
+                               "chamado pelo seu navegador ? "))
+        << oferta;
     EXPECT_EQ(cliente.EsperarFim(60s), 0) << cliente.Log();
+    const auto aberto = cliente.EsperarNavegador(1, 30s);
+    ASSERT_EQ(aberto.size(), 1u);
+    EXPECT_EQ(aberto[0].rfind(url + "/api/atendimentocliente?token=", 0), 0u) << aberto[0];
+    EXPECT_FALSE(Contem(aberto[0], "isTalmiro")) << aberto[0];
 }
 
 TEST_F(ClienteWindows, JanelasAbremNoCantoInferiorDireitoComOConteudoDeEspera) {
-    struct Caso {
-        const char* nome;
-        std::vector<std::string> extra;
-        std::string titulo;
-        int largura, altura;
-    };
-    const Caso casos[] = {
-        {"chat", {}, TituloChat(), 415, 450},
-        {"service", {"-servico_tipo", "novo"}, "Solicitação de Serviços", 420, 510}};
+    const auto casos = nCasosJanelas::Janelas(TituloChat());
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nome);
         auto parametros = ParametrosChat(UrlFechada());
@@ -253,8 +276,15 @@ TEST_F(ClienteWindows, JanelasAbremNoCantoInferiorDireitoComOConteudoDeEspera) {
         const std::string texto = CopiarCaixa(*caixa);
         EXPECT_TRUE(Contem(texto, "orvane_engine.dll")) << texto;
         ASSERT_TRUE(nX::Responder(*caixa, "Return"));
-        nX::Fechar(*janela);
+        // An engine that cannot give the window its page: the page's load error, the offer of
+        // the default browser in the window's own words; Não closes the window.
+        const std::string oferta = ResponderOferta("Escape");
+        EXPECT_TRUE(Contem(oferta, caso.titulo == TituloChat()
+                                       ? "Deseja abrir o chamado pelo seu navegador ? "
+                                       : "Deseja abrir o endereço pelo seu navegador ? "))
+            << oferta;
         EXPECT_EQ(cliente.EsperarFim(60s), 0) << cliente.Log();
+        EXPECT_TRUE(cliente.EsperarNavegador(1, 3s).empty());
     }
 }
 
@@ -265,15 +295,19 @@ TEST_F(ClienteWindows, InicioPosteriorDoTituloTrazAPrimeiraJanelaDeVolta) {
     const auto caixa = nX::EsperarJanela("Talmiro Orvane", -1, 60s);
     ASSERT_TRUE(caixa);
     ASSERT_TRUE(nX::Responder(*caixa, "Return"));
+    // The offer of the default browser that follows stays open meanwhile. A window under a
+    // modal box cannot be minimised from the X side under Wine (the toolkit refuses the
+    // blocked window's request), so the restore of a minimised window is the windows tier's
+    // (Janelas.AchaRestauraEAtivaJanelaMinimizadaPeloTituloExato); here the second launch
+    // finds the first window and gives way.
+    const auto oferta = nX::EsperarJanela("Talmiro Orvane", -1, 60s);
+    ASSERT_TRUE(oferta);
 
-    nX::Minimizar(*janela);
-    ASSERT_TRUE(EsperarAte([&] { return nX::Minimizada(*janela); }));
     auto& segundo = Iniciar(ParametrosChat(UrlFechada()), ArquivosDoMotorVazios);
     EXPECT_EQ(segundo.EsperarFim(60s), 0) << segundo.Log();
-    EXPECT_TRUE(EsperarAte([&] { return !nX::Minimizada(*janela); }))
-        << "the first window stayed minimised";
     EXPECT_TRUE(primeiro.Processo().Vivo());
-    nX::Fechar(*janela);
+    EXPECT_TRUE(nX::Existe(*janela));
+    ASSERT_TRUE(nX::Responder(*oferta, "Escape")); // Não: the window closes
     EXPECT_EQ(primeiro.EsperarFim(60s), 0);
     ASSERT_TRUE(EsperarAte([] { return !nX::Procurar(TituloChat()); }));
 
@@ -297,11 +331,11 @@ TEST_F(ClienteWindows, InicioPosteriorDoTituloTrazAPrimeiraJanelaDeVolta) {
         janelas += j.titulo == TituloChat() ? 1 : 0;
     }
     EXPECT_EQ(janelas, 1);
-    if (const auto caixaDono = nX::EsperarJanela("Talmiro Orvane", -1, 60s)) {
-        nX::Responder(*caixaDono, "Return");
-    }
-    if (const auto j = nX::Procurar(TituloChat())) {
-        nX::Fechar(*j);
+    // The engine's box, then the offer, which Não ends.
+    for (const char* tecla : {"Return", "Escape"}) {
+        if (const auto caixaDono = nX::EsperarJanela("Talmiro Orvane", -1, 60s)) {
+            nX::Responder(*caixaDono, tecla);
+        }
     }
     EXPECT_EQ(dono->EsperarFim(60s), 0);
 }
@@ -366,7 +400,61 @@ TEST_F(ClienteWindows, AbaixoDoMinimoOSistemaEhRecusadoComAOfertaDoNavegador) {
     ASSERT_TRUE(caixa) << cliente.Log();
     EXPECT_FALSE(nX::Procurar("Aviso"));
     ASSERT_TRUE(nX::Responder(*caixa, "Return"));
+    ResponderOferta("Escape");
     EXPECT_EQ(cliente.EsperarFim(60s), 0);
+}
+
+// What Explorer, the file's properties and an inventory tool read from the two programs: the
+// icon in the sizes Windows asks for, this build's version, which of the two a file is, and
+// the manifest that declares Windows 10 and 11, no elevation, Qt's own DPI awareness and the
+// current controls, read back by orvane_ler_recursos.exe inside the prefix.
+TEST_F(ClienteWindows, OsDoisProgramasTrazemIconeVersaoEManifesto) {
+    const fs::path leitor = Leitor().parent_path() / "orvane_ler_recursos.exe";
+    ASSERT_TRUE(fs::exists(leitor)) << leitor;
+    struct Case {
+        const char* programa;
+        const char* descricao;
+    };
+    const Case casos[] = {
+        {"orvane.exe", ORVANE_PRODUTO " (início e verificação do sistema)"},
+        {"orvane_qt.exe", ORVANE_PRODUTO " (janelas do chat e dos serviços)"},
+    };
+    const std::string versao = ORVANE_VERSAO; // CMake's project version, A.B.C
+    for (const Case& c : casos) {
+        SCOPED_TRACE(c.programa);
+        std::string saida;
+        ASSERT_EQ(RodarWine({leitor.string(), "Z:" + (Dist() / c.programa).string()}, &saida), 0)
+            << saida;
+        const size_t inicioManifesto = saida.find("manifesto\n");
+        ASSERT_NE(inicioManifesto, std::string::npos) << saida;
+        const std::string manifesto = saida.substr(inicioManifesto);
+        std::map<std::string, std::string> campos;
+        std::istringstream linhas(saida.substr(0, inicioManifesto));
+        for (std::string linha; std::getline(linhas, linha);) {
+            const size_t igual = linha.find('=');
+            if (igual != std::string::npos) {
+                campos[linha.substr(0, igual)] = linha.substr(igual + 1);
+            }
+        }
+        EXPECT_EQ(campos["versao-arquivo"], versao + ".0");
+        EXPECT_EQ(campos["versao-produto"], versao + ".0");
+        EXPECT_EQ(campos["FileVersion"], versao);
+        EXPECT_EQ(campos["ProductVersion"], versao);
+        EXPECT_EQ(campos["ProductName"], ORVANE_PRODUTO);
+        EXPECT_EQ(campos["FileDescription"], c.descricao);
+        EXPECT_EQ(campos["OriginalFilename"], c.programa);
+        EXPECT_FALSE(campos["CompanyName"].empty());
+        EXPECT_FALSE(campos["LegalCopyright"].empty());
+        EXPECT_EQ(campos["icone"], "16 24 32 48 0"); // 0: 256 pixels
+        for (const char* parte :
+             {"<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>", // Windows 10 and 11
+              "level=\"asInvoker\"", ">PerMonitorV2<", "name=\"Microsoft.Windows.Common-Controls\"",
+              "version=\"6.0.0.0\""}) {
+            EXPECT_TRUE(Contem(manifesto, parte)) << parte << "\n" << manifesto;
+        }
+        // The token is made in the system's code page: the programs keep it.
+        EXPECT_FALSE(Contem(manifesto, "activeCodePage")) << manifesto;
+    }
 }
 
 } // namespace

@@ -38,7 +38,7 @@ std::unique_ptr<TThreadHttpPost> CriarWorkerUpload(const QString& AUrlRoot,
     TnOrvaneUtils::InstalarPostadorUploadQt();
     auto worker = std::make_unique<TThreadHttpPost>();
     const std::string url = (AUrlRoot + QStringLiteral("/arquivo/upload")).toStdString();
-    worker->SetMetodo([url, AArquivo] { return TnOrvaneUtils::SendPostData(url, AArquivo); });
+    worker->SetarMetodo([url, AArquivo] { return TnOrvaneUtils::SendPostData(url, AArquivo); });
     worker->SetOnProgress([AProgresso, ATipo](TThreadHttpPost*, int64_t feito, int64_t total) {
         AProgresso->Atualizar(ATipo, feito, total);
     });

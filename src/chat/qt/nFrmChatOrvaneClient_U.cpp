@@ -165,9 +165,9 @@ void TnFrmChatOrvaneClient::Iniciar() {
             &TnFrmChatOrvaneClient::Chromium1ProcessMessageReceived);
     FControle->Ligar(FChromiumWindow);
     // In chat mode a failed load shows no box: the page of the client's own, to try again.
-    FChromiumWindow->SetPaginaDeErro(KTextoFalhaCarga);
+    FChromiumWindow->DefinirPaginaDeErro(KTextoFalhaCarga);
     // The chat's own sounds (a new message) play while the user works elsewhere.
-    FChromiumWindow->SetSomSemGesto();
+    FChromiumWindow->PermitirSomSemGesto();
     const QString url = MontarUrl(true);
     FChromiumWindow->SetDefaultUrl(url);
 
@@ -177,14 +177,14 @@ void TnFrmChatOrvaneClient::Iniciar() {
     FRegraRemetente.Iniciar({TnOrvaneUtils::AjustarUrlHttp(TnParserParameters::GetValue("Url", "")),
                              url.toStdString()});
 
-    SetConfirmarSair(false);
+    SetarConfirmarSair(false);
     FChromiumWindow->hide();
     hide();
 }
 
 void TnFrmChatOrvaneClient::Abrir() {
     // The mode is set before showing so that the native window is not made twice.
-    SetarModoLoading();
+    SetarModoCarregando();
     show();
     setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
     if (!FControle->Estado().Encerrada() && !Timer1->isActive() && !FChromiumWindow->Initialized())
@@ -193,7 +193,7 @@ void TnFrmChatOrvaneClient::Abrir() {
 
 // Whether load errors offer the browser is the state machine's: it arms them with the
 // loading mode and disarms them with chat mode.
-void TnFrmChatOrvaneClient::SetarModoLoading() {
+void TnFrmChatOrvaneClient::SetarModoCarregando() {
     pgc1->setCurrentWidget(ts2);
     TrocarBotaoMaximizar(false);
 }
@@ -208,11 +208,11 @@ bool TnFrmChatOrvaneClient::ConfirmarSair() const {
     return FControle->Estado().PerguntarAoFechar();
 }
 
-void TnFrmChatOrvaneClient::SetConfirmarSair(bool AValor) {
+void TnFrmChatOrvaneClient::SetarConfirmarSair(bool AValor) {
     FControle->Tratar({nEstadoJanela::TnEvento::ConfirmarSair, AValor});
 }
 
-bool TnFrmChatOrvaneClient::FecharNoNavigateError() const {
+bool TnFrmChatOrvaneClient::ErrosOferecemNavegador() const {
     return FControle->Estado().Armado();
 }
 
@@ -274,7 +274,7 @@ void TnFrmChatOrvaneClient::Executar(const nEstadoJanela::TnAcao& AAcao) {
     using nEstadoJanela::TnEvento;
     switch (AAcao.Tipo) {
     case TnAcao::ModoCarregando:
-        SetarModoLoading();
+        SetarModoCarregando();
         return;
     case TnAcao::ModoChat:
         SetarModoChat();
@@ -415,8 +415,17 @@ void TnFrmChatOrvaneClient::changeEvent(QEvent* e) {
 }
 
 void TnFrmChatOrvaneClient::Timer1Timer() {
-    if (nJanelaEngine::TentarCriarBrowser(Timer1, FChromiumWindow))
+    switch (nJanelaEngine::TentarCriarBrowser(Timer1, FChromiumWindow)) {
+    case nJanelaEngine::TnCriacao::Esperando:
+        return;
+    case nJanelaEngine::TnCriacao::Criado:
         FControle->Tratar(nEstadoJanela::TnEvento::BrowserCriado);
+        return;
+    case nJanelaEngine::TnCriacao::Falhou:
+        // An engine that cannot give the page a browser: the page cannot load.
+        FControle->Postar(nEstadoJanela::TnEvento::ErroCarga);
+        return;
+    }
 }
 
 void TnFrmChatOrvaneClient::nLabel1Click() {
@@ -441,15 +450,8 @@ void TnFrmChatOrvaneClient::RegistrarExtensaoExternal() {
         GlobalCEFApp->RegistrarExtensao(QStringLiteral("external"), QStringLiteral("Notificar"));
 }
 
-void TnFrmChatOrvaneClient::Chromium1ProcessMessageReceived(const TnProcessMessage& message) {
-    nPageCommands::TnMensagemPagina mensagem;
-    mensagem.Nome = message.name.toStdString();
-    for (const QString& arg : message.args)
-        mensagem.Argumentos.push_back(arg.toStdString());
-    mensagem.UrlRemetente = message.senderUrl.toEncoded().toStdString();
-    mensagem.DoFramePrincipal = message.fromMainFrame;
-    mensagem.UrlPrincipal = message.mainFrameUrl.toEncoded().toStdString();
-    FRegraRemetente.Receber(mensagem);
+void TnFrmChatOrvaneClient::Chromium1ProcessMessageReceived(const TnMensagemPagina& message) {
+    FRegraRemetente.Receber(message);
 }
 
 void TnFrmChatOrvaneClient::ResponderPagina(const QString& AScript) {
@@ -487,7 +489,7 @@ void TnFrmChatOrvaneClient::CloseChatWindowWithQuery(const std::vector<std::stri
 }
 
 void TnFrmChatOrvaneClient::OnOpenCall() {
-    SetConfirmarSair(true);
+    SetarConfirmarSair(true);
     ResponderPagina(KBuildRemoteButton);
 }
 

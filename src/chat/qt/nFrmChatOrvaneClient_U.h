@@ -24,7 +24,6 @@ class TThreadHttpPost;
 class TnProgressoUploads;
 class TnPanel;
 class TnScrollBox;
-struct TnProcessMessage;
 
 class TnFrmChatOrvaneClient : public QWidget, public nPageCommands::TnPageCommandHost {
     Q_OBJECT
@@ -34,7 +33,7 @@ public:
 
     void Iniciar();
     void Abrir();
-    void SetarModoLoading();
+    void SetarModoCarregando();
     void SetarModoChat();
     QString MontarUrl(bool AEhTalmiro) const;
     // The root for the upload endpoint; reads only launch parameters, so a worker thread may
@@ -48,9 +47,9 @@ public:
     void ResponderPagina(const QString& AScript);
 
     bool ConfirmarSair() const;
-    void SetConfirmarSair(bool AValor);
+    void SetarConfirmarSair(bool AValor);
     // Load errors offer the default browser now (loading mode, or after "Refresh").
-    bool FecharNoNavigateError() const;
+    bool ErrosOferecemNavegador() const;
 
     // Registers the page-facing object "external" with its function Notificar. Called once
     // by the program entry from the engine's WebKit-initialised hook.
@@ -89,7 +88,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    void Chromium1ProcessMessageReceived(const TnProcessMessage& message);
+    void Chromium1ProcessMessageReceived(const TnMensagemPagina& message);
     // Carries out what the window's state machine asks for (nEstadoJanela_U).
     void Executar(const nEstadoJanela::TnAcao& AAcao);
     // The screenshot once the hidden window has left the screen; the window shows again.

@@ -48,7 +48,7 @@ void TnFrmWebBrowserPadrao::FormCreate() {
     FChromiumWindow = new TChromiumWindow(this);
     // The browser shows from the start, behind the default-browser offer too: a failed load
     // leaves the client's own page rather than the engine's error page with the whole address.
-    FChromiumWindow->SetPaginaDeErro(QStringLiteral("Não foi possível carregar a página."));
+    FChromiumWindow->DefinirPaginaDeErro(QStringLiteral("Não foi possível carregar a página."));
     layout->addWidget(FChromiumWindow);
 
     // The waiting page as the browser draws it (bold text on white, the page's default margin
@@ -110,8 +110,15 @@ void TnFrmWebBrowserPadrao::Abrir(const QString& AUrl) {
 }
 
 void TnFrmWebBrowserPadrao::Timer1Timer() {
-    if (!nJanelaEngine::TentarCriarBrowser(Timer1, FChromiumWindow)) {
+    switch (nJanelaEngine::TentarCriarBrowser(Timer1, FChromiumWindow)) {
+    case nJanelaEngine::TnCriacao::Esperando:
         return;
+    case nJanelaEngine::TnCriacao::Falhou:
+        // An engine that cannot give the page a browser: the page cannot load.
+        FControle->Postar(nEstadoJanela::TnEvento::ErroCarga);
+        return;
+    case nJanelaEngine::TnCriacao::Criado:
+        break;
     }
     if (!QUrl(FUrl + u'/').isValid()) {
         // The waiting page's redirect to an address that cannot be parsed (a bad host, a port

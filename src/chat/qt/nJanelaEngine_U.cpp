@@ -29,13 +29,20 @@ void AplicarFonte(QWidget* AJanela) {
     AJanela->setFont(fonte);
 }
 
-bool TentarCriarBrowser(QTimer* ATimer, TChromiumWindow* AChrome) {
+TnCriacao TentarCriarBrowser(QTimer* ATimer, TChromiumWindow* AChrome) {
     ATimer->stop();
-    if (AChrome == nullptr || (!AChrome->CreateBrowser() && !AChrome->Initialized())) {
+    if (AChrome == nullptr) {
         ATimer->start();
-        return false;
+        return TnCriacao::Esperando;
     }
-    return true;
+    if (AChrome->CreateBrowser() || AChrome->Initialized()) {
+        return TnCriacao::Criado;
+    }
+    if (AChrome->Falhou()) {
+        return TnCriacao::Falhou;
+    }
+    ATimer->start();
+    return TnCriacao::Esperando;
 }
 
 namespace {
@@ -105,7 +112,7 @@ void TnControleJanela::Ligar(TChromiumWindow* AChrome) {
                 }
                 Postar(TnEvento::FimRenderer);
             });
-    connect(AChrome, &TChromiumWindow::OnTentarNovamente, this,
+    connect(AChrome, &TChromiumWindow::AoTentarNovamente, this,
             [this] { Tratar(TnEvento::TentarNovamente); });
 }
 

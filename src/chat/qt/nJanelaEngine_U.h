@@ -36,8 +36,11 @@ void AplicarFonte(QWidget* AJanela);
 
 // One step of the window's browser timer: the engine accepts a browser only once the message
 // loop runs, so the timer is started again until a browser exists (or while the browser area
-// is not made yet). True once a browser exists.
-bool TentarCriarBrowser(QTimer* ATimer, TChromiumWindow* AChrome);
+// is not made yet). Criado once a browser exists; Falhou when none ever will (the engine
+// failed, or could not make this one): the timer stays off, and the window takes it as a
+// load error.
+enum class TnCriacao { Esperando, Criado, Falhou };
+TnCriacao TentarCriarBrowser(QTimer* ATimer, TChromiumWindow* AChrome);
 
 // The Qt side of one window's state machine (nEstadoJanela_U). It turns the browser's
 // signals into posted events, and carries out the actions that need no window: the bound on

@@ -48,9 +48,9 @@ int main(int argc, char** argv) {
         // Never destroyed: the engine is not shut down before the process ends.
         auto* engine = new TCefApplication;
         TnOrvaneUtils::ConfigurarEngine(*engine);
-        if (!engine->StartMainProcess()) {
-            return 0;
-        }
+        // Without its files the engine says which are missing, and the launch goes on: its
+        // window meets the engine as a page that cannot load, and offers the default browser.
+        engine->StartMainProcess();
         TnRequestHandler::Iniciar();
     } catch (const std::exception& e) {
         TnOrvaneUtils::MensagemErro(QStringLiteral("Application Error"),

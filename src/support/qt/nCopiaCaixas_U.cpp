@@ -10,6 +10,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QString>
+#include <QTextDocument>
 
 #include <algorithm>
 
@@ -50,6 +51,18 @@ QString SemMnemonico(QString ATexto) {
     return r;
 }
 
+// What a label says, as the user reads it: a text set as markup without its tags.
+QString TextoDoRotulo(const QLabel& ARotulo) {
+    const QString texto = ARotulo.text();
+    if (ARotulo.textFormat() == Qt::RichText ||
+        (ARotulo.textFormat() == Qt::AutoText && Qt::mightBeRichText(texto))) {
+        QTextDocument documento;
+        documento.setHtml(texto);
+        return documento.toPlainText();
+    }
+    return texto;
+}
+
 } // namespace
 
 QString TextoParaCopiar(const QWidget* ACaixa) {
@@ -62,7 +75,8 @@ QString TextoParaCopiar(const QWidget* ACaixa) {
     if (rotulo == nullptr)
         return {};
     const QString regua = QStringLiteral("---------------------------\n");
-    QString texto = regua + ACaixa->windowTitle() + u'\n' + regua + rotulo->text() + u'\n' + regua;
+    QString texto =
+        regua + ACaixa->windowTitle() + u'\n' + regua + TextoDoRotulo(*rotulo) + u'\n' + regua;
     const auto* informativo =
         ACaixa->findChild<const QLabel*>(QString::fromLatin1(KRotuloInformativo));
     if (informativo != nullptr && !informativo->text().isEmpty())

@@ -114,15 +114,19 @@ void TPeerHttp::Servir() {
         char buf[65536];
         size_t fim = std::string::npos;
         bool fechou = false;
-        while (fim == std::string::npos && !parar()) {
+        // One more piece of the request into `bytes`; false once the peer closed.
+        auto receber = [&] {
             if (!Legivel(c, 100))
-                continue;
+                return true;
             const int n = recv(c, buf, sizeof buf, 0);
             if (n <= 0) {
                 fechou = true;
-                break;
+                return false;
             }
             bytes.append(buf, static_cast<size_t>(n));
+            return true;
+        };
+        while (fim == std::string::npos && !parar() && receber()) {
             fim = bytes.find("\r\n\r\n");
         }
         if (fim == std::string::npos) {
@@ -141,15 +145,7 @@ void TPeerHttp::Servir() {
             const std::string cont = "HTTP/1.1 100 Continue\r\n\r\n";
             send(c, cont.data(), static_cast<int>(cont.size()), 0);
         }
-        while (bytes.size() < fim + 4 + tamanho && !parar()) {
-            if (!Legivel(c, 100))
-                continue;
-            const int n = recv(c, buf, sizeof buf, 0);
-            if (n <= 0) {
-                fechou = true;
-                break;
-            }
-            bytes.append(buf, static_cast<size_t>(n));
+        while (bytes.size() < fim + 4 + tamanho && !parar() && receber()) {
         }
         pedido.corpo = bytes.substr(fim + 4);
         const std::string resposta = FResponder(pedido);

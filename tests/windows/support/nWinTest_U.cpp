@@ -108,6 +108,12 @@ std::string ProgramaAtual() {
     return Estreito(std::wstring(caminho, n));
 }
 
+unsigned PaginaDoSistemaEsperada() {
+    wchar_t valor[16] = {};
+    const DWORD n = GetEnvironmentVariableW(L"ORVANE_PAGINA_DO_SISTEMA", valor, 16);
+    return n > 0 && n < 16 ? static_cast<unsigned>(_wtoi(valor)) : 1252u;
+}
+
 std::string ProgramaAuxiliar(const std::string& nome) {
     const std::string atual = ProgramaAtual();
     return atual.substr(0, atual.find_last_of("\\/") + 1) + nome + ".exe";

@@ -67,6 +67,10 @@ private:
     void* FProcesso = nullptr; // HANDLE
 };
 
+// The system code page this run is for: ORVANE_PAGINA_DO_SISTEMA (tests/windows/pagina-utf8.sh
+// sets 65001), otherwise the Windows-1252 of a Wine prefix in a C or Western locale.
+unsigned PaginaDoSistemaEsperada();
+
 // Waits up to `limiteMs` for a file to exist and to have stopped growing.
 bool EsperarArquivo(const std::string& caminho, unsigned limiteMs);
 
