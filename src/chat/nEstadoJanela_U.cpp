@@ -1,5 +1,6 @@
 #include "chat/nEstadoJanela_U.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace nEstadoJanela {
@@ -8,17 +9,25 @@ TnEstadoJanela::TnEstadoJanela(const TnPolitica& APolitica, TnSaida ASaida,
                                std::function<bool()> AModalAberto)
     : FPolitica(APolitica), FSaida(std::move(ASaida)), FModalAberto(std::move(AModalAberto)) {}
 
-TnEstado TnEstadoJanela::Estado() const {
-    if (FAceito)
-        return TnEstado::FechamentoAceito;
-    if (FFechamentoPendente || FPerguntandoSair)
-        return TnEstado::FechamentoPedido;
-    if (FOferecendo)
-        return TnEstado::OferecendoNavegador;
-    if (FErrosPendentes > 0)
-        return TnEstado::ErrosEmEspera;
-    return FFase;
+namespace {
+
+bool EhFasePagina(TnEstado AEstado) {
+    switch (AEstado) {
+    case TnEstado::Carregando:
+    case TnEstado::Chat:
+    case TnEstado::Recarregada:
+    case TnEstado::PaginaPerdida:
+        return true;
+    case TnEstado::OferecendoNavegador:
+    case TnEstado::ErrosEmEspera:
+    case TnEstado::FechamentoPedido:
+    case TnEstado::FechamentoAceito:
+        return false;
+    }
+    return false;
 }
+
+} // namespace
 
 void TnEstadoJanela::Emitir(TnAcao::TnTipo ATipo) {
     FSaida(TnAcao{ATipo});
@@ -28,10 +37,52 @@ bool TnEstadoJanela::Esperando() const {
     return EmPasso() || FModalAberto();
 }
 
+void TnEstadoJanela::Adiar(TnEvento::TnTipo ATipo) {
+    // Each load error takes a turn of its own; the others wait once.
+    if (ATipo == TnEvento::ErroCarga || !Adiado(ATipo))
+        FAdiados.push_back(ATipo);
+    if (ATipo == TnEvento::ErroCarga && EhFasePagina(FEstado))
+        FEstado = TnEstado::ErrosEmEspera;
+    if (ATipo == TnEvento::FecharPelaPagina)
+        FEstado = TnEstado::FechamentoPedido;
+}
+
+bool TnEstadoJanela::Adiado(TnEvento::TnTipo ATipo) const {
+    return std::find(FAdiados.begin(), FAdiados.end(), ATipo) != FAdiados.end();
+}
+
+bool TnEstadoJanela::Retirar(TnEvento::TnTipo ATipo) {
+    const auto i = std::find(FAdiados.begin(), FAdiados.end(), ATipo);
+    if (i == FAdiados.end())
+        return false;
+    FAdiados.erase(i);
+    if (ATipo == TnEvento::ErroCarga && FEstado == TnEstado::ErrosEmEspera &&
+        !Adiado(TnEvento::ErroCarga))
+        FEstado = FPagina;
+    return true;
+}
+
+void TnEstadoJanela::MudarPagina(TnEstado APagina) {
+    FPagina = APagina;
+    if (EhFasePagina(FEstado))
+        FEstado = APagina;
+}
+
+TnEstado TnEstadoJanela::Seguinte() const {
+    if (Adiado(TnEvento::FecharPelaPagina))
+        return TnEstado::FechamentoPedido;
+    if (Adiado(TnEvento::ErroCarga))
+        return TnEstado::ErrosEmEspera;
+    return FPagina;
+}
+
 void TnEstadoJanela::Tratar(const TnEvento& AEvento) {
+    // Final: what is queued or arrives later for this window never runs.
+    if (Encerrada())
+        return;
     switch (AEvento.Tipo) {
     case TnEvento::BrowserCriado:
-        if (!FAceito && !FPaginaVista)
+        if (!FPaginaVista)
             Emitir(TnAcao::IniciarLimite);
         return;
     case TnEvento::FimCarga:
@@ -54,8 +105,6 @@ void TnEstadoJanela::Tratar(const TnEvento& AEvento) {
         PassoDevido(AEvento.Passo);
         return;
     case TnEvento::IniciarCaptura:
-        if (FAceito)
-            return;
         FPassoCaptura = true;
         FSaida(TnAcao{TnAcao::AgendarPasso, TnPasso::Captura, KMsCaptura});
         return;
@@ -66,37 +115,32 @@ void TnEstadoJanela::Tratar(const TnEvento& AEvento) {
         FPerguntarAoFechar = AEvento.Valor;
         return;
     case TnEvento::FecharPelaPagina:
-        if (FAceito)
-            return;
         FPerguntarAoFechar = false;
-        FFechamentoPendente = true;
         // What the page sends after this never runs; the close itself comes once the command
         // that asked for it has returned, and after any open box.
+        Adiar(TnEvento::FecharPelaPagina);
         Emitir(TnAcao::EncerrarComandos);
         Emitir(TnAcao::Retomar);
         return;
     case TnEvento::FecharSemPergunta:
         FPerguntarAoFechar = false;
-        if (!FAceito)
-            Emitir(TnAcao::Fechar);
+        Emitir(TnAcao::Fechar);
         return;
     case TnEvento::TentarNovamente:
-        if (!FAceito)
-            Emitir(TnAcao::Recarregar);
+        Emitir(TnAcao::Recarregar);
         return;
     case TnEvento::PedidoFechamento:
         PedidoFechamento();
         return;
     case TnEvento::RespostaFechamento:
-        FPerguntandoSair = false;
         if (AEvento.Valor)
             Aceitar();
         else
             Recusado();
         return;
     case TnEvento::RespostaOferta:
-        FOferecendo = false;
-        if (FErrosPendentes > 0)
+        FEstado = Seguinte();
+        if (Adiado(TnEvento::ErroCarga))
             Emitir(TnAcao::Retomar);
         if (AEvento.Valor) {
             Emitir(TnAcao::AbrirNavegador);
@@ -119,11 +163,11 @@ void TnEstadoJanela::Tratar(const TnEvento& AEvento) {
 
 void TnEstadoJanela::FimCarga(bool AEspera) {
     // The waiting page's own load end: the page itself is still on its way.
-    if (FAceito || AEspera)
+    if (AEspera)
         return;
     FPaginaVista = true;
-    FFase = TnEstado::Chat;
-    FLimiteEsperando = false;
+    MudarPagina(TnEstado::Chat);
+    Retirar(TnEvento::LimiteExpirou);
     Emitir(TnAcao::PararLimite);
     if (!FPolitica.Modos)
         return;
@@ -134,29 +178,25 @@ void TnEstadoJanela::FimCarga(bool AEspera) {
 }
 
 void TnEstadoJanela::ErroCarga(bool AAbortada) {
-    if (FAceito)
-        return;
     if (AAbortada && FPaginaVista && FPolitica.AbortadaComPaginaNaoEErro)
         return;
-    if (FOferecendo || Esperando()) {
+    if (FEstado == TnEstado::OferecendoNavegador || Esperando()) {
         // One box at a time: this error gets its own turn once the open one has gone. Whether
         // it offers the browser is decided then (chat mode may have come meanwhile).
-        ++FErrosPendentes;
+        Adiar(TnEvento::ErroCarga);
         if (FModalAberto())
             Emitir(TnAcao::ObservarCaixa);
         return;
     }
     if (!FArmado)
         return;
-    FOferecendo = true;
+    FEstado = TnEstado::OferecendoNavegador;
     Emitir(TnAcao::MostrarOferta);
 }
 
 void TnEstadoJanela::FimRenderer() {
-    if (FAceito)
-        return;
-    if (FOferecendo || Esperando()) {
-        FFimRendererPendente = true;
+    if (FEstado == TnEstado::OferecendoNavegador || Esperando()) {
+        Adiar(TnEvento::FimRenderer);
         if (FModalAberto())
             Emitir(TnAcao::ObservarCaixa);
         return;
@@ -175,23 +215,21 @@ void TnEstadoJanela::PerderPagina() {
         // Once in the window's life the page loads again by itself (a page that ran out of
         // memory after a day's use); a second loss offers the default browser.
         FRecarregou = true;
-        FFase = TnEstado::Recarregada;
+        MudarPagina(TnEstado::Recarregada);
         Emitir(TnAcao::Recarregar);
         if (FPolitica.LimiteNaRecarga)
             Emitir(TnAcao::IniciarLimite);
         return;
     }
-    FFase = TnEstado::PaginaPerdida;
+    MudarPagina(TnEstado::PaginaPerdida);
     Emitir(TnAcao::AdiarErroCarga);
 }
 
 void TnEstadoJanela::LimiteExpirou() {
-    if (FAceito)
-        return;
     if (Esperando()) {
         // The load waits for the user (a proxy's password, a page's dialog), not for the
         // service: the bound starts afresh once the box has gone.
-        FLimiteEsperando = true;
+        Adiar(TnEvento::LimiteExpirou);
         if (FModalAberto())
             Emitir(TnAcao::ObservarCaixa);
         return;
@@ -204,54 +242,43 @@ void TnEstadoJanela::PassoDevido(TnPasso APasso) {
         if (!FPassoModoChat)
             return;
         FPassoModoChat = false;
-        if (FAceito)
-            return;
         FArmado = false;
         Emitir(TnAcao::ModoChat);
     } else if (APasso == TnPasso::Captura) {
         if (!FPassoCaptura)
             return;
         FPassoCaptura = false;
-        if (FAceito)
-            return;
         Emitir(TnAcao::Capturar);
     }
     ContinuarPendentes();
 }
 
 void TnEstadoJanela::ContinuarPendentes() {
-    if (FAceito)
+    // An action may have ended the window (a box's answer, from inside it).
+    if (Encerrada())
         return;
     if (Esperando()) {
         if (FModalAberto())
             Emitir(TnAcao::ObservarCaixa);
         return;
     }
-    if (FFechamentoPendente) {
+    if (Adiado(TnEvento::FecharPelaPagina)) {
         Emitir(TnAcao::Fechar);
         return;
     }
-    if (FFimRendererPendente) {
-        FFimRendererPendente = false;
+    if (Retirar(TnEvento::FimRenderer))
         PerderPagina();
-    }
-    if (FLimiteEsperando) {
-        FLimiteEsperando = false;
+    if (Retirar(TnEvento::LimiteExpirou))
         Emitir(TnAcao::IniciarLimite);
-    }
-    if (FErrosPendentes > 0 && !FOferecendo) {
-        --FErrosPendentes;
+    if (FEstado != TnEstado::OferecendoNavegador && Retirar(TnEvento::ErroCarga))
         Emitir(TnAcao::AdiarErroCarga);
-    }
     if (FPolitica.Comandos)
         Emitir(TnAcao::DrenarComandos);
 }
 
 void TnEstadoJanela::PedidoFechamento() {
-    if (FAceito)
-        return;
     if (FPerguntarAoFechar) {
-        FPerguntandoSair = true;
+        FEstado = TnEstado::FechamentoPedido;
         Emitir(TnAcao::PerguntarSair);
         return;
     }
@@ -260,11 +287,8 @@ void TnEstadoJanela::PedidoFechamento() {
 
 void TnEstadoJanela::Aceitar() {
     // Final: what is queued or arrives later for this window never runs.
-    FAceito = true;
-    FFechamentoPendente = false;
-    FFimRendererPendente = false;
-    FLimiteEsperando = false;
-    FErrosPendentes = 0;
+    FEstado = TnEstado::FechamentoAceito;
+    FAdiados.clear();
     FFecharDaOferta = false;
     Emitir(TnAcao::PararLimite);
     Emitir(TnAcao::Encerrar);
@@ -273,8 +297,12 @@ void TnEstadoJanela::Aceitar() {
 void TnEstadoJanela::Recusado() {
     const bool daOferta = std::exchange(FFecharDaOferta, false);
     // The user chose to stay with no page left: the page loads again.
-    if (daOferta && (FFase == TnEstado::PaginaPerdida || FFase == TnEstado::Recarregada)) {
-        FFase = TnEstado::Recarregada;
+    const bool semPagina =
+        daOferta && (FPagina == TnEstado::PaginaPerdida || FPagina == TnEstado::Recarregada);
+    if (semPagina)
+        FPagina = TnEstado::Recarregada;
+    FEstado = Seguinte();
+    if (semPagina) {
         Emitir(TnAcao::Recarregar);
         Emitir(TnAcao::IniciarLimite);
     }

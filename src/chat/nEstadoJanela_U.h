@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <ostream>
+#include <vector>
 
 namespace nEstadoJanela {
 
@@ -114,8 +115,10 @@ struct TnPolitica {
     bool Comandos = false;
 };
 
-inline constexpr TnPolitica KPoliticaChat{true, true, false, true};
-inline constexpr TnPolitica KPoliticaServico{false, false, true, false};
+inline constexpr TnPolitica KPoliticaChat{
+    .Modos = true, .LimiteNaRecarga = true, .AbortadaComPaginaNaoEErro = false, .Comandos = true};
+inline constexpr TnPolitica KPoliticaServico{
+    .Modos = false, .LimiteNaRecarga = false, .AbortadaComPaginaNaoEErro = true, .Comandos = false};
 
 inline constexpr int KMsModoChat = 200;
 inline constexpr int KMsCaptura = 500;
@@ -129,17 +132,28 @@ public:
 
     void Tratar(const TnEvento& AEvento);
 
-    TnEstado Estado() const;
+    // The state of the diagram the window is in, as the machine keeps it.
+    TnEstado Estado() const { return FEstado; }
     // Load errors lead to the offer of the default browser now.
     bool Armado() const { return FArmado; }
     // A close asks the user first (a call is open).
     bool PerguntarAoFechar() const { return FPerguntarAoFechar; }
-    bool Encerrada() const { return FAceito; }
+    bool Encerrada() const { return FEstado == TnEstado::FechamentoAceito; }
+    // A timed step is under way: page commands wait for it, as behind a box.
     bool EmPasso() const { return FPassoModoChat || FPassoCaptura; }
 
 private:
     void Emitir(TnAcao::TnTipo ATipo);
     bool Esperando() const;
+    // Waiting events: a load error (each one its own), a lost page, the end of the load
+    // bound, the close the page asked for.
+    void Adiar(TnEvento::TnTipo ATipo);
+    bool Adiado(TnEvento::TnTipo ATipo) const;
+    bool Retirar(TnEvento::TnTipo ATipo);
+    // The page's phase, and the state with it unless a box of the machine's is in front.
+    void MudarPagina(TnEstado APagina);
+    // The state once a box of the machine's (the offer, the close question) has gone.
+    TnEstado Seguinte() const;
     void FimCarga(bool AEspera);
     void ErroCarga(bool AAbortada);
     void FimRenderer();
@@ -155,19 +169,20 @@ private:
     TnSaida FSaida;
     std::function<bool()> FModalAberto;
 
-    TnEstado FFase = TnEstado::Carregando;
+    // The diagram's state; the page's own phase (Carregando, Chat, Recarregada or
+    // PaginaPerdida) that it comes back to; what waits for its turn, in arrival order.
+    TnEstado FEstado = TnEstado::Carregando;
+    TnEstado FPagina = TnEstado::Carregando;
+    std::vector<TnEvento::TnTipo> FAdiados;
+    // Load errors offer the browser now (the chat: until chat mode, again after Rearmar).
     bool FArmado = true;
+    // The page has loaded once; it reloaded by itself once.
     bool FPaginaVista = false;
     bool FRecarregou = false;
     bool FPerguntarAoFechar = false;
-    bool FOferecendo = false;
-    bool FPerguntandoSair = false;
+    // The close under way came from the declined offer: a user who stays gets the page again.
     bool FFecharDaOferta = false;
-    bool FFechamentoPendente = false;
-    bool FAceito = false;
-    int FErrosPendentes = 0;
-    bool FFimRendererPendente = false;
-    bool FLimiteEsperando = false;
+    // The timed steps under way.
     bool FPassoModoChat = false;
     bool FPassoCaptura = false;
 };

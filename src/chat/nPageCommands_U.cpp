@@ -110,7 +110,7 @@ void TnFilaComandos::Drenar() {
         explicit TnMarca(bool& f) : FFlag(f) { FFlag = true; }
         ~TnMarca() { FFlag = false; }
     } marca(FExecutando);
-    while (!FEncerrada && !FFila.empty() && FSuspensoes == 0 && !FHost.ModalAberto()) {
+    while (!FEncerrada && !FFila.empty() && !FHost.ComandosEsperam()) {
         std::string texto = std::move(FFila.front());
         FFila.pop_front();
         FBytes -= texto.size();

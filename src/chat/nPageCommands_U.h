@@ -17,7 +17,7 @@ namespace nPageCommands {
 using TnCampos = std::vector<std::string>;
 
 // What the dispatcher needs of the chat window: one handler per command of the table, the
-// plain message box for a failed command, and whether a modal box is open right now.
+// plain message box for a failed command, and whether commands must wait right now.
 class TnPageCommandHost {
 public:
     virtual ~TnPageCommandHost() = default;
@@ -36,8 +36,10 @@ public:
 
     // The application's plain message box (title, text, OK); returns once it is closed.
     virtual void MostrarErro(const std::string& AMensagem) = 0;
-    // True while a modal box of the window is open: a command arriving then must wait.
-    virtual bool ModalAberto() const = 0;
+    // True while page commands must wait: a modal box is open, or a timed step holds them (the
+    // screenshot's pause while the window leaves the screen, the page's moment before chat
+    // mode). The window's state machine alone keeps the steps.
+    virtual bool ComandosEsperam() const = 0;
 };
 
 // The command names, in the order they are compared.
@@ -67,20 +69,11 @@ public:
     // until the queue has run empty: the page's commands run as a whole prefix of what it
     // sent, never with holes in it.
     void Receber(std::string ATexto);
-    // Runs the waiting texts in order until the queue is empty, a modal box is open or a step holds
-    // it. Does nothing when called from within a running command (e.g. from the event loop of its
-    // box): the outer call goes on with the queue once that command returns.
+    // Runs the waiting texts in order until the queue is empty or the host says commands wait
+    // (a box, a timed step: a command that starts a step holds the ones behind it). Does
+    // nothing when called from within a running command (e.g. from the event loop of its box):
+    // the outer call goes on with the queue once that command returns.
     void Drenar();
-    // A command whose work goes on after a timed step (the screenshot waits for the hidden
-    // window to leave the screen; the page gets a moment to paint before chat mode) holds the
-    // queue: later texts wait, as behind a box, until the step is done. Steps may overlap;
-    // each Suspender is matched by one Retomar, after which the window drains again.
-    void Suspender() { ++FSuspensoes; }
-    void Retomar() {
-        if (FSuspensoes > 0)
-            --FSuspensoes;
-    }
-    bool Suspensa() const { return FSuspensoes > 0; }
     bool Vazia() const { return FFila.empty(); }
     std::size_t Pendentes() const { return FFila.size(); }
     // Ends the queue for good (the window's close was accepted): the waiting texts are
@@ -96,7 +89,6 @@ private:
     std::size_t FBytes = 0;
     bool FTransbordou = false;
     bool FExecutando = false;
-    int FSuspensoes = 0;
     bool FEncerrada = false;
 };
 

@@ -80,12 +80,45 @@ int64_t TamanhoArquivo(const std::string& caminho);
 // on failure, with the system's reason in `motivo`.
 bool GravarBytesArquivo(const std::string& caminho, std::string_view bytes, bool privado,
                         std::string& motivo);
+// Appends to the file, made when missing (for this user alone when `privado`, as above), never
+// through a link in its place. `montar` gets the file's first bytes (up to 3), its last bytes
+// (up to 2) and its size, and gives the bytes to append: what is there is never read whole nor
+// written again. Each write lands at the file's end, also when another process appends at the
+// same time. False on failure, with the system's reason in `motivo`.
+using TMontarAcrescimo =
+    std::function<std::string(std::string_view inicio, std::string_view fim, uint64_t tamanho)>;
+bool AcrescentarArquivo(const std::string& caminho, const TMontarAcrescimo& montar, bool privado,
+                        std::string& motivo);
 // Makes the folder (one level) when missing and checks that it is one to keep this user's
 // files in: a real folder, not a link (on Windows not a reparse point), owned by this user
 // (POSIX), and for this user alone (POSIX 0700: a folder of ours open to others is closed;
 // Windows: the rights it inherits from its parent). False, with the system's reason in
 // `motivo`, when it is not.
 bool PrepararPastaPrivada(const std::string& caminho, std::string& motivo);
+// --- folders below a data folder, never through a link ---
+// `base` is opened as the system names it (the program folder, the user's own folder); each
+// of `partes` below it is opened from the folder before it as itself, never through a link
+// (POSIX: openat with O_NOFOLLOW | O_DIRECTORY from the held descriptor; Windows: a reparse
+// point is refused, and each part stays open while the work goes on, so that it cannot be
+// renamed or replaced meanwhile). A part that is a link or no folder, "." or "..", or holds a
+// separator fails the call (false, the system's reason in `motivo`), and nothing is written,
+// changed or removed through it.
+
+// Makes the chain (missing parts one level each); with `privado`, the last part is made one to
+// keep this user's files in, as PrepararPastaPrivada says (its rights changed through the
+// opened folder, never through a path).
+bool PrepararPastasSemLinks(const std::string& base, const std::vector<std::string>& partes,
+                            bool privado, std::string& motivo);
+// Makes the chain as above and writes `bytes` to the file `nome` in its last part, as
+// GravarBytesArquivo does (never through a link in the file's place).
+bool GravarBytesSemLinks(const std::string& base, const std::vector<std::string>& partes,
+                         const std::string& nome, std::string_view bytes, bool privado,
+                         std::string& motivo);
+// Removes the last part of the chain and everything in it for good: its parents are opened as
+// above (a link among them: nothing is removed), and within it every link is removed itself,
+// never followed (POSIX: unlinkat from held descriptors). Nothing is reported.
+void ApagarArvoreSemLinks(const std::string& base, const std::vector<std::string>& partes);
+
 // Removes a file; a link in its place is removed itself, never what it leads to. True when
 // the name is gone (also when there was none).
 bool ApagarArquivo(const std::string& caminho);

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <filesystem>
@@ -31,6 +32,7 @@
 #include <system_error>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 extern char** environ;
 
@@ -222,13 +224,8 @@ std::string DeAnsi(std::string_view ansi) {
             consumidos = 0;
         }
         const unsigned char c = static_cast<unsigned char>(ansi[consumidos]);
-        if (c < 0x80) {
-            saida += static_cast<char>(c);
-        } else {
-            // Bytes iconv does not know keep their value as a code point, as on Windows.
-            saida += static_cast<char>(0xC0 | (c >> 6));
-            saida += static_cast<char>(0x80 | (c & 0x3F));
-        }
+        // Bytes iconv does not know keep their value as a code point, as on Windows.
+        AcrescentarUtf8(saida, c);
         ansi.remove_prefix(consumidos + 1);
     }
     return saida;
@@ -328,6 +325,67 @@ bool GravarBytesArquivo(const std::string& caminho, std::string_view bytes, bool
     return true;
 }
 
+namespace {
+
+bool EscreverTudo(int fd, std::string_view bytes, std::string& motivo) {
+    const char* p = bytes.data();
+    std::size_t resta = bytes.size();
+    while (resta > 0) {
+        const ssize_t n = write(fd, p, resta);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            motivo = std::strerror(n < 0 ? errno : EIO);
+            return false;
+        }
+        p += n;
+        resta -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Up to `n` bytes of the file from `desde`.
+std::string LerTrecho(int fd, off_t desde, std::size_t n) {
+    std::string r(n, '\0');
+    const ssize_t lidos = pread(fd, r.data(), n, desde);
+    r.resize(lidos > 0 ? static_cast<std::size_t>(lidos) : 0);
+    return r;
+}
+
+} // namespace
+
+bool AcrescentarArquivo(const std::string& caminho, const TMontarAcrescimo& montar, bool privado,
+                        std::string& motivo) {
+    const int fd = open(caminho.c_str(), O_RDWR | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC,
+                        privado ? 0600 : 0666);
+    if (fd < 0) {
+        motivo = std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    const int erro = fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : EINVAL;
+    if (erro != 0) {
+        motivo = std::strerror(erro);
+        close(fd);
+        return false;
+    }
+    if (privado && st.st_uid == geteuid() && (st.st_mode & 077) != 0) {
+        fchmod(fd, st.st_mode & 0700);
+    }
+    const auto tamanho = static_cast<uint64_t>(st.st_size);
+    const std::string inicio =
+        LerTrecho(fd, 0, static_cast<std::size_t>(std::min<uint64_t>(tamanho, 3)));
+    const std::size_t nFim = static_cast<std::size_t>(std::min<uint64_t>(tamanho, 2));
+    const std::string fim = LerTrecho(fd, static_cast<off_t>(tamanho - nFim), nFim);
+    const bool ok = EscreverTudo(fd, montar(inicio, fim, tamanho), motivo);
+    if (close(fd) != 0 && ok) {
+        motivo = std::strerror(errno);
+        return false;
+    }
+    return ok;
+}
+
 bool PrepararPastaPrivada(const std::string& caminho, std::string& motivo) {
     std::string nome = caminho;
     while (nome.size() > 1 && nome.back() == '/') {
@@ -357,6 +415,168 @@ bool PrepararPastaPrivada(const std::string& caminho, std::string& motivo) {
         return false;
     }
     return true;
+}
+
+namespace {
+
+// A descriptor of ours, closed with its holder.
+class TDescritor {
+public:
+    explicit TDescritor(int fd = -1) : FFd(fd) {}
+    ~TDescritor() {
+        if (FFd >= 0) {
+            close(FFd);
+        }
+    }
+    TDescritor(const TDescritor&) = delete;
+    TDescritor& operator=(const TDescritor&) = delete;
+    TDescritor(TDescritor&& outro) noexcept : FFd(outro.FFd) { outro.FFd = -1; }
+    TDescritor& operator=(TDescritor&& outro) noexcept {
+        std::swap(FFd, outro.FFd);
+        return *this;
+    }
+    int Fd() const { return FFd; }
+    // The descriptor, now the caller's to close.
+    int Soltar() { return std::exchange(FFd, -1); }
+
+private:
+    int FFd;
+};
+
+bool ParteValida(const std::string& parte) {
+    return !parte.empty() && parte != "." && parte != ".." &&
+           parte.find('/') == std::string::npos && parte.find('\0') == std::string::npos;
+}
+
+// The folder `parte` of the folder `pasta`, as itself: a link there fails (ELOOP, ENOTDIR).
+int AbrirPastaEm(int pasta, const std::string& parte) {
+    return openat(pasta, parte.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// The descriptor of the chain's last part (of `base` when `partes` is empty); -1 with errno
+// set when a part is no folder of its own or cannot be made. `criar`: missing parts are made,
+// 0700 for a private last part. `privado`: the last part is checked and closed to others.
+int AbrirCadeia(const std::string& base, const std::vector<std::string>& partes, bool criar,
+                bool privado) {
+    TDescritor pasta(open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (pasta.Fd() < 0) {
+        return -1;
+    }
+    for (std::size_t i = 0; i < partes.size(); ++i) {
+        const std::string& parte = partes[i];
+        if (!ParteValida(parte)) {
+            errno = EINVAL;
+            return -1;
+        }
+        const bool ultima = i + 1 == partes.size();
+        bool criada = false;
+        TDescritor proxima(AbrirPastaEm(pasta.Fd(), parte));
+        if (proxima.Fd() < 0 && errno == ENOENT && criar) {
+            // 0700 from the start: no moment in which another user could open it.
+            if (mkdirat(pasta.Fd(), parte.c_str(), privado && ultima ? 0700 : 0777) == 0) {
+                criada = true;
+            } else if (errno != EEXIST) {
+                return -1;
+            }
+            proxima = TDescritor(AbrirPastaEm(pasta.Fd(), parte));
+        }
+        if (proxima.Fd() < 0) {
+            return -1;
+        }
+        if (privado && ultima) {
+            struct stat st {};
+            if (fstat(proxima.Fd(), &st) != 0) {
+                return -1;
+            }
+            if (st.st_uid != geteuid()) {
+                errno = EPERM;
+                return -1;
+            }
+            if (!criada && (st.st_mode & 077) != 0 &&
+                fchmod(proxima.Fd(), st.st_mode & 0700) != 0) {
+                return -1;
+            }
+        }
+        pasta = std::move(proxima);
+    }
+    return pasta.Soltar();
+}
+
+// Removes `nome` in the folder `pasta` and, when it is a folder of its own, everything in it;
+// a link is removed itself.
+void ApagarEm(int pasta, const std::string& nome) {
+    TDescritor dentro(AbrirPastaEm(pasta, nome));
+    if (dentro.Fd() < 0) {
+        if (errno == ELOOP || errno == ENOTDIR) {
+            unlinkat(pasta, nome.c_str(), 0);
+        }
+        return;
+    }
+    // The names first: the folder is changed while it is read otherwise.
+    std::vector<std::string> nomes;
+    if (DIR* d = fdopendir(dup(dentro.Fd())); d != nullptr) {
+        while (const dirent* e = readdir(d)) {
+            const std::string n = e->d_name;
+            if (n != "." && n != "..") {
+                nomes.push_back(n);
+            }
+        }
+        closedir(d);
+    }
+    for (const std::string& n : nomes) {
+        ApagarEm(dentro.Fd(), n);
+    }
+    unlinkat(pasta, nome.c_str(), AT_REMOVEDIR);
+}
+
+} // namespace
+
+bool PrepararPastasSemLinks(const std::string& base, const std::vector<std::string>& partes,
+                            bool privado, std::string& motivo) {
+    TDescritor pasta(AbrirCadeia(base, partes, true, privado));
+    if (pasta.Fd() < 0) {
+        motivo = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool GravarBytesSemLinks(const std::string& base, const std::vector<std::string>& partes,
+                         const std::string& nome, std::string_view bytes, bool privado,
+                         std::string& motivo) {
+    TDescritor pasta(AbrirCadeia(base, partes, true, privado));
+    if (pasta.Fd() < 0 || !ParteValida(nome)) {
+        motivo = std::strerror(pasta.Fd() < 0 ? errno : EINVAL);
+        return false;
+    }
+    const int fd =
+        openat(pasta.Fd(), nome.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
+               privado ? 0600 : 0666);
+    if (fd < 0) {
+        motivo = std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    if (privado && fstat(fd, &st) == 0 && st.st_uid == geteuid() && (st.st_mode & 077) != 0) {
+        fchmod(fd, st.st_mode & 0700);
+    }
+    const bool ok = EscreverTudo(fd, bytes, motivo);
+    if (close(fd) != 0 && ok) {
+        motivo = std::strerror(errno);
+        return false;
+    }
+    return ok;
+}
+
+void ApagarArvoreSemLinks(const std::string& base, const std::vector<std::string>& partes) {
+    if (partes.empty() || !ParteValida(partes.back())) {
+        return;
+    }
+    const std::vector<std::string> pais(partes.begin(), partes.end() - 1);
+    TDescritor pai(AbrirCadeia(base, pais, false, false));
+    if (pai.Fd() >= 0) {
+        ApagarEm(pai.Fd(), partes.back());
+    }
 }
 
 bool ApagarArquivo(const std::string& caminho) {

@@ -21,6 +21,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace nPlatform {
 
@@ -230,6 +231,62 @@ bool GravarBytesArquivo(const std::string& caminho, std::string_view bytes, bool
     return ok;
 }
 
+namespace {
+
+// Up to `n` bytes of the file from `desde`.
+std::string LerTrecho(HANDLE h, uint64_t desde, DWORD n) {
+    std::string r(n, '\0');
+    OVERLAPPED em{};
+    em.Offset = static_cast<DWORD>(desde & 0xFFFFFFFFu);
+    em.OffsetHigh = static_cast<DWORD>(desde >> 32);
+    DWORD lidos = 0;
+    if (n == 0 || !ReadFile(h, r.data(), n, &lidos, &em))
+        lidos = 0;
+    r.resize(lidos);
+    return r;
+}
+
+} // namespace
+
+bool AcrescentarArquivo(const std::string& caminho, const TMontarAcrescimo& montar, bool,
+                        std::string& motivo) {
+    // Append access alone: every write goes to the end of the file, whoever else appends.
+    const std::wstring nome = ParaUtf16(caminho);
+    HANDLE h = CreateFileW(nome.c_str(), FILE_READ_DATA | FILE_APPEND_DATA | SYNCHRONIZE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        motivo = MensagemDoSistema(GetLastError());
+        return false;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(h, &info) || EhPontoDeReparse(info.dwFileAttributes)) {
+        CloseHandle(h);
+        motivo = MensagemDoSistema(ERROR_CANT_ACCESS_FILE);
+        return false;
+    }
+    const uint64_t tamanho = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    const std::string inicio = LerTrecho(h, 0, static_cast<DWORD>(std::min<uint64_t>(tamanho, 3)));
+    const DWORD nFim = static_cast<DWORD>(std::min<uint64_t>(tamanho, 2));
+    const std::string fim = LerTrecho(h, tamanho - nFim, nFim);
+    const std::string bytes = montar(inicio, fim, tamanho);
+    bool ok = true;
+    size_t feito = 0;
+    while (ok && feito < bytes.size()) {
+        OVERLAPPED noFim{};
+        noFim.Offset = 0xFFFFFFFFu;
+        noFim.OffsetHigh = 0xFFFFFFFFu;
+        const DWORD pedaco = static_cast<DWORD>(std::min<size_t>(bytes.size() - feito, 1u << 30));
+        DWORD escritos = 0;
+        ok = WriteFile(h, bytes.data() + feito, pedaco, &escritos, &noFim) != 0 && escritos > 0;
+        feito += escritos;
+    }
+    if (!ok)
+        motivo = MensagemDoSistema(GetLastError());
+    CloseHandle(h);
+    return ok;
+}
+
 bool PrepararPastaPrivada(const std::string& caminho, std::string& motivo) {
     // Made with the rights it inherits from its parent: the program folder's beside the
     // program, the user's profile's in the user's own folder.
@@ -249,6 +306,114 @@ bool PrepararPastaPrivada(const std::string& caminho, std::string& motivo) {
         return false;
     }
     return true;
+}
+
+namespace {
+
+// A chain of folders opened part by part, each held open (not shareable for deletion, so it
+// cannot be renamed or replaced) until the holder ends.
+class TCadeiaAberta {
+public:
+    TCadeiaAberta() = default;
+    ~TCadeiaAberta() {
+        for (HANDLE h : FAbertas)
+            CloseHandle(h);
+    }
+    TCadeiaAberta(const TCadeiaAberta&) = delete;
+    TCadeiaAberta& operator=(const TCadeiaAberta&) = delete;
+
+    // Opens `base` and then each part below it as itself; false with the system's error code
+    // in `erro` when a part is a reparse point, no folder, not a plain name, or cannot be made.
+    bool Abrir(const std::string& base, const std::vector<std::string>& partes, bool criar,
+               DWORD& erro) {
+        FCaminho = ParaUtf16(base);
+        while (!FCaminho.empty() && (FCaminho.back() == L'\\' || FCaminho.back() == L'/'))
+            FCaminho.pop_back();
+        for (const std::string& parte : partes) {
+            if (parte.empty() || parte == "." || parte == ".." ||
+                parte.find_first_of("\\/:") != std::string::npos) {
+                erro = ERROR_INVALID_NAME;
+                return false;
+            }
+            FCaminho += L'\\';
+            FCaminho += ParaUtf16(parte);
+            if (criar)
+                CreateDirectoryW(FCaminho.c_str(), nullptr);
+            HANDLE h =
+                CreateFileW(FCaminho.c_str(), FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+            if (h == INVALID_HANDLE_VALUE) {
+                erro = GetLastError();
+                return false;
+            }
+            FAbertas.push_back(h);
+            BY_HANDLE_FILE_INFORMATION info{};
+            if (!GetFileInformationByHandle(h, &info)) {
+                erro = GetLastError();
+                return false;
+            }
+            if (EhPontoDeReparse(info.dwFileAttributes)) {
+                erro = ERROR_CANT_ACCESS_FILE;
+                return false;
+            }
+            if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+                erro = ERROR_DIRECTORY;
+                return false;
+            }
+        }
+        return true;
+    }
+    std::string Caminho() const { return DeUtf16(FCaminho); }
+
+private:
+    std::wstring FCaminho;
+    std::vector<HANDLE> FAbertas;
+};
+
+} // namespace
+
+bool PrepararPastasSemLinks(const std::string& base, const std::vector<std::string>& partes, bool,
+                            std::string& motivo) {
+    // The rights of each folder are the ones it inherits from its parent (PrepararPastaPrivada).
+    TCadeiaAberta cadeia;
+    DWORD erro = 0;
+    if (!cadeia.Abrir(base, partes, true, erro)) {
+        motivo = MensagemDoSistema(erro);
+        return false;
+    }
+    return true;
+}
+
+bool GravarBytesSemLinks(const std::string& base, const std::vector<std::string>& partes,
+                         const std::string& nome, std::string_view bytes, bool privado,
+                         std::string& motivo) {
+    TCadeiaAberta cadeia;
+    DWORD erro = 0;
+    if (!cadeia.Abrir(base, partes, true, erro)) {
+        motivo = MensagemDoSistema(erro);
+        return false;
+    }
+    if (nome.empty() || nome == "." || nome == ".." ||
+        nome.find_first_of("\\/:") != std::string::npos) {
+        motivo = MensagemDoSistema(ERROR_INVALID_NAME);
+        return false;
+    }
+    return GravarBytesArquivo(cadeia.Caminho() + "\\" + nome, bytes, privado, motivo);
+}
+
+void ApagarArvoreSemLinks(const std::string& base, const std::vector<std::string>& partes) {
+    if (partes.empty())
+        return;
+    const std::vector<std::string> pais(partes.begin(), partes.end() - 1);
+    TCadeiaAberta cadeia;
+    DWORD erro = 0;
+    const std::string& ultima = partes.back();
+    if (ultima.empty() || ultima == "." || ultima == ".." ||
+        ultima.find_first_of("\\/:") != std::string::npos || !cadeia.Abrir(base, pais, false, erro))
+        return;
+    // A reparse point in the last part's place is removed itself (ApagarArvore).
+    ApagarArvore(cadeia.Caminho() + "\\" + ultima);
 }
 
 bool ApagarArquivo(const std::string& caminho) {

@@ -1,6 +1,7 @@
 // X11 half of the POSIX backend: top-level windows of the desktop, any process, by title.
 // Each call opens its own display connection, so it never shares Xlib state with Qt's.
 #include "platform/nPlatform_U.h"
+#include "platform/nUtf8_U.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -103,12 +104,7 @@ std::vector<unsigned char> LerPropriedade(Display* d, Window w, Atom prop, Atom 
 std::string Latin1ParaUtf8(const unsigned char* s, std::size_t n) {
     std::string r;
     for (std::size_t i = 0; i < n; ++i) {
-        if (s[i] < 0x80) {
-            r += static_cast<char>(s[i]);
-        } else {
-            r += static_cast<char>(0xC0 | (s[i] >> 6));
-            r += static_cast<char>(0x80 | (s[i] & 0x3F));
-        }
+        AcrescentarUtf8(r, s[i]);
     }
     return r;
 }

@@ -29,7 +29,9 @@ void TnOrvaneAnyDesk::Conectar(const std::string&) {
         return;
     }
     std::string log;
-    const std::string arquivoResposta = TnOrvaneUtils::PegarCriarPastaTemp() + "a.txt";
+    // AnyDesk writes it by its path, through whatever the path holds: never where a link in
+    // the data folder leads.
+    const std::string arquivoResposta = TnOrvaneUtils::PegarCriarPastaSemLinks("temp\\") + "a.txt";
     const std::string exe = pasta + GetExeObrigatorio();
 
     if (!nPlatform::JanelaExiste(kJanelaAnyDesk)) {

@@ -1,6 +1,7 @@
 // The HTTP upload: one multipart form post of one file to the support service.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace TnOrvaneUtils {
@@ -20,6 +21,18 @@ namespace TnOrvaneUtils {
 // password gets the ones its setting carries or the user gave the chat page
 // (nCredenciais_U.h), by whatever scheme it asks; a proxy that refuses them fails the call with
 // its own status line ("HTTP/1.1 407 Proxy Authentication Required"), a tunnel's included.
+// A reply body longer than KMaxRespostaUpload bytes fails the call (KRespostaGrandeDemais)
+// as soon as it crosses the bound: what the service describes a stored file with is short,
+// and the body is held in memory whole.
 std::string SendPostData(const std::string& AUrl, const std::string& APath);
+inline constexpr std::size_t KMaxRespostaUpload = 1048576;
+inline constexpr const char* KRespostaGrandeDemais =
+    "A resposta do serviço ao envio passa de 1 MiB.";
+
+// An attachment's upload: SendPostData, and then the reply must describe the stored file,
+// its name and its address each between their markers (RetornoTemArquivo); a reply without
+// them fails the call with KRetornoSemArquivo, as a failed upload does, so that nothing of it
+// reaches the page.
+std::string EnviarAnexo(const std::string& AUrl, const std::string& APath);
 
 } // namespace TnOrvaneUtils

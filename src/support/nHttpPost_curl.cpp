@@ -5,6 +5,7 @@
 #include "platform/nCredenciais_U.h"
 #include "platform/nPlatform_U.h"
 #include "support/nLimites_U.h"
+#include "support/nOrvaneArquivos_U.h"
 #include "support/nThreadHttpPost_U.h"
 
 #include <curl/curl.h>
@@ -231,10 +232,22 @@ private:
     TnSinalAbandono* FSinal;
 };
 
-size_t GuardarCorpo(char* dados, size_t size, size_t nmemb, void* userdata) {
-    static_cast<std::string*>(userdata)->append(dados, size * nmemb);
-    return size * nmemb;
-}
+// The reply body, up to its bound: a body that would cross it ends the transfer there.
+struct TnCorpoResposta {
+    std::string Texto;
+    bool Excedeu = false;
+
+    static size_t Guardar(char* dados, size_t size, size_t nmemb, void* userdata) {
+        auto* self = static_cast<TnCorpoResposta*>(userdata);
+        const size_t n = size * nmemb;
+        if (n > KMaxRespostaUpload - self->Texto.size()) {
+            self->Excedeu = true;
+            return CURL_WRITEFUNC_ERROR;
+        }
+        self->Texto.append(dados, n);
+        return n;
+    }
+};
 
 // Keeps the last status line: an interim "100 Continue" is followed by the final one.
 size_t GuardarLinhaStatus(char* dados, size_t size, size_t nitems, void* userdata) {
@@ -294,7 +307,7 @@ std::string SendPostData(const std::string& AUrl, const std::string& APath) {
     // Declared before the handle, which refers to them until its cleanup (that closes the
     // cached connection through `conexoes`).
     TnConexoes conexoes;
-    std::string resposta;
+    TnCorpoResposta resposta;
     std::string linhaStatus;
     char detalhe[CURL_ERROR_SIZE] = {};
     std::unique_ptr<CURL, TnLiberarEasy> easy(gCurl.easy_init());
@@ -365,7 +378,7 @@ std::string SendPostData(const std::string& AUrl, const std::string& APath) {
     gCurl.easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
     gCurl.easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     gCurl.easy_setopt(h, CURLOPT_ERRORBUFFER, detalhe);
-    gCurl.easy_setopt(h, CURLOPT_WRITEFUNCTION, &GuardarCorpo);
+    gCurl.easy_setopt(h, CURLOPT_WRITEFUNCTION, &TnCorpoResposta::Guardar);
     gCurl.easy_setopt(h, CURLOPT_WRITEDATA, &resposta);
     gCurl.easy_setopt(h, CURLOPT_HEADERFUNCTION, &GuardarLinhaStatus);
     gCurl.easy_setopt(h, CURLOPT_HEADERDATA, &linhaStatus);
@@ -382,7 +395,13 @@ std::string SendPostData(const std::string& AUrl, const std::string& APath) {
         TnVigiaAbandono vigia(conexoes);
         rc = gCurl.easy_perform(h);
     }
-    if (rc != CURLE_OK) {
+    long status = 0;
+    gCurl.easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    const bool sucesso = status >= 200 && status <= 299;
+    if (rc == CURLE_WRITE_ERROR && resposta.Excedeu && sucesso) {
+        throw std::runtime_error(KRespostaGrandeDemais);
+    }
+    if (rc != CURLE_OK && !(rc == CURLE_WRITE_ERROR && resposta.Excedeu)) {
         // A tunnel the proxy refused (https through it): its own answer says why, e.g.
         // "HTTP/1.1 407 Proxy Authentication Required" when it turned the credentials down.
         long statusTunel = 0;
@@ -392,13 +411,19 @@ std::string SendPostData(const std::string& AUrl, const std::string& APath) {
         }
         FalharCurl(rc, detalhe);
     }
-    long status = 0;
-    gCurl.easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
-    if (status < 200 || status > 299) {
+    if (!sucesso) {
         throw std::runtime_error(linhaStatus.empty() ? "HTTP " + std::to_string(status)
                                                      : linhaStatus);
     }
-    return nPlatform::DeAnsi(resposta);
+    return nPlatform::DeAnsi(resposta.Texto);
+}
+
+std::string EnviarAnexo(const std::string& AUrl, const std::string& APath) {
+    std::string retorno = SendPostData(AUrl, APath);
+    if (!RetornoTemArquivo(retorno)) {
+        throw std::runtime_error(KRetornoSemArquivo);
+    }
+    return retorno;
 }
 
 } // namespace TnOrvaneUtils

@@ -57,25 +57,6 @@ std::string Utf8Saneado(const std::string& ABytes) {
     return saida;
 }
 
-// Appends code point `c` to `ASaida` in UTF-8.
-void AcrescentarUtf8(std::string& ASaida, char32_t c) {
-    if (c < 0x80) {
-        ASaida += static_cast<char>(c);
-    } else if (c < 0x800) {
-        ASaida += static_cast<char>(0xC0 | (c >> 6));
-        ASaida += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        ASaida += static_cast<char>(0xE0 | (c >> 12));
-        ASaida += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        ASaida += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        ASaida += static_cast<char>(0xF0 | (c >> 18));
-        ASaida += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        ASaida += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        ASaida += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 // The four hex digits of a \u escape at `AEm`, or -1 when there are not four.
 int Hex4(const std::string& ATexto, std::size_t AEm) {
     if (AEm + 4 > ATexto.size()) {
@@ -169,7 +150,7 @@ std::string DecodificarEscapesJson(const std::string& ACampo) {
         } else if (u >= 0xDC00 && u <= 0xDFFF) {
             ponto = 0xFFFD;
         }
-        AcrescentarUtf8(saida, ponto);
+        nPlatform::AcrescentarUtf8(saida, ponto);
     }
     return saida;
 }
@@ -221,6 +202,17 @@ std::string ExtrairTextoEntre(const std::string& ASource, const std::string& ASt
         return {};
     }
     return ASource.substr(inicio, static_cast<std::size_t>(tamanho));
+}
+
+bool RetornoTemArquivo(const std::string& ARetorno) {
+    const auto emOrdem = [&ARetorno](const std::string& AInicio, const std::string& AFim) {
+        // The end marker is looked for in the whole reply, as the slice looks for it.
+        const std::size_t inicio = ARetorno.find(AInicio);
+        const std::size_t fim = ARetorno.find(AFim);
+        return inicio != std::string::npos && fim != std::string::npos &&
+               fim >= inicio + AInicio.size();
+    };
+    return emOrdem(KNomeInicio, KNomeFim) && emOrdem(KUrlInicio, KUrlFim);
 }
 
 TnRetornoUpload LerRetornoUpload(const std::string& ARetorno) {

@@ -41,6 +41,13 @@ struct TnRetornoUpload {
     std::string Url;
 };
 
+// Whether the upload reply (as SendPostData returned it) describes the stored file: the name
+// start marker, then the first name end marker of the whole reply after it, and the same for
+// the address. A reply the service sent for a stored file always has them.
+bool RetornoTemArquivo(const std::string& ARetorno);
+inline constexpr const char* KRetornoSemArquivo =
+    "A resposta do serviço não traz o nome e o endereço do arquivo enviado.";
+
 // Reads the upload reply as SendPostData returned it (its bytes taken through the ANSI code
 // page): the name between "name":" and ","size", the address between "url":" and
 // ","thumbnailUrl", each turned back into the reply's bytes, read as UTF-8 (invalid

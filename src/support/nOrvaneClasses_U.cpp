@@ -5,13 +5,19 @@
 #include "support/nTexto_U.h"
 
 #include <cerrno>
+#include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <mutex>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 
 namespace TnOrvaneUtils {
 
@@ -33,24 +39,6 @@ std::filesystem::path CaminhoNativo(const std::string& utf8) {
 std::string MotivoDoErro() {
     const int e = errno;
     return e != 0 ? std::strerror(e) : "Unknown error";
-}
-
-void AcrescentarUtf8(std::string& s, char32_t c) {
-    if (c < 0x80) {
-        s += static_cast<char>(c);
-    } else if (c < 0x800) {
-        s += static_cast<char>(0xC0 | (c >> 6));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        s += static_cast<char>(0xE0 | (c >> 12));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (c >> 18));
-        s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 constexpr char32_t kSubstituto = 0xFFFD;
@@ -78,7 +66,7 @@ std::string Utf8Valido(std::string_view s) {
     std::string r;
     r.reserve(s.size());
     for (std::size_t i = 0; i < s.size();) {
-        AcrescentarUtf8(r, ProximoUtf8(s, i));
+        nPlatform::AcrescentarUtf8(r, ProximoUtf8(s, i));
     }
     return r;
 }
@@ -97,15 +85,15 @@ std::string DeUtf16(std::string_view bytes, bool bigEndian) {
         if (u >= 0xD800 && u <= 0xDBFF && i + 3 < bytes.size()) {
             const char32_t v = unidade(i + 2);
             if (v >= 0xDC00 && v <= 0xDFFF) {
-                AcrescentarUtf8(r, 0x10000 + ((u - 0xD800) << 10) + (v - 0xDC00));
+                nPlatform::AcrescentarUtf8(r, 0x10000 + ((u - 0xD800) << 10) + (v - 0xDC00));
                 i += 2;
                 continue;
             }
         }
-        AcrescentarUtf8(r, (u >= 0xD800 && u <= 0xDFFF) ? kSubstituto : u);
+        nPlatform::AcrescentarUtf8(r, (u >= 0xD800 && u <= 0xDFFF) ? kSubstituto : u);
     }
     if (i < bytes.size()) {
-        AcrescentarUtf8(r, kSubstituto); // a lone trailing byte
+        nPlatform::AcrescentarUtf8(r, kSubstituto); // a lone trailing byte
     }
     return r;
 }
@@ -205,10 +193,9 @@ void EscreverArquivoTexto(const std::string& caminho, const TArquivoTexto& arqui
     }
 }
 
-std::string CarimboDeTempo() {
+std::string CarimboDeTempo(std::time_t AMomento) {
     const nPlatform::TFormatoData formato = nPlatform::FormatoDataUsuario();
-    const std::time_t agora = std::time(nullptr);
-    const std::tm t = nPlatform::HoraLocal(agora);
+    const std::tm t = nPlatform::HoraLocal(AMomento);
     char texto[64];
     std::snprintf(texto, sizeof texto, "%02d%c%02d%c%04d %02d%c%02d%c%02d", t.tm_mday,
                   formato.separadorData, t.tm_mon + 1, formato.separadorData, t.tm_year + 1900,
@@ -227,17 +214,300 @@ bool SoBrancos(const std::string& s) {
 
 } // namespace
 
+namespace {
+
+// The bytes that append `ATexto` (UTF-8 lines, each ended by CR LF) to a file that begins with
+// `AInicio`, ends with `AFim` and is `ATamanho` bytes long: in the encoding its byte-order
+// mark names (ANSI without one, and for a new file), after a line break when its last line has
+// none, so that the old last line and the new one stay apart.
+std::string MontarAcrescimo(std::string_view AInicio, std::string_view AFim, uint64_t ATamanho,
+                            const std::string& ATexto) {
+    TCodificacao codificacao = TCodificacao::Ansi;
+    uint64_t marca = 0;
+    if (AInicio.substr(0, 3) == "\xEF\xBB\xBF") {
+        codificacao = TCodificacao::Utf8;
+        marca = 3;
+    } else if (AInicio.substr(0, 2) == "\xFF\xFE") {
+        codificacao = TCodificacao::Utf16LE;
+        marca = 2;
+    } else if (AInicio.substr(0, 2) == "\xFE\xFF") {
+        codificacao = TCodificacao::Utf16BE;
+        marca = 2;
+    }
+    const auto quebra = [](char c) { return c == '\r' || c == '\n'; };
+    const bool utf16 = marca == 2;
+    // A UTF-16 file of an odd length ends in half a unit: one byte more makes it a whole one,
+    // so that what follows is read in step.
+    const bool meiaUnidade = utf16 && (ATamanho - marca) % 2 != 0;
+    bool terminaComQuebra = true;
+    if (ATamanho > marca) {
+        if (!utf16) {
+            terminaComQuebra = !AFim.empty() && quebra(AFim.back());
+        } else if (meiaUnidade || AFim.size() < 2) {
+            terminaComQuebra = false;
+        } else {
+            const bool le = codificacao == TCodificacao::Utf16LE;
+            const char alto = le ? AFim[1] : AFim[0];
+            const char baixo = le ? AFim[0] : AFim[1];
+            terminaComQuebra = alto == '\0' && quebra(baixo);
+        }
+    }
+    const std::string texto = terminaComQuebra ? ATexto : "\r\n" + ATexto;
+    switch (codificacao) {
+    case TCodificacao::Ansi:
+        return nPlatform::ParaAnsi(texto);
+    case TCodificacao::Utf8:
+        return Utf8Valido(texto);
+    case TCodificacao::Utf16LE:
+        return (meiaUnidade ? std::string(1, '\0') : std::string()) + ParaUtf16(texto, false);
+    case TCodificacao::Utf16BE:
+        return (meiaUnidade ? std::string(1, '\0') : std::string()) + ParaUtf16(texto, true);
+    }
+    return {};
+}
+
+// The action log's writer: one thread of its own appends what any thread hands over, in the
+// order it was handed over. Never destroyed: its thread may still run while the process's
+// other objects are being destroyed at its end.
+class TnEscritorLog {
+public:
+    static TnEscritorLog& Unico() {
+        static TnEscritorLog* const escritor = new TnEscritorLog;
+        return *escritor;
+    }
+
+    void Entregar(const std::string& AMsg, bool ARecusa) {
+        std::unique_lock<std::mutex> trava(FTrava);
+        if (ARecusa && !FLimite.Admitir(TipoDaRecusa(AMsg), TnRelogio::now())) {
+            return;
+        }
+        if (FFila.size() >= KLinhasEmEsperaLog) {
+            ++FDescartadas;
+            return;
+        }
+        if (FEncerrado) {
+            // A line of the process's last moments: written here, as nobody else will.
+            std::vector<TnLinha> lote{{std::time(nullptr), AMsg}};
+            trava.unlock();
+            Gravar(lote);
+            return;
+        }
+        if (!IniciarSeParado()) {
+            return;
+        }
+        FFila.push_back({std::time(nullptr), AMsg});
+        FTrabalho.notify_one();
+    }
+
+    bool Descarregar(int ALimiteMs) {
+        std::unique_lock<std::mutex> trava(FTrava);
+        if (!FIniciado || FEncerrado) {
+            return true;
+        }
+        ++FDescarregando;
+        FTrabalho.notify_one();
+        const bool feito = FGravado.wait_for(trava, std::chrono::milliseconds(ALimiteMs), [this] {
+            return FFila.empty() && !FGravando && FDescartadas == 0 && !FLimite.TemContagens();
+        });
+        --FDescarregando;
+        return feito;
+    }
+
+    // At the process's end: once the log's thread has finished the lines it holds (within
+    // the bound), the calling thread writes what is left itself, counts included. While the
+    // process is torn down the log's thread may no longer be run (Windows' runtime at exit),
+    // so the last lines must not depend on it.
+    void Encerrar(int ALimiteMs) {
+        std::unique_lock<std::mutex> trava(FTrava);
+        FEncerrado = true;
+        FGravado.wait_for(trava, std::chrono::milliseconds(ALimiteMs),
+                          [this] { return !FGravando; });
+        std::vector<TnLinha> lote = TirarLote(true);
+        trava.unlock();
+        if (!lote.empty()) {
+            Gravar(lote);
+        }
+    }
+
+private:
+    using TnRelogio = TnLimiteRecusas::TnRelogio;
+    struct TnLinha {
+        std::time_t momento;
+        std::string texto;
+    };
+
+    TnEscritorLog() = default;
+
+    // Under the lock. The thread and the exit handler come with the first line; false when no
+    // thread can be made (the line is then dropped: the log is a technician's aid).
+    bool IniciarSeParado() {
+        if (FIniciado) {
+            return true;
+        }
+        try {
+            std::thread([this] { Rodar(); }).detach();
+        } catch (const std::system_error&) {
+            return false;
+        }
+        FIniciado = true;
+        std::atexit([] { TnEscritorLog::Unico().Encerrar(KEsperaFimLogMs); });
+        return true;
+    }
+
+    // Under the lock: the lines waiting, the counts that are due (`ATodas`: every count) and
+    // the note of dropped lines, in that order.
+    std::vector<TnLinha> TirarLote(bool ATodas) {
+        for (const TnLimiteRecusas::TnContagem& c : FLimite.Vencidas(TnRelogio::now(), ATodas)) {
+            FFila.push_back({std::time(nullptr), c.tipo + ": mais " + std::to_string(c.omitidas) +
+                                                     " iguais no último segundo"});
+        }
+        std::vector<TnLinha> lote(std::make_move_iterator(FFila.begin()),
+                                  std::make_move_iterator(FFila.end()));
+        FFila.clear();
+        if (FDescartadas > 0) {
+            lote.push_back({std::time(nullptr),
+                            "Linhas do log descartadas: " + std::to_string(FDescartadas) +
+                                " (mais de " + std::to_string(KLinhasEmEsperaLog) + " à espera)"});
+            FDescartadas = 0;
+        }
+        return lote;
+    }
+
+    void Rodar() {
+        std::unique_lock<std::mutex> trava(FTrava);
+        for (;;) {
+            if (!FEncerrado) {
+                std::vector<TnLinha> lote = TirarLote(FDescarregando > 0);
+                if (!lote.empty()) {
+                    FGravando = true;
+                    trava.unlock();
+                    Gravar(lote);
+                    trava.lock();
+                    FGravando = false;
+                    continue;
+                }
+            }
+            FGravado.notify_all();
+            if (FEncerrado) {
+                FTrabalho.wait(trava);
+            } else if (const std::optional<TnRelogio::time_point> fim = FLimite.ProximoFim()) {
+                FTrabalho.wait_until(trava, *fim);
+            } else {
+                FTrabalho.wait(trava);
+            }
+        }
+    }
+
+    // Off the lock, on the log's thread: the switch, the file and the masking of secrets.
+    static void Gravar(const std::vector<TnLinha>& ALinhas) {
+        if (!nPlatform::ArquivoExiste(nPlatform::PegarPastaPrograma() + "logar_orvane")) {
+            return;
+        }
+        std::string texto;
+        for (const TnLinha& linha : ALinhas) {
+            texto += CarimboDeTempo(linha.momento);
+            texto += " - ";
+            texto += MascararSegredos(linha.texto);
+            texto += "\r\n";
+        }
+        // A current folder the user cannot write (the program's own, installed for all users)
+        // has no log: what was logged goes ahead all the same.
+        std::string motivo;
+        nPlatform::AcrescentarArquivo(
+            nPlatform::JuntarCaminho(PegarDirTemp(), "orvaneLog.txt"),
+            [&texto](std::string_view AInicio, std::string_view AFim, uint64_t ATamanho) {
+                return MontarAcrescimo(AInicio, AFim, ATamanho, texto);
+            },
+            true, motivo);
+    }
+
+    std::mutex FTrava;
+    std::condition_variable FTrabalho; // a line, a flush asked for
+    std::condition_variable FGravado;  // nothing waits any more
+    std::deque<TnLinha> FFila;
+    TnLimiteRecusas FLimite;
+    std::size_t FDescartadas = 0;
+    int FDescarregando = 0;
+    bool FEncerrado = false; // the process is ending: the calling threads write
+    bool FGravando = false;
+    bool FIniciado = false;
+};
+
+} // namespace
+
 void LogarAcoesOrvane(const std::string& AMsg) {
-    if (!nPlatform::ArquivoExiste(nPlatform::PegarPastaPrograma() + "logar_orvane")) {
-        return;
+    TnEscritorLog::Unico().Entregar(AMsg, false);
+}
+
+void LogarRecusa(const std::string& AMsg) {
+    TnEscritorLog::Unico().Entregar(AMsg, true);
+}
+
+bool DescarregarLog(int ALimiteMs) {
+    return TnEscritorLog::Unico().Descarregar(ALimiteMs);
+}
+
+std::string TipoDaRecusa(const std::string& ALinha) {
+    return ALinha.substr(0, ALinha.find(" ("));
+}
+
+bool TnLimiteRecusas::Admitir(const std::string& ATipo, TnRelogio::time_point AAgora) {
+    auto it = FTipos.find(ATipo);
+    if (it == FTipos.end() && FTipos.size() >= KTiposMax) {
+        it = FTipos.find(std::string());
+        if (it == FTipos.end()) {
+            it = FTipos.emplace(std::string(), TnJanela{AAgora, 0}).first;
+        }
     }
-    const std::string linha = CarimboDeTempo() + " - " + MascararSegredos(AMsg);
-    try {
-        GravarArquivo(linha, nPlatform::JuntarCaminho(PegarDirTemp(), "orvaneLog.txt"), true, true);
-    } catch (const std::exception&) {
-        // The log is a technician's aid: a current folder the user cannot write (the program's
-        // own, installed for all users) must not stop what is being logged.
+    if (it != FTipos.end() && AAgora < it->second.fim) {
+        ++it->second.omitidas;
+        return false;
     }
+    const TnJanela nova{AAgora + std::chrono::seconds(1), 0};
+    if (it == FTipos.end()) {
+        FTipos.emplace(ATipo, nova);
+    } else {
+        it->second = nova;
+    }
+    return true;
+}
+
+std::vector<TnLimiteRecusas::TnContagem> TnLimiteRecusas::Vencidas(TnRelogio::time_point AAgora,
+                                                                   bool ATodas) {
+    std::vector<TnContagem> contagens;
+    for (auto it = FTipos.begin(); it != FTipos.end();) {
+        TnJanela& janela = it->second;
+        if (janela.omitidas > 0 && (ATodas || janela.fim <= AAgora)) {
+            contagens.push_back(
+                {it->first.empty() ? "Outras recusas" : it->first, janela.omitidas});
+            janela = TnJanela{AAgora + std::chrono::seconds(1), 0};
+            ++it;
+        } else if (janela.fim <= AAgora) {
+            it = FTipos.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return contagens;
+}
+
+std::optional<TnLimiteRecusas::TnRelogio::time_point> TnLimiteRecusas::ProximoFim() const {
+    std::optional<TnRelogio::time_point> fim;
+    for (const auto& [tipo, janela] : FTipos) {
+        if (!fim || janela.fim < *fim) {
+            fim = janela.fim;
+        }
+    }
+    return fim;
+}
+
+bool TnLimiteRecusas::TemContagens() const {
+    for (const auto& [tipo, janela] : FTipos) {
+        if (janela.omitidas > 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::string MascararSegredos(const std::string& ATexto) {
@@ -352,34 +622,24 @@ std::string PegarPastaDados() {
     return pasta;
 }
 
-std::string PegarCriarPastaTemp() {
-    const std::string pasta = nPlatform::JuntarCaminho(PegarPastaDados(), "temp\\");
-    if (!nPlatform::PastaExiste(pasta)) {
-        nPlatform::CriarPasta(pasta);
-    }
-    return pasta;
-}
-
 namespace {
 
-// The chain of folders ADir under the folder where the client writes; the deepest made by
-// `criarUltima` when given.
-std::string CriarCadeia(const std::string& ADir,
-                        const std::function<void(const std::string&)>& criarUltima) {
-    const char sep = nPlatform::PathSeparator();
-    std::string caminho = PegarPastaDados();
+// The parts of ADir (backslash-separated), blank ones skipped.
+std::vector<std::string> PartesDe(const std::string& ADir) {
     std::vector<std::string> partes = StrToStrArray(ADir, '\\');
     std::erase_if(partes, SoBrancos);
-    for (std::size_t i = 0; i < partes.size(); ++i) {
+    return partes;
+}
+
+// The path of the parts under the folder where the client writes, ending with the separator.
+std::string CaminhoDasPartes(const std::vector<std::string>& APartes) {
+    const char sep = nPlatform::PathSeparator();
+    std::string caminho = PegarPastaDados();
+    for (const std::string& parte : APartes) {
         if (caminho.empty() || caminho.back() != sep) {
             caminho += sep;
         }
-        caminho += partes[i];
-        if (criarUltima && i + 1 == partes.size()) {
-            criarUltima(caminho);
-        } else if (!nPlatform::PastaExiste(caminho)) {
-            nPlatform::CriarPasta(caminho);
-        }
+        caminho += parte;
     }
     if (caminho.empty() || caminho.back() != sep) {
         caminho += sep;
@@ -389,17 +649,55 @@ std::string CriarCadeia(const std::string& ADir,
 
 } // namespace
 
-std::string PegarCriarDiretorio(const std::string& ADir) {
-    return CriarCadeia(ADir, nullptr);
+std::string PegarCriarPastaTemp() {
+    std::string motivo;
+    nPlatform::PrepararPastasSemLinks(PegarPastaDados(), {"temp"}, false, motivo);
+    return CaminhoDasPartes({"temp"});
 }
 
+std::string PegarCriarDiretorio(const std::string& ADir) {
+    const std::vector<std::string> partes = PartesDe(ADir);
+    std::string motivo;
+    nPlatform::PrepararPastasSemLinks(PegarPastaDados(), partes, false, motivo);
+    return CaminhoDasPartes(partes);
+}
+
+namespace {
+
+std::string CriarCadeiaOuFalhar(const std::string& ADir, bool APrivada) {
+    const std::vector<std::string> partes = PartesDe(ADir);
+    const std::string caminho = CaminhoDasPartes(partes);
+    std::string motivo;
+    if (!nPlatform::PrepararPastasSemLinks(PegarPastaDados(), partes, APrivada, motivo)) {
+        throw std::runtime_error("Não foi possível usar a pasta \"" + caminho + "\": " + motivo);
+    }
+    return caminho;
+}
+
+} // namespace
+
 std::string PegarCriarPastaPrivada(const std::string& ADir) {
-    return CriarCadeia(ADir, [](const std::string& APasta) {
-        std::string motivo;
-        if (!nPlatform::PrepararPastaPrivada(APasta, motivo)) {
-            throw std::runtime_error("Não foi possível usar a pasta \"" + APasta + "\": " + motivo);
-        }
-    });
+    return CriarCadeiaOuFalhar(ADir, true);
+}
+
+std::string PegarCriarPastaSemLinks(const std::string& ADir) {
+    return CriarCadeiaOuFalhar(ADir, false);
+}
+
+std::string GravarArquivoPrivado(const std::string& ADir, const std::string& ANome,
+                                 std::string_view ABytes) {
+    const std::vector<std::string> partes = PartesDe(ADir);
+    const std::string caminho = CaminhoDasPartes(partes) + ANome;
+    std::string motivo;
+    if (!nPlatform::GravarBytesSemLinks(PegarPastaDados(), partes, ANome, ABytes, true, motivo)) {
+        throw std::runtime_error("Não foi possível gravar o arquivo \"" + caminho +
+                                 "\": " + motivo);
+    }
+    return caminho;
+}
+
+void ApagarPastaDados(const std::string& ADir) {
+    nPlatform::ApagarArvoreSemLinks(PegarPastaDados(), PartesDe(ADir));
 }
 
 std::string PegarCaminhoDiretorio(const std::string& ADir) {

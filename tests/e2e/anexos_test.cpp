@@ -328,12 +328,13 @@ TEST_F(Anexos, UploadQueTerminaComPaginaAlheiaNaJanelaNaoEntregaNadaAEla) {
     // The log is written in the ANSI code page: the ASCII tail of the line is enough.
     const std::string recusa = "autorizada (" + FDemo->UrlEstrangeira() + ")";
     // The finished upload's two answers (the button and the file) are dropped, or else
-    // the foreign page records the file's address.
+    // the foreign page records the file's address: the first with its line, the second, of the
+    // same kind within a second, counted in the line that ends that second.
     const auto recusadas = [&] {
         const std::string texto = lerLog();
         const auto primeira = texto.find(recusa);
         return primeira != std::string::npos &&
-               texto.find(recusa, primeira + 1) != std::string::npos;
+               texto.find("autorizada: mais 1 iguais no ", primeira) != std::string::npos;
     };
     ASSERT_TRUE(
         EsperarAte([&] { return recusadas() || !FDemo->ChamadasDe("uploadFile").empty(); }));

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <vector>
 
 namespace nE2e {
 namespace {
@@ -238,6 +239,40 @@ TEST_F(PastaDeCapturas, LinkNoLugarDaPastaDeCapturasNuncaEhEscrito) {
     ASSERT_EQ(Cliente().EsperarFim(), 0);
     EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
     EXPECT_TRUE(fs::is_directory(outra.Caminho()));
+}
+
+// A link in the middle of the path: the program folder's "temp" leads to another folder that
+// already holds an "orvane_screenshots" with a file of its own. The screenshot is refused with
+// the reason, nothing is written there, its rights stay, and the close removes nothing of it.
+TEST_F(PastaDeCapturas, LinkNoMeioDoCaminhoNaoLevaANadaAlemDele) {
+    TPastaTemp outra;
+    const fs::path alheia = outra.Caminho() / "orvane_screenshots";
+    fs::create_directories(alheia);
+    const fs::perms aberta = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(alheia, aberta);
+    std::ofstream(alheia / "precious.txt") << "precioso";
+    AbrirChat([&](const fs::path& programa) {
+        fs::remove_all(programa / "temp");
+        fs::create_directory_symlink(outra.Caminho(), programa / "temp");
+    });
+    Enviar("PrintScreenClient");
+    const auto caixa = nX::EsperarOutraJanela(FPid, FJanela);
+    ASSERT_TRUE(caixa) << "no box";
+    const std::string texto = nX::TextoDaCaixa(caixa->id);
+    EXPECT_NE(texto.find("orvane_screenshots"), std::string::npos) << texto;
+    ASSERT_TRUE(nX::Responder(caixa->id, "Return"));
+    EXPECT_TRUE(FDemo->Uploads().empty());
+    EXPECT_TRUE(FDemo->ChamadasDe("notifySendPrintScreen").empty());
+
+    nX::Fechar(FJanela);
+    ASSERT_EQ(Cliente().EsperarFim(), 0);
+    std::vector<std::string> nomes;
+    for (const auto& e : fs::directory_iterator(alheia)) {
+        nomes.push_back(e.path().filename().string());
+    }
+    EXPECT_EQ(nomes, std::vector<std::string>{"precious.txt"});
+    EXPECT_EQ(fs::status(alheia).permissions() & fs::perms::mask, aberta);
 }
 
 INSTANTIATE_TEST_SUITE_P(, PastaDoPrograma, ::testing::Values(false, true),

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -42,6 +43,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     }
     (void)TnOrvaneUtils::MontarUploadFile(r);
+    // A reply taken as describing the file has its markers where the slices find them: each
+    // slice runs from its start marker to the end of its end marker.
+    if (TnOrvaneUtils::RetornoTemArquivo(bytes)) {
+        for (const auto& [inicio, fim] :
+             {std::pair<std::string, std::string>{"\"name\":\"", "\",\"size\""},
+              {"\"url\":\"", "\",\"thumbnailUrl\""}}) {
+            const std::string f = TnOrvaneUtils::ExtrairTextoEntre(bytes, inicio, fim);
+            if (f.size() < inicio.size() + fim.size() || f.rfind(inicio, 0) != 0 ||
+                f.compare(f.size() - fim.size(), fim.size(), fim) != 0) {
+                std::abort();
+            }
+        }
+    }
 
     // Markers taken from the input itself.
     const std::size_t a = size / 3, b = 2 * size / 3;

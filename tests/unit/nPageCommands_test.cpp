@@ -35,6 +35,8 @@ public:
     std::vector<TnChamada> Chamadas;
     std::vector<std::string> Erros;
     bool Modal = false;
+    // A timed step holds the commands (the window's state machine says so).
+    bool Passo = false;
     std::function<void(const std::string&)> Dentro;
 
     void PrintScreenClient() override { Gravar("PrintScreenClient", {}); }
@@ -51,7 +53,7 @@ public:
     void RefreshChat() override { Gravar("RefreshChat", {}); }
     void AbrirUrlNoBrowser(bool f) override { Gravar("AbrirUrlNoBrowser", {f ? "true" : "false"}); }
     void MostrarErro(const std::string& m) override { Erros.push_back(m); }
-    bool ModalAberto() const override { return Modal; }
+    bool ComandosEsperam() const override { return Modal || Passo; }
 
 private:
     void Gravar(const std::string& h, const TnCampos& c) {
@@ -165,14 +167,14 @@ TEST(ComandosDaPagina, ComandosEsperamEnquantoHaCaixaAbertaEMantemAOrdem) {
 }
 
 // A command whose work goes on after a timed step (the screenshot's pause while the window
-// leaves the screen) holds the queue: what the page sent behind it, and what arrives during
-// the step, runs after the step in the order sent. Overlapping steps hold it until both end.
+// leaves the screen) holds the queue from inside it: what the page sent behind it, and what
+// arrives during the step, runs after the step in the order sent.
 TEST(ComandosDaPagina, ComandosAtrasDeUmPassoTemporizadoRodamDepoisDeleEmOrdem) {
     TnHostGravador host;
     TnFilaComandos fila(host);
     host.Dentro = [&](const std::string& h) {
         if (h == "PrintScreenClient")
-            fila.Suspender();
+            host.Passo = true;
     };
     for (const char* t : {"OnOpenCall", "PrintScreenClient", "QueryClose|a|b", "Refresh"})
         fila.Receber(t);
@@ -181,19 +183,16 @@ TEST(ComandosDaPagina, ComandosAtrasDeUmPassoTemporizadoRodamDepoisDeleEmOrdem) 
               (std::vector<TnChamada>{{"OnOpenCall", {}}, {"PrintScreenClient", {}}}));
 
     fila.Receber("OnReceiveMessage");
-    fila.Suspender(); // the page's moment before chat mode begins meanwhile
-    fila.Retomar();   // the screenshot is done
     fila.Drenar();
-    EXPECT_EQ(host.Chamadas.size(), 2u) << "ran while the other step held the queue";
+    EXPECT_EQ(host.Chamadas.size(), 2u) << "ran while the step held the queue";
 
-    fila.Retomar();
+    host.Passo = false; // the screenshot is done
     fila.Drenar();
     EXPECT_EQ(host.Chamadas, (std::vector<TnChamada>{{"OnOpenCall", {}},
                                                      {"PrintScreenClient", {}},
                                                      {"QueryClose", {"QueryClose", "a", "b"}},
                                                      {"RefreshChat", {}},
                                                      {"OnReceiveMessage", {}}}));
-    EXPECT_FALSE(fila.Suspensa());
 }
 
 // What waits behind an open box is bounded in commands and in bytes: a page that keeps

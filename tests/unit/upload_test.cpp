@@ -311,6 +311,79 @@ TEST_F(Upload, StatusForaDoSucessoFalhaComALinhaDeStatus) {
     EXPECT_EQ(redirecionados, 0);
 }
 
+// An attachment's reply must describe the stored file; any other 2xx reply is an upload
+// error, and so is a body over the bound, however the service sends it.
+TEST_F(Upload, RespostaSemOArquivoOuGrandeDemaisEhErroDoEnvio) {
+    HttpPeer peer;
+    std::mutex m;
+    std::string corpo;
+    bool emPedacos = false;
+    peer.svr->Post("/arquivo/upload", [&](const httplib::Request&, httplib::Response& res) {
+        std::lock_guard<std::mutex> l(m);
+        if (!emPedacos) {
+            res.set_content(corpo, "application/json");
+            return;
+        }
+        // Without a length: the bound is met while the body arrives.
+        auto enviado = std::make_shared<std::size_t>(0);
+        const std::string texto = corpo;
+        res.set_chunked_content_provider(
+            "application/json", [texto, enviado](std::size_t, httplib::DataSink& sink) {
+                if (*enviado >= texto.size()) {
+                    sink.done();
+                    return true;
+                }
+                const std::size_t n = std::min<std::size_t>(65536, texto.size() - *enviado);
+                sink.write(texto.data() + *enviado, n);
+                *enviado += n;
+                return true;
+            });
+    });
+    peer.Start();
+    const std::string path = dir.File("a.jpg", "jpg");
+    const std::string url = peer.Url("http", "/arquivo/upload");
+    const auto enviar = [&] {
+        TThreadHttpPost t;
+        t.SetarMetodo([url, path] { return TnOrvaneUtils::EnviarAnexo(url, path); });
+        t.SetOnTerminate([](TThreadHttpPost*) {});
+        t.Start();
+        EXPECT_TRUE(fila.RodarUma());
+        return std::pair<std::string, std::string>{t.Retorno(), t.Erro()};
+    };
+    for (const nCasosUpload::TCasoRetorno& c : nCasosUpload::KCasosRetorno) {
+        SCOPED_TRACE(c.nome);
+        {
+            std::lock_guard<std::mutex> l(m);
+            corpo = c.corpo;
+        }
+        const auto [retorno, erro] = enviar();
+        EXPECT_EQ(retorno, c.aceito ? nPlatform::DeAnsi(c.corpo) : "");
+        EXPECT_EQ(erro, c.aceito ? "" : TnOrvaneUtils::KRetornoSemArquivo);
+    }
+    struct CasoTamanho {
+        std::size_t tamanho;
+        bool chunked, aceito;
+    };
+    const CasoTamanho tamanhos[] = {
+        {TnOrvaneUtils::KMaxRespostaUpload, false, true},
+        {TnOrvaneUtils::KMaxRespostaUpload, true, true},
+        {TnOrvaneUtils::KMaxRespostaUpload + 1, false, false},
+        {TnOrvaneUtils::KMaxRespostaUpload + 1, true, false},
+        {64 * TnOrvaneUtils::KMaxRespostaUpload, true, false},
+    };
+    for (const CasoTamanho& c : tamanhos) {
+        SCOPED_TRACE(std::to_string(c.tamanho) + (c.chunked ? " chunked" : ""));
+        {
+            std::lock_guard<std::mutex> l(m);
+            corpo = nCasosUpload::RetornoDeTamanho(c.tamanho);
+            emPedacos = c.chunked;
+        }
+        const auto [retorno, erro] = enviar();
+        EXPECT_EQ(retorno.size(), c.aceito ? c.tamanho : 0u);
+        EXPECT_EQ(erro, c.aceito ? "" : TnOrvaneUtils::KRespostaGrandeDemais);
+    }
+}
+
 TEST_F(Upload, ArquivoQueNaoAbreFalhaAntesDeConectar) {
     struct Case {
         std::string path, motivo;

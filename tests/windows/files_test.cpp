@@ -8,6 +8,9 @@
 
 #include <winioctl.h>
 
+#include <string>
+#include <vector>
+
 using nWinTest::TPastaTemporaria;
 
 TEST(Arquivos, ExistenciaDistingueArquivosDePastas) {
@@ -115,4 +118,37 @@ TEST(Arquivos, ApagarArvoreDeNomeAusenteOuVazioNaoTocaEmNada) {
     SetCurrentDirectoryW(atual);
     EXPECT_TRUE(nPlatform::ArquivoExiste(arquivo));
     EXPECT_TRUE(nPlatform::PastaExiste(pasta.Caminho()));
+}
+
+// The folders below a data folder, part by part, each held open while the work goes on
+// (Wine makes no reparse points: what is refused here is what is no folder or no name).
+TEST(Arquivos, CadeiaDePastasEhFeitaGravadaEApagadaParteAParte) {
+    TPastaTemporaria pasta;
+    const std::vector<std::string> capturas = {"temp ção", "orvane_screenshots"};
+    std::string motivo;
+    ASSERT_TRUE(nPlatform::PrepararPastasSemLinks(pasta.Caminho(), capturas, true, motivo))
+        << motivo;
+    ASSERT_TRUE(nPlatform::GravarBytesSemLinks(pasta.Caminho(), capturas, "ScreenShot_1.jpg",
+                                               "\xFF\xD8", true, motivo))
+        << motivo;
+    EXPECT_EQ(nWinTest::LerBytes(pasta.Em("temp ção\\orvane_screenshots\\ScreenShot_1.jpg")),
+              "\xFF\xD8");
+    ASSERT_TRUE(nPlatform::CriarPasta(pasta.Em("temp ção\\orvane_screenshots\\sub")));
+    nWinTest::GravarBytes(pasta.Em("temp ção\\orvane_screenshots\\sub\\b.txt"), "b");
+
+    nWinTest::GravarBytes(pasta.Em("arquivo"), "x");
+    for (const std::vector<std::string>& partes : std::vector<std::vector<std::string>>{
+             {"arquivo"}, {"arquivo", "sub"}, {".."}, {"a\\..\\.."}, {"c:"}, {"a/b"}}) {
+        SCOPED_TRACE(partes.back());
+        EXPECT_FALSE(nPlatform::PrepararPastasSemLinks(pasta.Caminho(), partes, true, motivo));
+        EXPECT_FALSE(
+            nPlatform::GravarBytesSemLinks(pasta.Caminho(), partes, "f", "x", true, motivo));
+    }
+    EXPECT_FALSE(
+        nPlatform::GravarBytesSemLinks(pasta.Caminho(), capturas, "..\\fora", "x", false, motivo));
+    EXPECT_EQ(nWinTest::LerBytes(pasta.Em("arquivo")), "x");
+
+    nPlatform::ApagarArvoreSemLinks(pasta.Caminho(), capturas);
+    EXPECT_FALSE(nPlatform::PastaExiste(pasta.Em("temp ção\\orvane_screenshots")));
+    EXPECT_TRUE(nPlatform::PastaExiste(pasta.Em("temp ção")));
 }

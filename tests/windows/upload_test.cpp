@@ -9,6 +9,7 @@
 #include "platform/nCredenciais_U.h"
 #include "platform/nPlatform_U.h"
 #include "support/nHttpPost_U.h"
+#include "support/nOrvaneArquivos_U.h"
 #include "support/nThreadHttpPost_U.h"
 #include "support/nWinPeer_U.h"
 #include "support/nWinTest_U.h"
@@ -193,6 +194,36 @@ TEST_F(UploadNoWindows, StatusDecideEntreARespostaEALinhaDeStatus) {
         EXPECT_EQ(retorno, c.RetornoEsperado());
         EXPECT_EQ(erro, c.ErroEsperado());
         EXPECT_EQ(peer.Pedidos().size(), 1u);
+    }
+}
+
+TEST_F(UploadNoWindows, RespostaSemOArquivoOuGrandeDemaisEhErroDoEnvio) {
+    const std::string caminho = Arquivo("a.jpg", "jpg");
+    const auto enviar = [&](const std::string& corpo) {
+        TPeerHttp peer([&](const TPedidoHttp&) {
+            return TPeerHttp::Resposta("200 OK", corpo, "application/json");
+        });
+        std::pair<std::string, std::string> r;
+        try {
+            r.first = TnOrvaneUtils::EnviarAnexo(peer.Url("/arquivo/upload"), caminho);
+        } catch (const std::exception& e) {
+            r.second = e.what();
+        }
+        return r;
+    };
+    for (const nCasosUpload::TCasoRetorno& c : nCasosUpload::KCasosRetorno) {
+        SCOPED_TRACE(c.nome);
+        const auto [retorno, erro] = enviar(c.corpo);
+        EXPECT_EQ(retorno, c.aceito ? nPlatform::DeAnsi(c.corpo) : "");
+        EXPECT_EQ(erro, c.aceito ? "" : TnOrvaneUtils::KRetornoSemArquivo);
+    }
+    for (const std::size_t tamanho :
+         {TnOrvaneUtils::KMaxRespostaUpload, TnOrvaneUtils::KMaxRespostaUpload + 1}) {
+        SCOPED_TRACE(tamanho);
+        const bool aceito = tamanho <= TnOrvaneUtils::KMaxRespostaUpload;
+        const auto [retorno, erro] = enviar(nCasosUpload::RetornoDeTamanho(tamanho));
+        EXPECT_EQ(retorno.size(), aceito ? tamanho : 0u);
+        EXPECT_EQ(erro, aceito ? "" : TnOrvaneUtils::KRespostaGrandeDemais);
     }
 }
 

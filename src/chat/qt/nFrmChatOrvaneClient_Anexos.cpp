@@ -38,7 +38,7 @@ std::unique_ptr<TThreadHttpPost> CriarWorkerUpload(const QString& AUrlRoot,
     TnOrvaneUtils::InstalarPostadorUploadQt();
     auto worker = std::make_unique<TThreadHttpPost>();
     const std::string url = (AUrlRoot + QStringLiteral("/arquivo/upload")).toStdString();
-    worker->SetarMetodo([url, AArquivo] { return TnOrvaneUtils::SendPostData(url, AArquivo); });
+    worker->SetarMetodo([url, AArquivo] { return TnOrvaneUtils::EnviarAnexo(url, AArquivo); });
     worker->SetOnProgress([AProgresso, ATipo](TThreadHttpPost*, int64_t feito, int64_t total) {
         AProgresso->Atualizar(ATipo, feito, total);
     });
@@ -81,8 +81,7 @@ void TnFrmChatOrvaneClient::PrintScreenClient() {
         FThreadScreenshot.reset();
     }
     // The capture waits for the hidden window to have left the screen (Capturar), without
-    // holding the window's thread; the page's later commands wait for it.
-    FComandos.Suspender();
+    // holding the window's thread; the page's later commands wait for it (the machine's step).
     FControle->Tratar(nEstadoJanela::TnEvento::IniciarCaptura);
 }
 
@@ -94,9 +93,11 @@ void TnFrmChatOrvaneClient::Capturar() {
             QStringLiteral("ScreenShot_") +
             QDateTime::currentDateTime().toString(QStringLiteral("ddMMyyyyHHmmss")) +
             QStringLiteral(".jpg");
-        const std::string ANomeArqCompleto =
-            TnOrvaneUtils::PegarCriarPastaPrivada(KPastaScreenshots) + nome.toStdString();
-        imagem.SaveToFile(ANomeArqCompleto);
+        // A picture of the whole desktop: for this user alone, and never through a link.
+        const QByteArray& dados = imagem.Dados();
+        const std::string ANomeArqCompleto = TnOrvaneUtils::GravarArquivoPrivado(
+            KPastaScreenshots, nome.toStdString(),
+            std::string_view(dados.constData(), static_cast<std::size_t>(dados.size())));
 
         FThreadScreenshot = CriarWorkerUpload(GetUrlRoot(), ANomeArqCompleto, FProgressoUploads,
                                               TnProgressoUploads::KScreenshot);
@@ -114,7 +115,6 @@ void TnFrmChatOrvaneClient::Capturar() {
     // However the capture ended, the window comes back before any box about it, as the
     // command's own error would.
     Reexibir();
-    FComandos.Retomar();
     if (!falha.empty()) {
         MostrarErro(falha);
     }

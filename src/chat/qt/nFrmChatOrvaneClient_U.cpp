@@ -64,13 +64,15 @@ QString Campo(const std::vector<std::string>& ACampos, std::size_t AIndice) {
 
 TnFrmChatOrvaneClient::TnFrmChatOrvaneClient(QWidget* parent)
     : QWidget(parent, Qt::Window),
-      FComandos(*this, [](const std::string& ALinha) { TnOrvaneUtils::LogarAcoesOrvane(ALinha); }),
+      // Both log refusals only, which a page can provoke without end: one line per kind and
+      // second at most.
+      FComandos(*this, [](const std::string& ALinha) { TnOrvaneUtils::LogarRecusa(ALinha); }),
       FRegraRemetente(
           [this](const std::string& ATexto) {
               FComandos.Receber(ATexto);
               FControle->Postar(nEstadoJanela::TnEvento::Prosseguir);
           },
-          [](const std::string& ALinha) { TnOrvaneUtils::LogarAcoesOrvane(ALinha); }) {
+          [](const std::string& ALinha) { TnOrvaneUtils::LogarRecusa(ALinha); }) {
     setWindowTitle(QStringLiteral("Orvane - Atendimento"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -278,8 +280,6 @@ void TnFrmChatOrvaneClient::Executar(const nEstadoJanela::TnAcao& AAcao) {
         return;
     case TnAcao::ModoChat:
         SetarModoChat();
-        if (std::exchange(FComandosEsperamModoChat, false))
-            FComandos.Retomar();
         return;
     case TnAcao::MostrarPagina:
         if (FChromiumWindow == nullptr)
@@ -301,12 +301,13 @@ void TnFrmChatOrvaneClient::Executar(const nEstadoJanela::TnAcao& AAcao) {
         FChromiumWindow->SetDefaultUrl(MontarUrl(true));
         FChromiumWindow->Reload();
         return;
-    case TnAcao::AgendarPasso:
-        // A moment for the page to paint before the loading picture goes for good; the page's
-        // commands wait for it.
-        if (AAcao.Passo == nEstadoJanela::TnPasso::ModoChat &&
-            !std::exchange(FComandosEsperamModoChat, true))
-            FComandos.Suspender();
+    case TnAcao::IniciarLimite:
+    case TnAcao::PararLimite:
+    case TnAcao::AgendarPasso: // the page's commands wait for the step
+    case TnAcao::ObservarCaixa:
+    case TnAcao::Retomar:
+    case TnAcao::AdiarErroCarga:
+        FControle->ExecutarNoToolkit(AAcao);
         return;
     case TnAcao::Capturar:
         Capturar();
@@ -361,15 +362,11 @@ void TnFrmChatOrvaneClient::Executar(const nEstadoJanela::TnAcao& AAcao) {
         FProgressoUploads->Encerrar(TnProgressoUploads::KArquivo);
         FProgressoUploads->Encerrar(TnProgressoUploads::KScreenshot);
         Timer1->stop();
-        // Only removed, never made here: a link in the folder's place goes, what it leads to
-        // stays.
-        TnOrvaneUtils::DeleteFolder(
-            TnOrvaneUtils::PegarCaminhoDiretorio("temp\\orvane_screenshots\\"),
-            reinterpret_cast<void*>(winId()));
+        // Only removed, never made here, and never through a link: a link in the folder's
+        // place or in its parents' goes or stops the removal, what it leads to stays.
+        TnOrvaneUtils::ApagarPastaDados("temp\\orvane_screenshots\\");
         if (FChromiumWindow != nullptr)
             FChromiumWindow->CloseBrowser(true);
-        return;
-    default:
         return;
     }
 }
@@ -470,8 +467,8 @@ void TnFrmChatOrvaneClient::MostrarErro(const std::string& AMensagem) {
     TnOrvaneUtils::ShowMessage(QString::fromStdString(AMensagem));
 }
 
-bool TnFrmChatOrvaneClient::ModalAberto() const {
-    return nJanelaEngine::TnControleJanela::ModalAberto();
+bool TnFrmChatOrvaneClient::ComandosEsperam() const {
+    return FControle->ComandosEsperam();
 }
 
 void TnFrmChatOrvaneClient::CloseChatWindow(const std::vector<std::string>& fields) {

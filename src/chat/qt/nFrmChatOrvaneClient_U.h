@@ -100,7 +100,7 @@ private:
 
     // TnPageCommandHost
     void MostrarErro(const std::string& AMensagem) override;
-    bool ModalAberto() const override;
+    bool ComandosEsperam() const override;
 
     void TrocarBotaoMaximizar(bool APresente);
 
@@ -118,8 +118,6 @@ private:
     nPageCommands::TnFilaComandos FComandos;
     // Judges every page message before the queue sees it, and where answers may go.
     nPageCommands::TnRegraRemetente FRegraRemetente;
-    // The page's moment before chat mode holds the page commands.
-    bool FComandosEsperamModoChat = false;
 
     std::unique_ptr<TThreadHttpPost> FThreadUpload;
     std::unique_ptr<TThreadHttpPost> FThreadScreenshot;

@@ -157,6 +157,14 @@ void TnFrmWebBrowserPadrao::Executar(const nEstadoJanela::TnAcao& AAcao) {
         // Behind the waiting page again.
         FChromiumWindow->Reload();
         return;
+    case TnAcao::IniciarLimite:
+    case TnAcao::PararLimite:
+    case TnAcao::AgendarPasso: // the page's commands wait for the step
+    case TnAcao::ObservarCaixa:
+    case TnAcao::Retomar:
+    case TnAcao::AdiarErroCarga:
+        FControle->ExecutarNoToolkit(AAcao);
+        return;
     case TnAcao::MostrarOferta: {
         bool sim = false;
         try {
@@ -190,8 +198,16 @@ void TnFrmWebBrowserPadrao::Executar(const nEstadoJanela::TnAcao& AAcao) {
         Timer1->stop();
         FChromiumWindow->CloseBrowser(true);
         return;
-    default:
-        // The chat window's modes, steps and page commands: this window has none.
+    case TnAcao::ModoCarregando:
+    case TnAcao::ModoChat:
+    case TnAcao::MostrarPagina:
+    case TnAcao::EsconderPagina:
+    case TnAcao::Capturar:
+    case TnAcao::DrenarComandos:
+    case TnAcao::EncerrarComandos:
+    case TnAcao::PerguntarSair:
+        // The chat window's modes, screenshot, page commands and close question: this
+        // window's policy gives none of them.
         return;
     }
 }

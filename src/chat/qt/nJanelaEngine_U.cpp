@@ -61,16 +61,30 @@ public:
 QEvent::Type TipoPostado(TnEvento::TnTipo ATipo) {
     switch (ATipo) {
     case TnEvento::ErroCarga:
-        return KEventoLoadError;
+        return KEventoErroCarga;
     case TnEvento::FimCarga:
-        return KEventoLoadEnd;
+        return KEventoFimCarga;
     case TnEvento::FimRenderer:
         return KEventoFimRenderer;
     case TnEvento::CaixaFechou:
         return KEventoCaixaFechou;
-    default:
-        return KEventoComando;
+    case TnEvento::BrowserCriado:
+    case TnEvento::LimiteExpirou:
+    case TnEvento::Prosseguir:
+    case TnEvento::PassoDevido:
+    case TnEvento::IniciarCaptura:
+    case TnEvento::Rearmar:
+    case TnEvento::ConfirmarSair:
+    case TnEvento::FecharPelaPagina:
+    case TnEvento::FecharSemPergunta:
+    case TnEvento::TentarNovamente:
+    case TnEvento::PedidoFechamento:
+    case TnEvento::RespostaFechamento:
+    case TnEvento::RespostaOferta:
+    case TnEvento::NavegadorAberto:
+        break;
     }
+    return KEventoComando;
 }
 
 } // namespace
@@ -79,7 +93,7 @@ TnControleJanela::TnControleJanela(QWidget* AJanela, const nEstadoJanela::TnPoli
                                    TnAcoesJanela AAcoesJanela)
     : QObject(AJanela), FAcoesJanela(std::move(AAcoesJanela)),
       FEstado(
-          APolitica, [this](const TnAcao& a) { Executar(a); }, [] { return ModalAberto(); }) {
+          APolitica, [this](const TnAcao& a) { FAcoesJanela(a); }, [] { return ModalAberto(); }) {
     FLimite.setSingleShot(true);
     FLimite.setInterval(TnOrvaneUtils::SegundosLimiteCarga() * 1000);
     connect(&FLimite, &QTimer::timeout, this, [this] { Tratar(TnEvento::LimiteExpirou); });
@@ -130,23 +144,20 @@ bool TnControleJanela::ModalAberto() {
 }
 
 bool TnControleJanela::event(QEvent* e) {
-    switch (static_cast<int>(e->type())) {
-    case KEventoLoadEnd:
+    const int tipo = static_cast<int>(e->type());
+    if (tipo == KEventoFimCarga) {
         DoLoadEnd(e);
         return true;
-    case KEventoLoadError:
+    }
+    if (tipo == KEventoErroCarga) {
         DoLoadError(e);
         return true;
-    case KEventoFimRenderer:
-        DoFimRenderer(e);
-        return true;
-    case KEventoComando:
-    case KEventoCaixaFechou:
+    }
+    if (tipo == KEventoFimRenderer || tipo == KEventoComando || tipo == KEventoCaixaFechou) {
         Tratar(static_cast<TnEventoPostado*>(e)->Evento);
         return true;
-    default:
-        return QObject::event(e);
     }
+    return QObject::event(e);
 }
 
 void TnControleJanela::DoLoadEnd(QEvent* message) {
@@ -157,11 +168,7 @@ void TnControleJanela::DoLoadError(QEvent* message) {
     Tratar(static_cast<TnEventoPostado*>(message)->Evento);
 }
 
-void TnControleJanela::DoFimRenderer(QEvent* message) {
-    Tratar(static_cast<TnEventoPostado*>(message)->Evento);
-}
-
-void TnControleJanela::Executar(const TnAcao& AAcao) {
+void TnControleJanela::ExecutarNoToolkit(const TnAcao& AAcao) {
     switch (AAcao.Tipo) {
     case TnAcao::IniciarLimite:
         FLimite.start();
@@ -171,8 +178,6 @@ void TnControleJanela::Executar(const TnAcao& AAcao) {
         return;
     case TnAcao::AgendarPasso:
         (AAcao.Passo == TnPasso::Captura ? FPassoCaptura : FPassoModoChat).start(AAcao.Ms);
-        // The window holds its page commands for the step.
-        FAcoesJanela(AAcao);
         return;
     case TnAcao::ObservarCaixa:
         ObservarCaixa();
@@ -183,8 +188,19 @@ void TnControleJanela::Executar(const TnAcao& AAcao) {
     case TnAcao::AdiarErroCarga:
         Postar(TnEvento::ErroCarga);
         return;
-    default:
-        FAcoesJanela(AAcao);
+    case TnAcao::ModoCarregando:
+    case TnAcao::ModoChat:
+    case TnAcao::MostrarPagina:
+    case TnAcao::EsconderPagina:
+    case TnAcao::Recarregar:
+    case TnAcao::Capturar:
+    case TnAcao::DrenarComandos:
+    case TnAcao::EncerrarComandos:
+    case TnAcao::MostrarOferta:
+    case TnAcao::AbrirNavegador:
+    case TnAcao::PerguntarSair:
+    case TnAcao::Fechar:
+    case TnAcao::Encerrar:
         return;
     }
 }

@@ -20,8 +20,8 @@ namespace nJanelaEngine {
 
 // The private events a window's machine posts to itself, so that the reaction runs later,
 // outside the engine's callback or the call that asked for it, in the order posted.
-inline constexpr QEvent::Type KEventoLoadError = static_cast<QEvent::Type>(0x8101);
-inline constexpr QEvent::Type KEventoLoadEnd = static_cast<QEvent::Type>(0x8102);
+inline constexpr QEvent::Type KEventoErroCarga = static_cast<QEvent::Type>(0x8101);
+inline constexpr QEvent::Type KEventoFimCarga = static_cast<QEvent::Type>(0x8102);
 // A page command arrived, or the machine asked to go on.
 inline constexpr QEvent::Type KEventoComando = static_cast<QEvent::Type>(0x8103);
 inline constexpr QEvent::Type KEventoFimRenderer = static_cast<QEvent::Type>(0x8104);
@@ -42,13 +42,14 @@ void AplicarFonte(QWidget* AJanela);
 enum class TnCriacao { Esperando, Criado, Falhou };
 TnCriacao TentarCriarBrowser(QTimer* ATimer, TChromiumWindow* AChrome);
 
-// The Qt side of one window's state machine (nEstadoJanela_U). It turns the browser's
-// signals into posted events, and carries out the actions that need no window: the bound on
-// a load (SegundosLimiteCarga, read when it is made), the timed steps, the wait for an open
-// modal box (an event filter on it, whoever opened it) and the events the machine posts to
-// itself. Every other action goes to the window's own function, at once; the window feeds
-// its answers back through Tratar, from inside that function where it must (a box's answer).
-// Lives as a child of the window, on the window's thread: what it posted dies with it.
+// The Qt side of one window's state machine (nEstadoJanela_U), the same for both windows: it
+// turns the browser's signals into posted events, and offers the window what the actions
+// need of the toolkit: the bound on a load (SegundosLimiteCarga, read when it is made), the
+// timed steps, the wait for an open modal box (an event filter on it, whoever opened it) and
+// the events the machine posts to itself. Every action goes to the window's one function
+// (`AAcoesJanela`), at once, which carries out each of them, with these or its own; the window
+// feeds its answers back through Tratar, from inside that function where it must (a box's
+// answer). Lives as a child of the window, on the window's thread: what it posted dies with it.
 class TnControleJanela : public QObject {
 public:
     using TnAcoesJanela = std::function<void(const nEstadoJanela::TnAcao&)>;
@@ -62,12 +63,21 @@ public:
     void Tratar(const nEstadoJanela::TnEvento& AEvento);
     // Feeds an event once the event loop comes to it.
     void Postar(const nEstadoJanela::TnEvento& AEvento);
+    const nEstadoJanela::TnEstadoJanela& Estado() const { return FEstado; }
+
+    // Carries out an action that needs the toolkit and nothing of the window: IniciarLimite
+    // (the bound afresh), PararLimite, AgendarPasso (PassoDevido once the step's time has
+    // come), ObservarCaixa, Retomar (Prosseguir once the running call has returned),
+    // AdiarErroCarga (the load error takes its turn behind what is queued); nothing for the
+    // others, which are the window's.
+    void ExecutarNoToolkit(const nEstadoJanela::TnAcao& AAcao);
     // Sends CaixaFechou once the modal box open now goes; nothing when none is open.
     void ObservarCaixa();
-    const nEstadoJanela::TnEstadoJanela& Estado() const { return FEstado; }
 
     // Whether one of the client's modal boxes is open now.
     static bool ModalAberto();
+    // Whether page commands wait now: a modal box is open or a timed step holds them.
+    bool ComandosEsperam() const { return ModalAberto() || FEstado.EmPasso(); }
 
 protected:
     bool event(QEvent* e) override;
@@ -76,8 +86,6 @@ protected:
 private:
     void DoLoadEnd(QEvent* message);
     void DoLoadError(QEvent* message);
-    void DoFimRenderer(QEvent* message);
-    void Executar(const nEstadoJanela::TnAcao& AAcao);
 
     TnAcoesJanela FAcoesJanela;
     nEstadoJanela::TnEstadoJanela FEstado;

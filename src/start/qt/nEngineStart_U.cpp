@@ -2,6 +2,7 @@
 
 #include "chat/qt/nFrmChatOrvaneClient_U.h"
 #include "engine/nChromium_U.h"
+#include "platform/nPlatform_U.h"
 #include "start/nProgramEntry_U.h"
 #include "support/nOrvaneClasses_U.h"
 #include "support/qt/nDialogs_U.h"
@@ -37,12 +38,26 @@ void ConfigurarEngine(TCefApplication& AApp) {
     AApp.EnableGPU = true;
     // The profile is written: beside the program's engine files where the program folder can
     // be written, else in the user's own folder; the engine's files are read from beside the
-    // program either way.
-    const QString perfil = QDir::toNativeSeparators(QString::fromStdString(PegarPastaDados()) +
-                                                    QStringLiteral("engine_chrome/"));
-    AApp.Cache = perfil + QStringLiteral("cache");
-    AApp.Cookies = perfil + QStringLiteral("cookies");
-    AApp.UserDataPath = perfil + QStringLiteral("User Data");
+    // program either way. Its folder is one of this user's, made through the data folder
+    // without following a link (PegarCriarPastaPrivada); where that cannot be, in the user's
+    // own folder, checked the same way, and where neither can, where Qt WebEngine puts it.
+    std::string pastaPerfil;
+    try {
+        pastaPerfil = PegarCriarPastaPrivada("engine_chrome\\");
+    } catch (const std::exception&) {
+        const std::string usuario = nPlatform::PastaDadosDoUsuario();
+        std::string motivo;
+        if (!usuario.empty() &&
+            nPlatform::PrepararPastasSemLinks(usuario, {"engine_chrome"}, true, motivo)) {
+            pastaPerfil = nPlatform::JuntarCaminho(usuario, "engine_chrome\\");
+        }
+    }
+    if (!pastaPerfil.empty()) {
+        const QString perfil = QDir::toNativeSeparators(QString::fromStdString(pastaPerfil));
+        AApp.Cache = perfil + QStringLiteral("cache");
+        AApp.Cookies = perfil + QStringLiteral("cookies");
+        AApp.UserDataPath = perfil + QStringLiteral("User Data");
+    }
 }
 
 void CarregarTraducaoQt() {
@@ -59,6 +74,8 @@ void VigiarUltimaJanela() {
 }
 
 void LimitarFimDoProcesso(int ACodigo) {
+    // The log's last lines first, within their own bound: the cut below would drop them.
+    DescarregarLog(KEsperaFimLogMs);
     const TnRelogio::rep fechada = gUltimaJanelaFechada;
     const TnRelogio::time_point desde =
         fechada != 0 ? TnRelogio::time_point(TnRelogio::duration(fechada)) : TnRelogio::now();
