@@ -435,6 +435,15 @@ std::string PaginaFrame() {
 <script>
 window.addEventListener('load', function () {
   registrar('__loaded', [location.href]);
+  // ?tentativa=<name>: that way of calling alone; ?dentro=<address>: a frame of that address
+  // inside this one.
+  const pedido = new URLSearchParams(location.search);
+  const so = pedido.get('tentativa');
+  if (pedido.get('dentro')) {
+    const f = document.createElement('iframe');
+    f.src = pedido.get('dentro');
+    document.body.appendChild(f);
+  }
   const tentativas = {
     'parent.external': function () { return parent.external.Notificar('OnOpenCall'); },
     'window.external': function () { return window.external.Notificar('OnOpenCall'); },
@@ -442,6 +451,7 @@ window.addEventListener('load', function () {
     'external': function () { return external.Notificar('OnOpenCall'); }
   };
   Object.keys(tentativas).forEach(function (nome) {
+    if (so && so !== nome) return;
     let retorno, erro = '';
     try { retorno = tentativas[nome](); } catch (e) { erro = descreverErro(e); }
     registrar('__frame_attempt', [nome, typeof retorno, erro]);

@@ -74,6 +74,11 @@ void Notificar(TnPageCommandHost& AHost, const std::string& Tipo) {
     AHost.MostrarErro(mensagem);
 }
 
+std::string TnFilaComandos::LinhaFilaCheia() {
+    return "Comandos da página descartados: fila cheia (mais de " + std::to_string(KMaxComandos) +
+           " comandos ou " + std::to_string(KMaxBytes >> 20) + " MiB à espera)";
+}
+
 void TnFilaComandos::Receber(std::string ATexto) {
     if (FEncerrada)
         return;
@@ -82,9 +87,7 @@ void TnFilaComandos::Receber(std::string ATexto) {
             FTransbordou = true;
             if (FLogar) {
                 try {
-                    FLogar("Comandos da página descartados: fila cheia (mais de " +
-                           std::to_string(KMaxComandos) + " comandos ou " +
-                           std::to_string(KMaxBytes >> 20) + " MiB à espera)");
+                    FLogar(LinhaFilaCheia());
                 } catch (const std::exception&) {
                     // The log is a diagnostic aid; the commands stay dropped either way.
                 }

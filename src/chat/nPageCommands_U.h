@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/nEnderecoUrl_U.h"
+#include "support/nMensagemPagina_U.h"
 
 #include <deque>
 #include <functional>
@@ -57,8 +58,10 @@ void Notificar(TnPageCommandHost& AHost, const std::string& Tipo);
 // the user reads a box for minutes.
 class TnFilaComandos {
 public:
-    static constexpr std::size_t KMaxComandos = 1000;
-    static constexpr std::size_t KMaxBytes = 16u << 20;
+    static constexpr std::size_t KMaxComandos = KMaxMensagensEmEspera;
+    static constexpr std::size_t KMaxBytes = KMaxBytesEmEspera;
+    // The action log's line for texts dropped over the bound.
+    static std::string LinhaFilaCheia();
 
     // `ALogar` gets one line for the action log each time the queue overflows.
     explicit TnFilaComandos(TnPageCommandHost& AHost,

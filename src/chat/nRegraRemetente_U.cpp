@@ -23,6 +23,33 @@ bool DoDocumentoMostrado(const TnMensagemPagina& AMensagem) {
     return !remetente || remetente == nPlatform::PegarOrigem(AMensagem.UrlPrincipal);
 }
 
+// Whether a sub-frame and every frame above it are of the main frame's origin.
+bool FramesDaOrigemPrincipal(const TnMensagemPagina& AMensagem) {
+    const auto principal = nPlatform::PegarOrigem(AMensagem.UrlPrincipal);
+    if (!principal || nPlatform::PegarOrigem(AMensagem.UrlRemetente) != principal)
+        return false;
+    return std::all_of(
+        AMensagem.FramesAcima.begin(), AMensagem.FramesAcima.end(),
+        [&](const std::string& AOrigem) { return nPlatform::PegarOrigem(AOrigem) == principal; });
+}
+
+// Whether the sender is a frame that may command once its origin is allowed.
+bool FrameQuePodeComandar(const TnMensagemPagina& AMensagem) {
+    return AMensagem.DoFramePrincipal ? DoDocumentoMostrado(AMensagem)
+                                      : FramesDaOrigemPrincipal(AMensagem);
+}
+
+// What a held message takes in memory, counted as the command queue counts its texts.
+std::size_t Tamanho(const TnMensagemPagina& AMensagem) {
+    std::size_t n =
+        AMensagem.Nome.size() + AMensagem.UrlRemetente.size() + AMensagem.UrlPrincipal.size();
+    for (const std::string& a : AMensagem.Argumentos)
+        n += a.size();
+    for (const std::string& f : AMensagem.FramesAcima)
+        n += f.size();
+    return n;
+}
+
 } // namespace
 
 TnRegraRemetente::TnRegraRemetente(std::function<void(const std::string&)> AAceitar,
@@ -32,6 +59,8 @@ TnRegraRemetente::TnRegraRemetente(std::function<void(const std::string&)> AAcei
 void TnRegraRemetente::Iniciar(const std::vector<std::string>& AEnderecos) {
     FOrigens.clear();
     FRetidas.clear();
+    FBytesRetidos = 0;
+    FTransbordou = false;
     FCarregouPrimeiraVez = false;
     for (const std::string& endereco : AEnderecos)
         Permitir(endereco);
@@ -44,32 +73,54 @@ void TnRegraRemetente::Permitir(std::string_view AUrl) {
 }
 
 bool TnRegraRemetente::Valida(const TnMensagemPagina& AMensagem) const {
-    return DoDocumentoMostrado(AMensagem) &&
-           ValidarRemetente(AMensagem.DoFramePrincipal, AMensagem.UrlRemetente, FOrigens);
+    return FrameQuePodeComandar(AMensagem) &&
+           ValidarRemetente(true, AMensagem.UrlRemetente, FOrigens);
 }
 
 TnRegraRemetente::TnVeredito TnRegraRemetente::Receber(const TnMensagemPagina& AMensagem) {
+    // Past the bound, nothing more runs before the first load end: what runs is a start of
+    // what the page sent.
+    if (FTransbordou)
+        return TnVeredito::Recusada;
+    if (AMensagem.FilaCheia) {
+        Logar(TnFilaComandos::LinhaFilaCheia());
+        return TnVeredito::Recusada;
+    }
     if (Valida(AMensagem)) {
         Aceitar(AMensagem);
         return TnVeredito::Aceita;
     }
-    // Only an origin that may still be allowed waits: a sub-frame or a document the main
-    // frame has left never will be.
-    if (!FCarregouPrimeiraVez && AMensagem.DoFramePrincipal && DoDocumentoMostrado(AMensagem)) {
-        FRetidas.push_back(AMensagem);
-        return TnVeredito::Retida;
+    // Only an origin that may still be allowed waits: a frame of another origin, or a
+    // document the main frame has left, never will be.
+    if (!FCarregouPrimeiraVez && FrameQuePodeComandar(AMensagem)) {
+        Reter(AMensagem);
+        return FTransbordou ? TnVeredito::Recusada : TnVeredito::Retida;
     }
     Recusar(AMensagem);
     return TnVeredito::Recusada;
+}
+
+void TnRegraRemetente::Reter(const TnMensagemPagina& AMensagem) {
+    const std::size_t tamanho = Tamanho(AMensagem);
+    if (FRetidas.size() >= TnFilaComandos::KMaxComandos ||
+        tamanho > TnFilaComandos::KMaxBytes - FBytesRetidos) {
+        FTransbordou = true;
+        Logar(TnFilaComandos::LinhaFilaCheia());
+        return;
+    }
+    FBytesRetidos += tamanho;
+    FRetidas.push_back(AMensagem);
 }
 
 void TnRegraRemetente::CargaTerminou(std::string_view AUrlAtual) {
     if (FCarregouPrimeiraVez)
         return;
     FCarregouPrimeiraVez = true;
+    FTransbordou = false;
     Permitir(AUrlAtual);
     std::vector<TnMensagemPagina> retidas;
     retidas.swap(FRetidas);
+    FBytesRetidos = 0;
     for (const TnMensagemPagina& m : retidas) {
         if (Valida(m))
             Aceitar(m);
@@ -94,9 +145,10 @@ void TnRegraRemetente::Aceitar(const TnMensagemPagina& AMensagem) {
 }
 
 void TnRegraRemetente::Recusar(const TnMensagemPagina& AMensagem) {
-    const char* motivo = !AMensagem.DoFramePrincipal       ? ", sub-frame)"
-                         : !DoDocumentoMostrado(AMensagem) ? ", documento substituído)"
-                                                           : ")";
+    const char* motivo =
+        !FrameQuePodeComandar(AMensagem)
+            ? (AMensagem.DoFramePrincipal ? ", documento substituído)" : ", sub-frame)")
+            : ")";
     Logar("Comando da página ignorado: remetente não autorizado (" +
           DescreverOrigem(AMensagem.UrlRemetente) + motivo);
 }

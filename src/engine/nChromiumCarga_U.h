@@ -17,6 +17,7 @@
 
 class QWebEngineLoadingInfo;
 class QWebEnginePage;
+class QWebEngineProfile;
 
 namespace nChromiumPonte {
 class TnPonte;
@@ -28,6 +29,9 @@ class TnVigiaRenderer;
 namespace nChromiumCarga {
 
 class TnVigiaNavegacao;
+
+// No service worker is installed in `profile` from now on (its requests' interceptor).
+void RecusarServiceWorkers(QWebEngineProfile* profile);
 
 class TnCarga {
 public:
@@ -50,7 +54,8 @@ public:
     void Encerrar();
 
     // The main frame's address at its last load end when the client's own navigation led
-    // there; empty when a page started that navigation.
+    // there (its load, or that load's HTTP redirects, however answered); empty when a page
+    // started that navigation.
     QUrl UrlCargaPropria() const { return FUrlCargaPropria; }
     // The text of the client's page for a failed load; empty: a blank page.
     void DefinirPaginaDeErro(const QString& texto) { FTextoErro = texto; }

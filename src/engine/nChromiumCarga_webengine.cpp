@@ -6,8 +6,12 @@
 
 #include <QTimer>
 #include <QWebEngineLoadingInfo>
+#include <QWebEngineNavigationRequest>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineUrlRequestInterceptor>
+
+#include <utility>
 
 namespace nChromiumCarga {
 
@@ -17,31 +21,70 @@ const QUrl kEnderecoEspera(QStringLiteral("about:blank"));
 
 } // namespace
 
-// Who started the main frame's latest request. The client's own loads are typed navigations
-// with no initiator, and the HTTP redirects its server answers with keep that; whatever a page
-// or one of its frames starts (a script's redirect during the load included, which Chromium
-// also calls a redirect) carries the page's origin as its initiator and another type.
-class TnVigiaNavegacao : public QWebEngineUrlRequestInterceptor {
+// Whether the main frame's navigation under way is the client's own: the load the client
+// started (the only typed navigation there is: a page cannot make one), or one of the HTTP
+// redirects it was answered with, however it was answered (network, cache, a service worker).
+// Read from the engine's navigation records, which every main-frame navigation passes whoever
+// answers it: the engine asks about an HTTP redirect of a navigation before any document of it
+// has been committed, and about a navigation a document starts (a script's redirect, a
+// refresh, a link; the engine calls some of them redirects too) only once that document has
+// been committed, which changes the address the page shows.
+class TnVigiaNavegacao : public QObject {
 public:
-    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
-    // Runs on the main thread, before the request goes out.
-    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
-        if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame) {
-            FPropria = info.navigationType() == QWebEngineUrlRequestInfo::NavigationTypeTyped &&
-                       info.initiator().isEmpty();
-        }
+    explicit TnVigiaNavegacao(QWebEnginePage* page) : QObject(page), FPage(page) {
+        connect(page, &QWebEnginePage::navigationRequested, this,
+                [this](QWebEngineNavigationRequest& pedido) { AoPedir(pedido); });
+        connect(page, &QWebEnginePage::urlChanged, this, [this] { FCometida = true; });
     }
+    // The client is about to load an address for its owner.
+    void Carregando() { FPedida = true; }
     bool Propria() const { return FPropria; }
 
 private:
+    void AoPedir(const QWebEngineNavigationRequest& pedido) {
+        if (!pedido.isMainFrame()) {
+            return;
+        }
+        if (pedido.navigationType() == QWebEngineNavigationRequest::TypedNavigation) {
+            FPropria = std::exchange(FPedida, false);
+            FAntes = FPage->url();
+            FCometida = false;
+            return;
+        }
+        FPropria = FPropria &&
+                   pedido.navigationType() == QWebEngineNavigationRequest::RedirectNavigation &&
+                   !FCometida && FPage->url() == FAntes;
+    }
+
+    QWebEnginePage* FPage;
+    bool FPedida = false;
     bool FPropria = false;
+    // What the page showed when the client's navigation began, and whether a document has
+    // been committed since.
+    QUrl FAntes;
+    bool FCometida = false;
 };
+
+// Refuses every service worker's script: no worker is ever installed, so none can answer a
+// navigation of the chat. Requests of the profile's pages are not touched.
+class TnSemServiceWorkers : public QWebEngineUrlRequestInterceptor {
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeServiceWorker) {
+            info.block(true);
+        }
+    }
+};
+
+void RecusarServiceWorkers(QWebEngineProfile* profile) {
+    profile->setUrlRequestInterceptor(new TnSemServiceWorkers(profile));
+}
 
 TnCarga::TnCarga(QWebEnginePage* page, nChromiumPonte::TnPonte& ponte,
                  nChromiumRenderer::TnVigiaRenderer& vigia)
     : FPage(page), FPonte(ponte), FVigia(vigia) {
     FVigiaNavegacao = new TnVigiaNavegacao(page);
-    page->setUrlRequestInterceptor(FVigiaNavegacao);
 }
 
 void TnCarga::Esperar() {
@@ -168,6 +211,7 @@ void TnCarga::Navegar(const QUrl& endereco) {
         return;
     }
     FAdiado.clear();
+    FVigiaNavegacao->Carregando();
     FPage->load(endereco);
 }
 
@@ -179,6 +223,7 @@ void TnCarga::NavegarAdiado(int ms) {
         }
         const QUrl endereco = FAdiado;
         FAdiado.clear();
+        FVigiaNavegacao->Carregando();
         FPage->load(endereco);
     });
 }

@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <memory>
@@ -41,6 +42,13 @@ public:
 
     // What the private half hands over (TnPonteExtensao), on the main thread.
     void Receber(const QString& funcao, const QString& texto, const QUrl& remetente);
+    // A sub-frame's: `origem` its frame's origin, `acima` those of the frames between it and
+    // the main frame (an empty text where the private half could not read one).
+    void ReceberDeFrame(const QString& funcao, const QString& texto, const QString& origem,
+                        const QStringList& acima);
+    // The private half dropped what the page sent over its bound, from now until what it
+    // had sent has arrived.
+    void Transbordou();
     void ErroSubFrame(const QString& url, const QString& texto);
     void FimCarga(int httpStatusCode);
 

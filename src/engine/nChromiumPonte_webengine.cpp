@@ -2,7 +2,6 @@
 
 #include "engine/nChromiumScripts_U.h"
 
-#include <QUuid>
 #include <QWebChannel>
 #include <QWebEnginePage>
 
@@ -21,6 +20,17 @@ public slots:
     void Receber(const QString& funcao, const QString& texto, const QString& url) {
         if (FPonte) {
             FPonte->Receber(funcao, texto, QUrl(url));
+        }
+    }
+    void ReceberDeFrame(const QString& funcao, const QString& texto, const QString& origem,
+                        const QStringList& acima) {
+        if (FPonte) {
+            FPonte->ReceberDeFrame(funcao, texto, origem, acima);
+        }
+    }
+    void Transbordou() {
+        if (FPonte) {
+            FPonte->Transbordou();
         }
     }
     void ErroSubFrame(const QString& url, const QString& texto) {
@@ -55,8 +65,9 @@ TnPonte::TnPonte(QWebEnginePage* page, const QList<TCefApplication::TnExtensao>&
         const QString evento = idEvento + u'-' + QString::number(i);
         eventos << evento;
         funcoes << extensoes[i].funcao;
-        // Every frame has the function, so a call never throws; the private half listens in
-        // the main frame only, so what a sub-frame sends goes nowhere.
+        // Every frame has the function, so a call never throws; what a sub-frame sends
+        // reaches the channel through the main frame's private half, where the browser lets
+        // it (ponte.js).
         nChromiumScripts::Inserir(
             page, QStringLiteral("orvane-extensao-%1").arg(i), QWebEngineScript::MainWorld,
             nChromiumScripts::Montar(QStringLiteral("extensao.js"),
@@ -64,14 +75,15 @@ TnPonte::TnPonte(QWebEnginePage* page, const QList<TCefApplication::TnExtensao>&
                                       {QStringLiteral("funcao"), extensoes[i].funcao},
                                       {QStringLiteral("evento"), evento}}));
     }
-    const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
     nChromiumScripts::Inserir(
         page, QStringLiteral("orvane-ponte"), QWebEngineScript::ApplicationWorld,
         nChromiumScripts::LerRecurso(QStringLiteral(":/qtwebchannel/qwebchannel.js")) + u'\n' +
-            nChromiumScripts::Montar(QStringLiteral("ponte.js"),
-                                     {{QStringLiteral("token"), token},
-                                      {QStringLiteral("eventos"), eventos},
-                                      {QStringLiteral("funcoes"), funcoes}}));
+            nChromiumScripts::Montar(
+                QStringLiteral("ponte.js"),
+                {{QStringLiteral("eventos"), eventos},
+                 {QStringLiteral("funcoes"), funcoes},
+                 {QStringLiteral("maxMensagens"), QString::number(KMaxMensagensEmEspera)},
+                 {QStringLiteral("maxTamanho"), QString::number(KMaxBytesEmEspera)}}));
 }
 
 void TnPonte::Encerrar() {
@@ -110,11 +122,37 @@ void TnPonte::Receber(const QString& funcao, const QString& texto, const QUrl& r
     msg.Nome = funcao.toStdString();
     msg.Argumentos.push_back(texto.toStdString());
     msg.UrlRemetente = remetente.toEncoded().toStdString();
-    // The private half listens in the main frame only.
     msg.DoFramePrincipal = true;
     // A document that is being replaced may still speak; what it says belongs to an address
     // the window no longer shows.
     msg.UrlPrincipal = FPage->url().toEncoded().toStdString();
+    FEventos->Mensagem(msg);
+}
+
+void TnPonte::ReceberDeFrame(const QString& funcao, const QString& texto, const QString& origem,
+                             const QStringList& acima) {
+    if (!FEventos || !FPage) {
+        return;
+    }
+    TnMensagemPagina msg;
+    msg.Nome = funcao.toStdString();
+    msg.Argumentos.push_back(texto.toStdString());
+    msg.UrlRemetente = origem.toStdString();
+    msg.DoFramePrincipal = false;
+    for (const QString& o : acima) {
+        msg.FramesAcima.push_back(o.toStdString());
+    }
+    msg.UrlPrincipal = FPage->url().toEncoded().toStdString();
+    FEventos->Mensagem(msg);
+}
+
+void TnPonte::Transbordou() {
+    if (!FEventos) {
+        return;
+    }
+    TnMensagemPagina msg;
+    msg.FilaCheia = true;
+    msg.UrlPrincipal = FPage ? FPage->url().toEncoded().toStdString() : std::string();
     FEventos->Mensagem(msg);
 }
 

@@ -157,6 +157,7 @@ private:
                 FProfile->setCachePath(FAjustes.cache);
             }
             nChromiumPagina::TratarDownloads(FProfile);
+            nChromiumCarga::RecusarServiceWorkers(FProfile);
         }
         return FProfile;
     }

@@ -237,7 +237,9 @@ std::string MontarAcrescimo(std::string_view AInicio, std::string_view AFim, uin
     const auto quebra = [](char c) { return c == '\r' || c == '\n'; };
     const bool utf16 = marca == 2;
     // A UTF-16 file of an odd length ends in half a unit: one byte more makes it a whole one,
-    // so that what follows is read in step.
+    // so that what follows is read in step. That byte is chosen so that the unit it completes
+    // is never a line break (U+FFxx little-endian, U+xxFD big-endian): the old text keeps its
+    // lines.
     const bool meiaUnidade = utf16 && (ATamanho - marca) % 2 != 0;
     bool terminaComQuebra = true;
     if (ATamanho > marca) {
@@ -259,9 +261,9 @@ std::string MontarAcrescimo(std::string_view AInicio, std::string_view AFim, uin
     case TCodificacao::Utf8:
         return Utf8Valido(texto);
     case TCodificacao::Utf16LE:
-        return (meiaUnidade ? std::string(1, '\0') : std::string()) + ParaUtf16(texto, false);
+        return (meiaUnidade ? std::string(1, '\xFF') : std::string()) + ParaUtf16(texto, false);
     case TCodificacao::Utf16BE:
-        return (meiaUnidade ? std::string(1, '\0') : std::string()) + ParaUtf16(texto, true);
+        return (meiaUnidade ? std::string(1, '\xFD') : std::string()) + ParaUtf16(texto, true);
     }
     return {};
 }

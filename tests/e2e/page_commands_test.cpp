@@ -2,6 +2,7 @@
 // client does with each: the page calls it answers with, its boxes, its window.
 #include "support/nE2eHarness.h"
 
+#include <cctype>
 #include <fstream>
 
 namespace nE2e {
@@ -318,6 +319,48 @@ TEST_F(Comandos, ComandoQueFalhaMostraOErroEOProximoFunciona) {
     EXPECT_TRUE(FDemo->ChamadasDe("notifySendPrintScreen").empty());
     EXPECT_TRUE(FDemo->Uploads().empty());
     EXPECT_TRUE(JanelaExiste()) << "the window did not come back after the failed capture";
+}
+
+// A frame that calls its own external.Notificar: one of the chat's origin commands; one of
+// another origin does not, nor one of the chat's origin inside it.
+TEST_F(Comandos, FramesDaOrigemDoChatComandamEOsDeOutraOrigemNao) {
+    const auto quadro = [](const std::string& origem) {
+        return origem + "/demo/frame?tentativa=external";
+    };
+    const auto carregar = [&](const std::string& url, const std::string& feito) {
+        FDemo->Acao({{"kind", "frame"}, {"url", url}});
+        return FDemo->EsperarChamada("__frame_done",
+                                     [&](const json& c) { return c["args"][0] == feito; });
+    };
+    const std::string proprio = quadro(FDemo->Url());
+    ASSERT_TRUE(carregar(quadro(FDemo->UrlEstrangeira()), quadro(FDemo->UrlEstrangeira())));
+    // The inner frame has the chat's origin, its parent another; its address differs from
+    // the chat's own frame's below by an empty field.
+    const std::string interno = proprio + "&dentro=";
+    std::string codificado;
+    for (const char c : interno) {
+        static const char kHex[] = "0123456789ABCDEF";
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '_') {
+            codificado += c;
+        } else {
+            codificado += {'%', kHex[(c >> 4) & 0xF], kHex[c & 0xF]};
+        }
+    }
+    ASSERT_TRUE(carregar(FDemo->UrlEstrangeira() + "/demo/frame?tentativa=nenhuma&dentro=" +
+                             codificado,
+                         interno));
+    Sentinela();
+    EXPECT_TRUE(FDemo->ChamadasDe("buildRemoteButton").empty())
+        << "a command of or inside a foreign frame ran";
+
+    ASSERT_TRUE(carregar(proprio, proprio));
+    EXPECT_TRUE(FDemo->EsperarChamada("buildRemoteButton"))
+        << "the chat's own frame did not command";
+    Sentinela();
+    ASSERT_EQ(FDemo->ChamadasDe("buildRemoteButton").size(), 1u);
+    // The answer went to the main frame, whose page recorded it.
+    EXPECT_EQ(FDemo->ChamadasDe("buildRemoteButton").at(0)["page"],
+              FDemo->ChamadasDe("__loaded").at(0)["page"]);
 }
 
 TEST_F(Comandos, PaginasDeOutraOrigemNaoComandamNada) {

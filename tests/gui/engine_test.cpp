@@ -8,10 +8,14 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
+#include <map>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -62,7 +66,7 @@ struct TnJanelaTeste {
     QStringList Textos() const {
         QStringList r;
         for (const auto& m : ev.mensagens) {
-            r << QString::fromStdString(m.Argumentos.at(0));
+            r << QString::fromStdString(m.Argumentos.empty() ? std::string() : m.Argumentos[0]);
         }
         return r;
     }
@@ -104,20 +108,118 @@ TEST(Motor, ExtensaoEntregaTextosEmOrdemComRemetenteEIgnoraOResto) {
     }
 }
 
-TEST(Motor, SubFrameNaoTemExtensaoPropriaEScriptsDoClienteChegam) {
+// A sub-frame's call reaches the client through the main frame's private world where the
+// browser lets that world reach it, with the origins it and the frames above it have; the
+// sender rule judges them (tests/unit/nRegraRemetente_test.cpp).
+TEST(Motor, SubFramesDaOrigemDaPaginaEntregamComAsOrigensAcimaDeles) {
     TnServidorTeste srv;
-    srv.Pagina("/p", R"(<html><body><iframe src="/f"></iframe></body></html>)");
-    srv.Pagina("/f", R"(<html><body><script>
-        external.Notificar("sub:" + (typeof window.external.Notificar));
+    TnServidorTeste outro; // "localhost" is another origin than 127.0.0.1
+    const std::string proprio = srv.Raiz();
+    const std::string alheio = outro.Raiz("localhost");
+    const std::string chamar = R"(<script>external.Notificar(location.pathname + ":" +
+        (typeof window.external.Notificar));</script>)";
+    srv.Pagina("/p", R"(<html><body><iframe src="/f"></iframe><iframe src=")" + alheio +
+                         R"(/f"></iframe><iframe src=")" + alheio + R"(/dentro"></iframe>
+        <iframe srcdoc="<script>external.Notificar('srcdoc')</script>"></iframe>
+        <iframe src="data:text/html,<script>external.Notificar('data')</script>"></iframe>
+        <script>
+        var b = document.createElement('iframe'); document.body.appendChild(b);
+        var e = b.contentWindow.external;
+        external.Notificar('blank:' + typeof (e && e.Notificar));
         </script></body></html>)");
+    srv.Pagina("/f", "<html><body>" + chamar + "</body></html>");
+    outro.Pagina("/f", "<html><body>" + chamar + "</body></html>");
+    // A frame of the page's origin inside a foreign frame.
+    outro.Pagina("/dentro",
+                 R"(<html><body><iframe src=")" + proprio + R"(/f2"></iframe></body></html>)");
+    srv.Pagina("/f2", "<html><body>" + chamar + "</body></html>");
     TnJanelaTeste t(srv.Url("/p"));
     ASSERT_TRUE(t.chrome->CreateBrowser());
-    ASSERT_TRUE(EsperarAte([&] { return !t.ev.loadEnds.empty(); }));
-    Processar(500);
-    EXPECT_TRUE(t.Textos().isEmpty()) << t.Textos().join(";").toStdString();
+    ASSERT_TRUE(EsperarAte([&] { return t.ev.mensagens.size() >= 4; }))
+        << t.Textos().join(";").toStdString();
     t.chrome->ExecuteJavaScriptMainFrame("external.Notificar('eco:' + location.pathname)");
+    ASSERT_TRUE(EsperarAte([&] { return t.Textos().contains("eco:/p"); }));
+    struct TnVisto {
+        std::string origem;
+        std::vector<std::string> acima;
+    };
+    std::map<std::string, TnVisto> vistos;
+    const std::string pagina = QUrl(srv.Url("/p")).toEncoded().toStdString();
+    for (const auto& m : t.ev.mensagens) {
+        EXPECT_EQ(m.UrlPrincipal, pagina);
+        if (m.DoFramePrincipal) {
+            EXPECT_EQ(m.UrlRemetente, pagina);
+            continue;
+        }
+        vistos[m.Argumentos.at(0)] = {m.UrlRemetente, m.FramesAcima};
+    }
+    const std::string origem = proprio;
+    ASSERT_EQ(vistos.count("/f:function"), 1u);
+    EXPECT_EQ(vistos["/f:function"].origem, origem);
+    EXPECT_TRUE(vistos["/f:function"].acima.empty());
+    // A srcdoc frame has its parent's origin. A frame's first blank document has no
+    // extension (the engine puts no scripts there), so it cannot call it itself.
+    ASSERT_EQ(vistos.count("srcdoc"), 1u);
+    EXPECT_EQ(vistos["srcdoc"].origem, origem);
+    EXPECT_TRUE(t.Textos().contains("blank:undefined")) << t.Textos().join(";").toStdString();
+    // Inside the foreign frame: delivered, with the foreign frame's origin unreadable.
+    ASSERT_EQ(vistos.count("/f2:function"), 1u);
+    EXPECT_EQ(vistos["/f2:function"].origem, origem);
+    EXPECT_EQ(vistos["/f2:function"].acima, std::vector<std::string>{""});
+    // A foreign frame's, and a data: frame's (an opaque origin), never get to the main frame.
+    EXPECT_EQ(vistos.size(), 3u) << t.Textos().join(";").toStdString();
+}
+
+// A page that sends faster than the client takes its messages: what waits on the way is
+// bounded, what arrives is a start of what was sent, and the client hears that the rest was
+// dropped.
+TEST(Motor, MensagensAlemDoLimiteNoCaminhoSaoDescartadasEAvisadas) {
+    TnServidorTeste srv;
+    // All sent before the page's channel is up, so they all wait in the page's private world.
+    srv.Pagina("/p", "<html><head><script>for (var i = 0; i < " +
+                         std::to_string(KMaxMensagensEmEspera + 200) +
+                         "; ++i) external.Notificar('m' + i);</script></head><body></body></html>");
+    TnJanelaTeste t(srv.Url("/p"));
+    ASSERT_TRUE(t.chrome->CreateBrowser());
+    ASSERT_TRUE(EsperarAte([&] {
+        return !t.ev.mensagens.empty() && t.ev.mensagens.back().FilaCheia;
+    })) << t.ev.mensagens.size();
+    ASSERT_EQ(t.ev.mensagens.size(), KMaxMensagensEmEspera + 1);
+    for (std::size_t i = 0; i < KMaxMensagensEmEspera; ++i) {
+        ASSERT_EQ(t.ev.mensagens[i].Argumentos, std::vector<std::string>{"m" + std::to_string(i)});
+        EXPECT_FALSE(t.ev.mensagens[i].FilaCheia);
+    }
+    // Once what waited has arrived, the page is heard again.
+    t.chrome->ExecuteJavaScriptMainFrame("external.Notificar('depois')");
+    ASSERT_TRUE(EsperarAte([&] { return t.ev.mensagens.size() == KMaxMensagensEmEspera + 2; }));
+    EXPECT_EQ(t.ev.mensagens.back().Argumentos, std::vector<std::string>{"depois"});
+}
+
+// A failing frame's report is heard by the page too: it carries nothing the page could not
+// make itself.
+TEST(Motor, APaginaOuveAFalhaDeUmFrameSemSegredoNenhum) {
+    TnServidorTeste srv;
+    const QString recusada = QStringLiteral("http://127.0.0.1:%1/x").arg(PortaRecusada());
+    srv.Pagina("/p", R"(<html><head><script>
+        var ouvidas = [];
+        window.addEventListener('message', function (e) { ouvidas.push(e.data); }, true);
+        </script></head><body><iframe src=")" +
+                         recusada.toStdString() + R"("></iframe></body></html>)");
+    TnJanelaTeste t(srv.Url("/p"));
+    ASSERT_TRUE(t.chrome->CreateBrowser());
+    ASSERT_TRUE(EsperarAte([&] { return !t.ev.erros.empty(); }));
+    EXPECT_EQ(QUrl(t.ev.erros[0].url), QUrl(recusada));
+    // The error's own report comes before the page's load end; the page's record after it.
+    ASSERT_TRUE(EsperarAte([&] { return !t.ev.loadEnds.empty(); }));
+    t.chrome->ExecuteJavaScriptMainFrame("external.Notificar(JSON.stringify(ouvidas))");
     ASSERT_TRUE(EsperarAte([&] { return !t.ev.mensagens.empty(); }));
-    EXPECT_EQ(t.Textos(), QStringList{"eco:/p"});
+    const QString ouvidas = QString::fromStdString(t.ev.mensagens[0].Argumentos.at(0));
+    const QJsonArray lista = QJsonDocument::fromJson(ouvidas.toUtf8()).array();
+    ASSERT_EQ(lista.size(), 1) << ouvidas.toStdString();
+    const QJsonObject dados = lista[0].toObject();
+    EXPECT_EQ(dados.keys(), (QStringList{"orvaneErroFrame", "texto"})) << ouvidas.toStdString();
+    EXPECT_EQ(dados["orvaneErroFrame"], QJsonValue(true)) << ouvidas.toStdString();
+    EXPECT_EQ(dados["texto"].toString(), t.ev.erros[0].texto);
 }
 
 TEST(Motor, CargasTerminadasEFalhasDoFramePrincipalEDeSubFrames) {

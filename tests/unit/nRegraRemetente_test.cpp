@@ -21,16 +21,19 @@ const std::string kChat =
 
 // The document the main frame shows.
 TnMensagemPagina Principal(const std::string& url, const std::string& texto) {
-    return {"Notificar", {texto}, url, true, url};
+    return {"Notificar", {texto}, url, true, url, {}};
 }
 // A document the main frame showed, while it now shows `AMostrado`.
 TnMensagemPagina Deixado(const std::string& url, const std::string& mostrado,
                          const std::string& texto) {
-    return {"Notificar", {texto}, url, true, mostrado};
+    return {"Notificar", {texto}, url, true, mostrado, {}};
 }
-// A frame inside the chat page.
-TnMensagemPagina SubFrame(const std::string& url, const std::string& texto) {
-    return {"Notificar", {texto}, url, false, kChat};
+// A frame of origin `origem` inside the main frame showing `principal`, below the frames of
+// origins `acima` (from its parent up; "" where it could not be read).
+TnMensagemPagina SubFrame(const std::string& origem, const std::string& texto,
+                          const std::vector<std::string>& acima = {},
+                          const std::string& principal = kChat) {
+    return {"Notificar", {texto}, origem, false, principal, acima};
 }
 
 // One step of a session: a message and what the rule must say of it, or a load end.
@@ -64,15 +67,42 @@ TEST(RegraRemetente, MensagensSaoAceitasRetidasOuDescartadasConformeASessaoAnda)
                              TnVeredito::Aceita}},
          {"OnOpenCall", "Refresh"},
          {}},
-        {"a sub-frame is dropped even from the service's origin, and never held",
-         {TnMensagemEsperada{SubFrame(kChat, "OnOpenCall"), TnVeredito::Recusada},
-          TnMensagemEsperada{SubFrame("https://evil.com/", "OnOpenCall"), TnVeredito::Recusada},
+        {"frames of the main frame's own origin command, at any depth; another origin's frame "
+         "and whatever is inside one do not, nor a frame without an origin, and none is held",
+         {TnMensagemEsperada{SubFrame("https://chat.example.com", "OnOpenCall"),
+                             TnVeredito::Aceita},
+          TnMensagemEsperada{SubFrame("https://chat.example.com", "Refresh",
+                                      {"https://chat.example.com", "https://chat.example.com"}),
+                             TnVeredito::Aceita},
+          TnMensagemEsperada{SubFrame("https://evil.com", "OnOpenCall"), TnVeredito::Recusada},
+          TnMensagemEsperada{SubFrame("https://chat.example.com", "OnOpenCall", {""}),
+                             TnVeredito::Recusada},
+          TnMensagemEsperada{SubFrame("https://chat.example.com", "OnOpenCall",
+                                      {"https://chat.example.com", "https://evil.com"}),
+                             TnVeredito::Recusada},
+          TnMensagemEsperada{SubFrame("null", "OnOpenCall"), TnVeredito::Recusada},
           TnFimCarga{kChat}},
-         {},
-         {"Comando da página ignorado: remetente não autorizado "
-          "(https://chat.example.com:443, sub-frame)",
-          "Comando da página ignorado: remetente não autorizado (https://evil.com:443, "
-          "sub-frame)"}},
+         {"OnOpenCall", "Refresh"},
+         {"Comando da página ignorado: remetente não autorizado (https://evil.com:443, "
+          "sub-frame)",
+          "Comando da página ignorado: remetente não autorizado (https://chat.example.com:443, "
+          "sub-frame)",
+          "Comando da página ignorado: remetente não autorizado (https://chat.example.com:443, "
+          "sub-frame)",
+          "Comando da página ignorado: remetente não autorizado (sem origem, sub-frame)"}},
+        {"a frame of the main frame's origin waits with it for the load end, and is dropped "
+         "when that origin was not allowed",
+         {TnMensagemEsperada{SubFrame("https://sso.example.net", "OnOpenCall", {},
+                                      "https://sso.example.net/entrar"),
+                             TnVeredito::Retida},
+          TnMensagemEsperada{SubFrame("https://evil.com", "Refresh", {}, "https://evil.com/x"),
+                             TnVeredito::Retida},
+          TnFimCarga{"https://sso.example.net/entrar"},
+          TnMensagemEsperada{SubFrame("https://evil.com", "Refresh", {}, "https://evil.com/x"),
+                             TnVeredito::Recusada}},
+         {"OnOpenCall"},
+         {"Comando da página ignorado: remetente não autorizado (https://evil.com:443)",
+          "Comando da página ignorado: remetente não autorizado (https://evil.com:443)"}},
         {"early messages of the redirect target wait for the load end, keep their order among "
          "themselves and run after those already accepted",
          {TnMensagemEsperada{Principal("https://sso.example.net/entrar", "OnOpenCall"),
@@ -106,10 +136,22 @@ TEST(RegraRemetente, MensagensSaoAceitasRetidasOuDescartadasConformeASessaoAnda)
          {},
          {"Comando da página ignorado: remetente não autorizado (sem origem)",
           "Comando da página ignorado: remetente não autorizado (sem origem)"}},
+        {"the page's private world's word that it dropped messages is one line in the log",
+         {TnMensagemEsperada{[] {
+                                 TnMensagemPagina m;
+                                 m.FilaCheia = true;
+                                 m.UrlPrincipal = kChat;
+                                 return m;
+                             }(),
+                             TnVeredito::Recusada},
+          TnFimCarga{kChat}, TnMensagemEsperada{Principal(kChat, "Refresh"), TnVeredito::Aceita}},
+         {"Refresh"},
+         {"Comandos da página descartados: fila cheia (mais de 1000 comandos ou 16 MiB à "
+          "espera)"}},
         {"an accepted message that is no Notificar call with a text carries no command",
-         {TnMensagemEsperada{{"Outra", {"OnOpenCall"}, kChat, true, kChat}, TnVeredito::Aceita},
-          TnMensagemEsperada{{"Notificar", {}, kChat, true, kChat}, TnVeredito::Aceita},
-          TnMensagemEsperada{{" Notificar ", {"Refresh", "x"}, kChat, true, kChat},
+         {TnMensagemEsperada{{"Outra", {"OnOpenCall"}, kChat, true, kChat, {}}, TnVeredito::Aceita},
+          TnMensagemEsperada{{"Notificar", {}, kChat, true, kChat, {}}, TnVeredito::Aceita},
+          TnMensagemEsperada{{" Notificar ", {"Refresh", "x"}, kChat, true, kChat, {}},
                              TnVeredito::Aceita}},
          {"Refresh"},
          {}},
@@ -149,6 +191,57 @@ TEST(RegraRemetente, MensagensSaoAceitasRetidasOuDescartadasConformeASessaoAnda)
         EXPECT_EQ(s.Aceitos, c.aceitos);
         EXPECT_EQ(s.Log, c.log);
         EXPECT_EQ(s.Regra.Retidas(), 0u);
+    }
+}
+
+// A page whose load never ends may send without end: what waits for the load end is bounded
+// as the command queue is, and what runs is a start of what was sent.
+TEST(RegraRemetente, RetidasTemOLimiteDaFilaEORestoAteOFimDaCargaEhDescartado) {
+    using nPageCommands::TnFilaComandos;
+    const std::string sso = "https://sso.example.net/entrar";
+    struct Case {
+        const char* nome;
+        std::size_t tamanho; // of each command text
+        std::size_t enviadas;
+    };
+    const Case casos[] = {
+        {"by count", 8, TnFilaComandos::KMaxComandos + 50},
+        {"by bytes", 1u << 20, 40},
+    };
+    for (const Case& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TnSessao s;
+        s.Regra.Iniciar({kRaiz, kChat});
+        std::vector<std::string> enviados;
+        std::size_t retidas = 0;
+        for (std::size_t i = 0; i < c.enviadas; ++i) {
+            std::string texto = "OnReceiveMessage|" + std::to_string(i) + "|";
+            texto.resize(c.tamanho, 'x');
+            enviados.push_back(texto);
+            const TnVeredito v = s.Regra.Receber(Principal(sso, texto));
+            if (v == TnVeredito::Retida) {
+                ++retidas;
+            } else {
+                EXPECT_EQ(v, TnVeredito::Recusada) << i;
+            }
+            // Past the bound even an allowed origin's message is dropped: it would run before
+            // those held.
+            if (i == c.enviadas - 1) {
+                EXPECT_EQ(s.Regra.Receber(Principal(kChat, "Refresh")), TnVeredito::Recusada);
+            }
+        }
+        EXPECT_LT(retidas, c.enviadas);
+        EXPECT_LE(retidas, TnFilaComandos::KMaxComandos);
+        EXPECT_LE(retidas * c.tamanho, TnFilaComandos::KMaxBytes);
+        EXPECT_EQ(s.Regra.Retidas(), retidas);
+        EXPECT_EQ(s.Log, std::vector<std::string>{TnFilaComandos::LinhaFilaCheia()});
+
+        s.Regra.CargaTerminou(sso);
+        enviados.resize(retidas);
+        EXPECT_EQ(s.Aceitos, enviados) << "not a start of what was sent";
+        // After the load end the page is heard again.
+        EXPECT_EQ(s.Regra.Receber(Principal(kChat, "Refresh")), TnVeredito::Aceita);
+        EXPECT_EQ(s.Log.size(), 1u);
     }
 }
 

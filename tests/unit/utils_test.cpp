@@ -249,12 +249,29 @@ TEST_F(LogDeAcoes, UmLogQueJaExisteGanhaAsLinhasNaSuaCodificacao) {
         {"utf-16le sem quebra", le, std::string(" \0-\0 \0a\0\xE7\0\xE3\0o\0\r\0\n\0", 18), 4},
         {"utf-16be", be + std::string("\0\n", 2),
          std::string("\0 \0-\0 \0a\0\xE7\0\xE3\0o\0\r\0\n", 18), 0},
+        // Half a unit at the end, here the low half of a line feed: completed by a byte that
+        // makes it no line break.
+        {"utf-16le com meia unidade", le + "\n",
+         std::string(" \0-\0 \0a\0\xE7\0\xE3\0o\0\r\0\n\0", 18), 5},
+        {"utf-16be com meia unidade", be + std::string("\0", 1),
+         std::string("\0 \0-\0 \0a\0\xE7\0\xE3\0o\0\r\0\n", 18), 5},
     };
     for (const Case& c : casos) {
         SCOPED_TRACE(c.nome);
         Escrever(FLog, c.antes);
+        const std::string lido = PegarConteudoArquivo(FLog.string());
         LogarAcoesOrvane("ação");
         const std::string log = LerLog();
+        // Read back: the lines there were, the new one after them.
+        const std::string relido = PegarConteudoArquivo(FLog.string());
+        const auto linhas = [](const std::string& t) {
+            std::size_t n = 0;
+            for (std::size_t p = 0; (p = t.find("\r\n", p)) != std::string::npos; p += 2) {
+                ++n;
+            }
+            return n;
+        };
+        EXPECT_EQ(linhas(relido), linhas(lido) + 1) << relido;
         ASSERT_GT(log.size(), c.antes.size() + c.quebra);
         EXPECT_EQ(log.substr(0, c.antes.size()), c.antes);
         const bool utf16 = c.antes.rfind("\xFF\xFE", 0) == 0 || c.antes.rfind("\xFE\xFF", 0) == 0;
