@@ -140,8 +140,8 @@ void TnCarga::AoMudarCarga(const QWebEngineLoadingInfo& info) {
         // Whatever the engine shows for a proxy or site left without credentials (its refusal
         // page, a blank one) is not the page that was asked for.
         FVigia.DocumentoCarregado();
-        ReportarErro(TChromiumWindow::KErroAutenticacaoRecusada,
-                     QStringLiteral("ERR_AUTENTICACAO_RECUSADA"), info.url().toString());
+        ReportarErro(nMotor::KErroAutenticacaoRecusada, QStringLiteral("ERR_AUTENTICACAO_RECUSADA"),
+                     info.url().toString());
         MostrarPaginaDeErroAdiada();
         return;
     }
@@ -206,7 +206,7 @@ void TnCarga::Navegar(const QUrl& endereco) {
         const bool esperando = !FAdiado.isEmpty();
         FAdiado = endereco;
         if (!esperando) {
-            NavegarAdiado(TChromiumWindow::KSegundosSemResposta * 1000);
+            NavegarAdiado(nMotor::KSegundosSemResposta * 1000);
         }
         return;
     }
@@ -239,7 +239,7 @@ void TnCarga::ReportarAbortadaAdiada(const QString& texto, const QString& url) {
     std::weak_ptr<bool> vivo = FVivo;
     QTimer::singleShot(0, FPage, [this, vivo, inicios, texto, url] {
         if (!vivo.expired() && FPage && FInicios == inicios && !FPage->isLoading()) {
-            ReportarErro(TChromiumWindow::KErroCargaAbortada, texto, url);
+            ReportarErro(nMotor::KErroCargaAbortada, texto, url);
         }
     });
 }

@@ -1,10 +1,12 @@
-// What the embedded browser does for the user around a page, inside the engine layer: links
-// that ask for a new window go to the default browser, downloads are saved where the user
-// chooses, the context menu holds only the editing items, the page's own dialogs (alert,
-// confirm, prompt, the leave-page question) are Portuguese boxes titled as their window,
-// every permission a page asks for is refused, a proxy or a site that asks for a name and
-// password gets a Portuguese box too, and a failed load shows a page of the client's own
-// instead of the engine's. Part of the engine module, used by its browser and load reporter.
+// The engine's side of what the embedded browser does for the user around a page: it hands
+// the engine's requests to the page policy (politica/nPoliticaPagina_U.h) and carries out its
+// answers. Links that ask for a new window go to the default browser; downloads go to the
+// window (TnEventos::Download), with what the engine saw of the request that became each; the
+// context menu holds only the editing items; the page's own dialogs (alert, confirm, prompt,
+// the leave-page question) are Portuguese boxes titled as their window; permissions are
+// refused; a proxy or a site that may ask for a name and password gets a Portuguese box; and a
+// failed load shows a page of the client's own instead of the engine's. Part of the engine
+// module, used by its browser and load reporter.
 #pragma once
 
 #include "engine/nChromiumMotor_U.h"
@@ -26,9 +28,14 @@ namespace nChromiumPagina {
 // view.
 QWebEngineView* CriarVisao(QWebEngineProfile* profile, QWidget* parent, QWebEnginePage** page);
 
-// Offers the profile's downloads to the user: a save dialog in the Downloads folder, then a
-// progress window of their own beside the window that asked.
-void TratarDownloads(QWebEngineProfile* profile);
+// Readies the profile for its pages: the hand-over of its downloads to the page's window, with
+// what the page's record of its requests (which frame, which document started each) says of
+// the request that became each.
+void PrepararPerfil(QWebEngineProfile* profile);
+
+// Where the page's downloads and questions for credentials are reported from now on; null:
+// nowhere (every download is then cancelled, every question refused).
+void Reportar(QWebEnginePage* page, nMotor::TnEventos* eventos);
 
 // Where the addresses for the default browser go: the program's own opener, which the module
 // cannot reach by itself (nChromiumMotor_U.h). Set before the first view is made.
@@ -51,14 +58,5 @@ void DefinirCredenciais(const nMotor::TnCredenciaisRede& credenciais);
 // password that went without (the user cancelled, or the third try was refused): its end is
 // a failed load, whatever page the engine shows for it. Cleared when the next load starts.
 bool AutenticacaoRecusada(const QWebEnginePage* page);
-
-// The name the save dialog proposes for a download named `nome` by its server: control
-// characters (bidirectional ones included, which can hide a name's real extension) become
-// "_", and leading dots are dropped, so that nothing is saved as a hidden file unasked.
-QString NomePropostoDownload(const QString& nome);
-
-// Whether an address a page asks to open in a new window goes to the default browser:
-// http, https and mailto only.
-bool AbrirForaPermitido(const QUrl& url);
 
 } // namespace nChromiumPagina

@@ -8,24 +8,17 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QDir>
 #include <QEventLoop>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QHash>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QSet>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineContextMenuRequest>
@@ -38,9 +31,12 @@
 #endif
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
+#include <deque>
 #include <exception>
+#include <map>
 
 namespace nChromiumPagina {
 
@@ -153,21 +149,13 @@ bool Perguntar(QWidget* visao, QMessageBox::Icon icone, const QString& texto,
     return caixa.clickedButton() == sim;
 }
 
-// What a proxy or a site sent is shown as one run of plain text: its line breaks and other
-// control characters could otherwise make it look like the box's own lines.
-QString TextoDeFora(const QString& texto) {
-    QString r = texto;
-    for (QChar& c : r) {
-        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ||
-            c.category() == QChar::Separator_Line || c.category() == QChar::Separator_Paragraph) {
-            c = u' ';
-        }
-    }
-    return r.trimmed();
+// An address as the page policy reads it.
+std::string Texto(const QUrl& url) {
+    return url.toString(QUrl::FullyEncoded).toStdString();
 }
 
 // The question for a name and password: who asks (the proxy or the site, its host, port and
-// realm), the fields Usuário and Senha (hidden), OK and Cancelar.
+// realm, as the page policy says it), the fields Usuário and Senha (hidden), OK and Cancelar.
 class TnCaixaCredenciais : public QDialog {
 public:
     TnCaixaCredenciais(QWidget* visao, const nMotor::TnAlvoAutenticacao& alvo, const QString& realm,
@@ -175,16 +163,8 @@ public:
         : QDialog(JanelaDe(visao)) {
         setWindowTitle(TituloDe(visao));
         setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-        const QString quem = alvo.proxy ? QStringLiteral("O proxy") : QStringLiteral("O site");
-        QString texto =
-            alvo.porta > 0
-                ? QStringLiteral("%1 %2, porta %3, pede usuário e senha.")
-                      .arg(quem, TextoDeFora(alvo.host))
-                      .arg(alvo.porta)
-                : QStringLiteral("%1 %2 pede usuário e senha.").arg(quem, TextoDeFora(alvo.host));
-        if (!TextoDeFora(realm).isEmpty()) {
-            texto += u'\n' + quem + QStringLiteral(" diz: ") + TextoDeFora(realm);
-        }
+        const QString texto = QString::fromStdString(nPoliticaPagina::TextoPerguntaCredenciais(
+            alvo.proxy, alvo.host, alvo.porta, realm.toStdString()));
         auto* mensagem = new QLabel(texto, this);
         mensagem->setTextFormat(Qt::PlainText);
         mensagem->setWordWrap(true);
@@ -231,11 +211,89 @@ private:
 // gives up on them.
 constexpr int KPerguntasCredenciais = 3;
 
+// Every request of the engine's pages so far, in the order the registers below saw them.
+unsigned long long gPedidosVistos = 0;
+
+// What the engine saw of a page's requests, before each went out: the last ones by address,
+// for the page policy's questions about a download or a name and password, which the engine
+// asks with the address alone. Downloads are loaded as main-frame requests; the HTTP
+// redirects of a request come here too, with the way it was started. The page's interceptor
+// (the profile's own, which comes first, refuses service workers).
+class TnRegistroPedidos : public QWebEngineUrlRequestInterceptor {
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+
+    // Runs on the main thread, before the request goes out.
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        using R = QWebEngineUrlRequestInfo;
+        nPoliticaPagina::TnPedido pedido;
+        pedido.Url = Texto(info.requestUrl());
+        switch (info.resourceType()) {
+        case R::ResourceTypeMainFrame:
+        case R::ResourceTypeNavigationPreloadMainFrame:
+            pedido.Tipo = nPoliticaPagina::TnTipoPedido::FramePrincipal;
+            break;
+        case R::ResourceTypeSubFrame:
+        case R::ResourceTypeNavigationPreloadSubFrame:
+            pedido.Tipo = nPoliticaPagina::TnTipoPedido::SubFrame;
+            break;
+        default:
+            pedido.Tipo = nPoliticaPagina::TnTipoPedido::Recurso;
+            break;
+        }
+        // The client's own loads are typed, and no document started them; so is where the
+        // client's waiting page (a data page it loaded itself, the only way one gets into the
+        // main frame) sends the main frame on.
+        const QString primeiro = info.firstPartyUrl().scheme();
+        pedido.DoCliente =
+            pedido.Tipo == nPoliticaPagina::TnTipoPedido::FramePrincipal &&
+            info.initiator().isEmpty() &&
+            (info.navigationType() == R::NavigationTypeTyped ||
+             (info.navigationType() == R::NavigationTypeRedirect &&
+              (primeiro == QLatin1String("data") || primeiro == QLatin1String("about"))));
+        pedido.Iniciador = Texto(info.initiator());
+        pedido.UrlPagina = Texto(info.firstPartyUrl());
+        if (FPedidos.size() >= KGuardados) {
+            FPedidos.erase(FOrdem.front());
+            FOrdem.pop_front();
+        }
+        auto [lugar, novo] =
+            FPedidos.insert_or_assign(pedido.Url, TnVisto{pedido, ++gPedidosVistos});
+        if (novo) {
+            FOrdem.push_back(lugar);
+        }
+    }
+
+    std::optional<nPoliticaPagina::TnPedido> Procurar(const QUrl& url) const {
+        const auto achado = FPedidos.find(Texto(url));
+        if (achado == FPedidos.end()) {
+            return std::nullopt;
+        }
+        return achado->second.pedido;
+    }
+    // Where the last request for `url` stands among all (0: none seen), and the latest one.
+    unsigned long long Ordem(const QUrl& url) const {
+        const auto achado = FPedidos.find(Texto(url));
+        return achado == FPedidos.end() ? 0 : achado->second.ordem;
+    }
+
+private:
+    struct TnVisto {
+        nPoliticaPagina::TnPedido pedido;
+        unsigned long long ordem = 0;
+    };
+    // Enough for every request a page has under way; the oldest go first.
+    static constexpr std::size_t KGuardados = 512;
+    std::map<std::string, TnVisto> FPedidos;
+    std::deque<std::map<std::string, TnVisto>::iterator> FOrdem;
+};
+
 // The page of every browser: its own dialogs, new windows and permission requests.
 class TnPaginaOrvane : public QWebEnginePage {
 public:
     TnPaginaOrvane(QWebEngineProfile* profile, QWebEngineView* visao)
-        : QWebEnginePage(profile, visao), FVisao(visao) {
+        : QWebEnginePage(profile, visao), FVisao(visao), FRegistro(new TnRegistroPedidos(this)) {
+        setUrlRequestInterceptor(FRegistro);
         QWebEngineSettings* s = settings();
         // Scripts open windows only from the user's own click, and those go to the default
         // browser; nothing a page does may put another document where the chat is.
@@ -255,9 +313,9 @@ public:
                 [](QWebEngineNewWindowRequest& pedido) {
                     // Not opened in here: with no page given to it the engine drops the
                     // window.
-                    const QUrl url = pedido.requestedUrl();
-                    if (pedido.isUserInitiated() && AbrirForaPermitido(url)) {
-                        AbrirNoNavegador(url.toString(QUrl::FullyEncoded).toStdString());
+                    const std::string url = Texto(pedido.requestedUrl());
+                    if (nPoliticaPagina::AbrirNovaJanela(url, pedido.isUserInitiated())) {
+                        AbrirNoNavegador(url);
                     }
                 });
         RecusarPermissoes();
@@ -265,19 +323,31 @@ public:
                 [this](const QUrl& pedido, QAuthenticator* autenticador, const QString& host) {
                     nMotor::TnAlvoAutenticacao alvo;
                     if (gCredenciais.alvoDoProxy) {
-                        alvo = gCredenciais.alvoDoProxy(pedido, host);
+                        alvo = gCredenciais.alvoDoProxy(Texto(pedido), host.toStdString());
                     } else {
                         alvo.proxy = true;
-                        alvo.host = host;
+                        alvo.host = host.toStdString();
+                    }
+                    if (!PodePerguntar({true, std::nullopt})) {
+                        *autenticador = QAuthenticator();
+                        return;
                     }
                     Autenticar(pedido, autenticador, alvo);
                 });
         connect(this, &QWebEnginePage::authenticationRequired, this,
                 [this](const QUrl& pedido, QAuthenticator* autenticador) {
+                    // A frame inside the page, or a host not of the service, asks nobody: the
+                    // request goes without, and no load of the page fails for it.
+                    const std::optional<nPoliticaPagina::TnSite> site =
+                        nPoliticaPagina::SiteDoPedido(Texto(pedido));
+                    if (!site || !PodePerguntar({false, FRegistro->Procurar(pedido)})) {
+                        *autenticador = QAuthenticator();
+                        return;
+                    }
                     nMotor::TnAlvoAutenticacao alvo;
-                    alvo.esquema = pedido.scheme().toLower();
-                    alvo.host = pedido.host().toLower();
-                    alvo.porta = pedido.port(alvo.esquema == QLatin1String("https") ? 443 : 80);
+                    alvo.esquema = site->Esquema;
+                    alvo.host = site->Host;
+                    alvo.porta = site->Porta;
                     Autenticar(pedido, autenticador, alvo);
                 });
         connect(this, &QWebEnginePage::loadingChanged, this,
@@ -304,6 +374,10 @@ public:
 
     bool AutenticacaoRecusada() const { return FAutenticacaoRecusada; }
 
+    void Reportar(nMotor::TnEventos* eventos) { FEventos = eventos; }
+    nMotor::TnEventos* Eventos() const { return FEventos; }
+    const TnRegistroPedidos* Registro() const { return FRegistro; }
+
 protected:
     QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
 
@@ -312,38 +386,23 @@ protected:
     // handler of that scheme. Only mail addresses go out, by the default-browser path; the
     // rest is refused. What the engine loads itself navigates as ever.
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
-        if (url.scheme() == KEsquemaTentar && url.path() == KCaminhoTentar) {
+        using N = nPoliticaPagina::TnNavegacao;
+        switch (nPoliticaPagina::DecidirNavegacao(Texto(url), Tipo(type), isMainFrame)) {
+        case N::Carregar:
+            return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+        case N::AbrirNoNavegador:
+            AbrirNoNavegador(Texto(url));
+            return false;
+        case N::TentarNovamente:
             // Only the button of the page the client put there asks for a new try.
-            if (isMainFrame && EhErro(this->url()) && FTentar) {
+            if (EhErro(this->url()) && FTentar) {
                 QTimer::singleShot(0, this, FTentar);
             }
             return false;
+        case N::Recusar:
+            break;
         }
-        const QString esquema = url.scheme().toLower();
-        if (esquema == QLatin1String("mailto")) {
-            if (AbrirForaPermitido(url)) {
-                AbrirNoNavegador(url.toString(QUrl::FullyEncoded).toStdString());
-            }
-            return false;
-        }
-        // The main frame shows web pages: whatever a page, a link or a redirect leads it to is
-        // an http or https address. Only the client's own loads (typed: the waiting page, the
-        // page for a failed load) may put a blank or a data page there. (A page's own move to
-        // about:blank never comes here; that document takes the page's origin.)
-        if (isMainFrame && esquema != QLatin1String("http") && esquema != QLatin1String("https") &&
-            esquema != QLatin1String("chrome-error") &&
-            !(type == NavigationTypeTyped &&
-              (esquema == QLatin1String("data") || url == QUrl(QStringLiteral("about:blank"))))) {
-            return false;
-        }
-        static const QStringList carregados{
-            QStringLiteral("http"),       QStringLiteral("https"), QStringLiteral("data"),
-            QStringLiteral("blob"),       QStringLiteral("about"), QStringLiteral("file"),
-            QStringLiteral("filesystem"), QStringLiteral("qrc"),   QStringLiteral("chrome-error")};
-        if (!carregados.contains(esquema)) {
-            return false;
-        }
-        return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+        return false;
     }
 
     void javaScriptAlert(const QUrl&, const QString& msg) override {
@@ -381,20 +440,55 @@ protected:
     }
 
 private:
-    // Every permission a page asks for is refused without asking the user, and nothing is
-    // remembered of it: the next request is refused the same way.
+    static nPoliticaPagina::TnTipoNavegacao Tipo(NavigationType type) {
+        using T = nPoliticaPagina::TnTipoNavegacao;
+        switch (type) {
+        case NavigationTypeLinkClicked:
+            return T::Link;
+        case NavigationTypeTyped:
+            return T::Digitada;
+        case NavigationTypeFormSubmitted:
+            return T::Formulario;
+        case NavigationTypeBackForward:
+            return T::Historico;
+        case NavigationTypeReload:
+            return T::Recarga;
+        case NavigationTypeRedirect:
+            return T::Redirecionamento;
+        case NavigationTypeOther:
+            break;
+        }
+        return T::Outra;
+    }
+
+    // What the page policy says of a permission a page asks for (refused, without asking the
+    // user); nothing of it is remembered, so the next request is judged the same way.
     void RecusarPermissoes() {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
         profile()->setPersistentPermissionsPolicy(
             QWebEngineProfile::PersistentPermissionsPolicy::AskEveryTime);
         connect(this, &QWebEnginePage::permissionRequested, this,
-                [](QWebEnginePermission permissao) { permissao.deny(); });
+                [](QWebEnginePermission permissao) {
+                    if (nPoliticaPagina::ConcederPermissao(Texto(permissao.origin()))) {
+                        permissao.grant();
+                    } else {
+                        permissao.deny();
+                    }
+                });
 #else
         connect(this, &QWebEnginePage::featurePermissionRequested, this,
                 [this](const QUrl& origem, QWebEnginePage::Feature recurso) {
-                    setFeaturePermission(origem, recurso, QWebEnginePage::PermissionDeniedByUser);
+                    setFeaturePermission(origem, recurso,
+                                         nPoliticaPagina::ConcederPermissao(Texto(origem))
+                                             ? QWebEnginePage::PermissionGrantedByUser
+                                             : QWebEnginePage::PermissionDeniedByUser);
                 });
 #endif
+    }
+
+    // Whether the window lets the user be asked; nobody is asked while no window hears.
+    bool PodePerguntar(const nPoliticaPagina::TnPedidoCredenciais& pedido) const {
+        return FEventos != nullptr && FEventos->PodePerguntarCredenciais(pedido);
     }
 
     // What has happened with one proxy's or site's request for credentials since they last
@@ -419,8 +513,8 @@ private:
     };
 
     static QString Chave(const nMotor::TnAlvoAutenticacao& alvo) {
-        return (alvo.proxy ? QStringLiteral("proxy ") : alvo.esquema + QStringLiteral("://")) +
-               alvo.host + u':' + QString::number(alvo.porta);
+        return QString::fromStdString((alvo.proxy ? std::string("proxy ") : alvo.esquema + "://") +
+                                      alvo.host + ":" + std::to_string(alvo.porta));
     }
 
     // The engine asks again for a request only when what it was given has been refused; a
@@ -445,10 +539,12 @@ private:
         const bool recusada = estado.deuCredenciais;
         if (!estado.conhecidasTentadas) {
             estado.conhecidasTentadas = true;
-            QString usuario;
-            QString senha;
-            if (gCredenciais.conhecidas && gCredenciais.conhecidas(pedido, alvo, usuario, senha)) {
-                estado.Dar(pedido, usuario, senha, autenticador);
+            std::string usuario;
+            std::string senha;
+            if (gCredenciais.conhecidas &&
+                gCredenciais.conhecidas(Texto(pedido), alvo, usuario, senha)) {
+                estado.Dar(pedido, QString::fromStdString(usuario), QString::fromStdString(senha),
+                           autenticador);
                 return;
             }
         }
@@ -470,7 +566,7 @@ private:
         }
         depois.Dar(pedido, caixa.Usuario(), caixa.Senha(), autenticador);
         if (gCredenciais.guardar) {
-            gCredenciais.guardar(alvo, caixa.Usuario(), caixa.Senha());
+            gCredenciais.guardar(alvo, caixa.Usuario().toStdString(), caixa.Senha().toStdString());
         }
     }
 
@@ -505,7 +601,7 @@ private:
         FAutenticacaoRecusada = true;
         // What the user gave last was refused: the upload does not try it either.
         if (recusada && gCredenciais.guardar) {
-            gCredenciais.guardar(alvo, QString(), QString());
+            gCredenciais.guardar(alvo, std::string(), std::string());
         }
     }
 
@@ -513,6 +609,9 @@ private:
     // The client's error page last shown, and what its button does.
     QUrl FUrlErro;
     std::function<void()> FTentar;
+
+    nMotor::TnEventos* FEventos = nullptr;
+    TnRegistroPedidos* FRegistro; // a child of the page
 
     QHash<QString, TnEstadoAutenticacao> FAutenticacoes;
     bool FAutenticacaoRecusada = false;
@@ -565,212 +664,161 @@ protected:
 
 // --- downloads ---
 
-QString Tamanho(qint64 bytes) {
-    return QLocale(QLocale::Portuguese, QLocale::Brazil)
-        .formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
+const TnRegistroPedidos* Registro(QWebEnginePage* page) {
+    const auto* pagina = dynamic_cast<const TnPaginaOrvane*>(page);
+    return pagina ? pagina->Registro() : nullptr;
 }
 
-QString MotivoFalha(QWebEngineDownloadRequest::DownloadInterruptReason motivo) {
-    using R = QWebEngineDownloadRequest;
-    switch (motivo) {
-    case R::FileAccessDenied:
-        return QStringLiteral("Sem permissão para gravar o arquivo.");
-    case R::FileNoSpace:
-        return QStringLiteral("Não há espaço suficiente no disco.");
-    case R::FileNameTooLong:
-        return QStringLiteral("O nome ou o caminho do arquivo é longo demais.");
-    case R::FileTooLarge:
-        return QStringLiteral("O arquivo é grande demais para esta pasta.");
-    case R::FileVirusInfected:
-    case R::FileBlocked:
-    case R::FileSecurityCheckFailed:
-        return QStringLiteral("O arquivo foi bloqueado pelo sistema.");
-    case R::FileFailed:
-    case R::FileTransientError:
-    case R::FileTooShort:
-    case R::FileHashMismatch:
-        return QStringLiteral("Não foi possível gravar o arquivo.");
-    case R::NetworkFailed:
-    case R::NetworkDisconnected:
-        return QStringLiteral("A conexão foi interrompida.");
-    case R::NetworkTimeout:
-        return QStringLiteral("O servidor demorou demais para responder.");
-    case R::NetworkServerDown:
-    case R::ServerUnreachable:
-        return QStringLiteral("O servidor não está acessível.");
-    case R::NetworkInvalidRequest:
-    case R::ServerFailed:
-    case R::ServerBadContent:
-        return QStringLiteral("O servidor não entregou o arquivo.");
-    case R::ServerUnauthorized:
-    case R::ServerForbidden:
-        return QStringLiteral("O servidor recusou o acesso ao arquivo.");
-    case R::ServerCertProblem:
-        return QStringLiteral("O certificado do servidor não é válido.");
-    case R::UserCanceled:
-        return QStringLiteral("O download foi cancelado.");
-    case R::NoReason:
-        break;
-    }
-    return QStringLiteral("Erro desconhecido.");
-}
-
-// One download's window: its name, a progress bar and the amount received, then a clear end
-// or error. Closing it while the download runs cancels the download.
-class TnJanelaDownload : public QDialog {
+// A download of the engine as the program sees it (nMotor::TnDownload).
+class TnDownloadWebEngine : public nMotor::TnDownload {
 public:
-    TnJanelaDownload(QWidget* dono, QWebEngineDownloadRequest* download)
-        : QDialog(dono), FDownload(download) {
-        setAttribute(Qt::WA_DeleteOnClose);
-        setWindowTitle(QStringLiteral("Download de arquivo"));
-        setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-        setModal(false);
-        FNome = download->downloadFileName();
-
-        FTexto = new QLabel(this);
-        FTexto->setTextFormat(Qt::PlainText);
-        FBarra = new QProgressBar(this);
-        FBarra->setTextVisible(true);
-        FDetalhe = new QLabel(this);
-        FDetalhe->setTextFormat(Qt::PlainText);
-        FBotao = new QPushButton(QStringLiteral("Cancelar"), this);
-        connect(FBotao, &QPushButton::clicked, this, [this] {
-            if (FDownload && !FTerminado) {
-                FDownload->cancel();
-            } else {
-                close();
-            }
-        });
-
-        auto* linha = new QHBoxLayout;
-        linha->addStretch(1);
-        linha->addWidget(FBotao);
-        auto* tudo = new QVBoxLayout(this);
-        tudo->addWidget(FTexto);
-        tudo->addWidget(FBarra);
-        tudo->addWidget(FDetalhe);
-        tudo->addLayout(linha);
-        setMinimumWidth(360);
-
-        connect(download, &QWebEngineDownloadRequest::receivedBytesChanged, this,
-                [this] { Atualizar(); });
-        connect(download, &QWebEngineDownloadRequest::totalBytesChanged, this,
-                [this] { Atualizar(); });
-        connect(download, &QWebEngineDownloadRequest::stateChanged, this, [this] { Atualizar(); });
-        Atualizar();
+    explicit TnDownloadWebEngine(QWebEngineDownloadRequest* download) : FDownload(download) {
+        if (const TnRegistroPedidos* registro = Registro(download->page())) {
+            FPedido = registro->Procurar(download->url());
+            FOrdem = registro->Ordem(download->url());
+        }
+        if (FPedido && download->page()) {
+            // The page is what the main frame shows now.
+            FPedido->UrlPagina = Texto(download->page()->url());
+        }
+    }
+    ~TnDownloadWebEngine() override {
+        for (const QMetaObject::Connection& c : FLigacoes) {
+            QObject::disconnect(c);
+        }
     }
 
-    ~TnJanelaDownload() override {
-        // An interrupted download could be resumed; nobody is left to do it, so its partial
-        // file goes.
-        if (FDownload && FDownload->state() != QWebEngineDownloadRequest::DownloadCompleted &&
-            FDownload->state() != QWebEngineDownloadRequest::DownloadCancelled) {
+    const std::optional<nPoliticaPagina::TnPedido>& Pedido() const override { return FPedido; }
+    // Qt WebEngine tells it of no download (up to 6.8 at least): neither the request nor the
+    // navigation that became one says whether a user's act started it.
+    std::optional<bool> PeloUsuario() const override { return std::nullopt; }
+    unsigned long long Ordem() const override { return FOrdem; }
+    unsigned long long OrdemAtual() const override { return gPedidosVistos; }
+    QString NomeDoServidor() const override {
+        if (!FDownload) {
+            return QString();
+        }
+        const QString nome = FDownload->downloadFileName();
+        return nome.isEmpty() ? FDownload->suggestedFileName() : nome;
+    }
+    void Aceitar(const QString& pasta, const QString& nome) override {
+        if (FDownload) {
+            FDownload->setDownloadDirectory(pasta);
+            FDownload->setDownloadFileName(nome);
+            FDownload->accept();
+        }
+    }
+    void Cancelar() override {
+        if (FDownload) {
             FDownload->cancel();
         }
     }
-
-private:
-    void Atualizar() {
+    TnEstado Estado() const override {
+        if (!FDownload) {
+            return TnEstado::Cancelado;
+        }
+        switch (FDownload->state()) {
+        case QWebEngineDownloadRequest::DownloadRequested:
+            return TnEstado::Pedido;
+        case QWebEngineDownloadRequest::DownloadInProgress:
+            return TnEstado::Baixando;
+        case QWebEngineDownloadRequest::DownloadCompleted:
+            return TnEstado::Concluido;
+        case QWebEngineDownloadRequest::DownloadCancelled:
+            return TnEstado::Cancelado;
+        case QWebEngineDownloadRequest::DownloadInterrupted:
+            break;
+        }
+        return TnEstado::Interrompido;
+    }
+    qint64 Recebidos() const override { return FDownload ? FDownload->receivedBytes() : 0; }
+    qint64 Total() const override { return FDownload ? FDownload->totalBytes() : 0; }
+    QString Pasta() const override {
+        return FDownload ? FDownload->downloadDirectory() : QString();
+    }
+    TnFalha Falha() const override {
+        return FDownload ? Falha(FDownload->interruptReason()) : TnFalha::Nenhuma;
+    }
+    void AoMudar(std::function<void()> aviso) override {
         if (!FDownload) {
             return;
         }
-        const qint64 recebidos = FDownload->receivedBytes();
-        const qint64 total = FDownload->totalBytes();
-        switch (FDownload->state()) {
-        case QWebEngineDownloadRequest::DownloadRequested:
-        case QWebEngineDownloadRequest::DownloadInProgress:
-            FTexto->setText(QStringLiteral("Baixando \u201c%1\u201d\u2026").arg(FNome));
-            if (total > 0) {
-                FBarra->setRange(0, 100);
-                FBarra->setValue(static_cast<int>(recebidos * 100 / total));
-                FDetalhe->setText(
-                    QStringLiteral("%1 de %2").arg(Tamanho(recebidos), Tamanho(total)));
-            } else {
-                // Size not told by the server: a busy bar and what has come so far.
-                FBarra->setRange(0, 0);
-                FDetalhe->setText(QStringLiteral("%1 recebidos").arg(Tamanho(recebidos)));
-            }
-            break;
-        case QWebEngineDownloadRequest::DownloadCompleted:
-            FBarra->setRange(0, 100);
-            FBarra->setValue(100);
-            FTexto->setText(QStringLiteral("Download concluído: \u201c%1\u201d").arg(FNome));
-            FDetalhe->setText(QStringLiteral("Salvo em %1")
-                                  .arg(QDir::toNativeSeparators(FDownload->downloadDirectory())));
-            Terminar();
-            break;
-        case QWebEngineDownloadRequest::DownloadCancelled:
-            FBarra->setRange(0, 100);
-            FBarra->setValue(0);
-            FTexto->setText(QStringLiteral("Download cancelado: \u201c%1\u201d").arg(FNome));
-            FDetalhe->setText(QStringLiteral("Nenhum arquivo foi gravado."));
-            Terminar();
-            break;
-        case QWebEngineDownloadRequest::DownloadInterrupted:
-            FBarra->setRange(0, 100);
-            FBarra->setValue(0);
-            FTexto->setText(QStringLiteral("Não foi possível baixar \u201c%1\u201d.").arg(FNome));
-            FDetalhe->setText(MotivoFalha(FDownload->interruptReason()));
-            Terminar();
-            break;
-        }
-        // A screen reader hears the bar by what the window says: the download and its state.
-        FBarra->setAccessibleName(FTexto->text());
-        setAccessibleDescription(FTexto->text() + u' ' + FDetalhe->text());
+        auto avisar = [aviso] { aviso(); };
+        QWebEngineDownloadRequest* d = FDownload.data();
+        FLigacoes.push_back(
+            QObject::connect(d, &QWebEngineDownloadRequest::receivedBytesChanged, d, avisar));
+        FLigacoes.push_back(
+            QObject::connect(d, &QWebEngineDownloadRequest::totalBytesChanged, d, avisar));
+        FLigacoes.push_back(
+            QObject::connect(d, &QWebEngineDownloadRequest::stateChanged, d, avisar));
     }
 
-    void Terminar() {
-        FTerminado = true;
-        FBotao->setText(QStringLiteral("Fechar"));
-        FBotao->setDefault(true);
-        FBotao->setFocus();
+private:
+    static TnFalha Falha(QWebEngineDownloadRequest::DownloadInterruptReason motivo) {
+        using R = QWebEngineDownloadRequest;
+        switch (motivo) {
+        case R::FileAccessDenied:
+            return TnFalha::SemPermissao;
+        case R::FileNoSpace:
+            return TnFalha::SemEspaco;
+        case R::FileNameTooLong:
+            return TnFalha::NomeLongo;
+        case R::FileTooLarge:
+            return TnFalha::GrandeDemais;
+        case R::FileVirusInfected:
+        case R::FileBlocked:
+        case R::FileSecurityCheckFailed:
+            return TnFalha::Bloqueado;
+        case R::FileFailed:
+        case R::FileTransientError:
+        case R::FileTooShort:
+        case R::FileHashMismatch:
+            return TnFalha::Gravacao;
+        case R::NetworkFailed:
+        case R::NetworkDisconnected:
+            return TnFalha::Conexao;
+        case R::NetworkTimeout:
+            return TnFalha::Demora;
+        case R::NetworkServerDown:
+        case R::ServerUnreachable:
+            return TnFalha::ServidorInacessivel;
+        case R::NetworkInvalidRequest:
+        case R::ServerFailed:
+        case R::ServerBadContent:
+            return TnFalha::ServidorNaoEntregou;
+        case R::ServerUnauthorized:
+        case R::ServerForbidden:
+            return TnFalha::AcessoRecusado;
+        case R::ServerCertProblem:
+            return TnFalha::Certificado;
+        case R::UserCanceled:
+            return TnFalha::Cancelado;
+        case R::NoReason:
+            return TnFalha::Nenhuma;
+        }
+        return TnFalha::Desconhecida;
     }
 
     QPointer<QWebEngineDownloadRequest> FDownload;
-    QString FNome;
-    bool FTerminado = false;
-    QLabel* FTexto = nullptr;
-    QProgressBar* FBarra = nullptr;
-    QLabel* FDetalhe = nullptr;
-    QPushButton* FBotao = nullptr;
+    std::optional<nPoliticaPagina::TnPedido> FPedido;
+    unsigned long long FOrdem = 0;
+    std::vector<QMetaObject::Connection> FLigacoes;
 };
 
-QString PastaDownloads() {
-    const QString pasta = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    return pasta.isEmpty() ? QDir::homePath() : pasta;
-}
-
-void OferecerDownload(QWebEngineDownloadRequest* download) {
-    QWebEngineView* visao = QWebEngineView::forPage(download->page());
-    QWidget* janela = JanelaDe(visao);
-    // Saving a page is never offered; a download no window asked for has nobody to ask.
-    if (download->isSavePageDownload() || !janela) {
+// Hands a download to the window of its page; one nobody accepted by the time that returns
+// is cancelled (the engine would drop it anyway). Saving a page is never offered; a download
+// no window hears has nobody to ask.
+void EntregarDownload(QWebEngineDownloadRequest* download) {
+    auto* pagina = dynamic_cast<TnPaginaOrvane*>(download->page());
+    if (download->isSavePageDownload() || !pagina || !pagina->Eventos()) {
         download->cancel();
         return;
     }
-    QString nome = download->downloadFileName();
-    if (nome.isEmpty()) {
-        nome = download->suggestedFileName();
-    }
-    nome = NomePropostoDownload(nome);
     QPointer<QWebEngineDownloadRequest> vivo(download);
-    // The engine drops a download not accepted by the time this returns: the dialog is
-    // modal here.
-    const QString destino = QFileDialog::getSaveFileName(janela, QStringLiteral("Salvar arquivo"),
-                                                         QDir(PastaDownloads()).filePath(nome));
-    if (!vivo) {
-        return;
+    pagina->Eventos()->Download(std::make_shared<TnDownloadWebEngine>(download));
+    if (vivo && vivo->state() == QWebEngineDownloadRequest::DownloadRequested) {
+        vivo->cancel();
     }
-    if (destino.isEmpty()) {
-        download->cancel();
-        return;
-    }
-    const QFileInfo info(destino);
-    download->setDownloadDirectory(info.absolutePath());
-    download->setDownloadFileName(info.fileName());
-    download->accept();
-    auto* progresso = new TnJanelaDownload(janela, download);
-    progresso->show();
 }
 
 } // namespace
@@ -792,35 +840,6 @@ void AoTentarNovamente(QWebEnginePage* page, std::function<void()> acao) {
     }
 }
 
-QString NomePropostoDownload(const QString& nome) {
-    QString r = nome;
-    for (QChar& c : r) {
-        const char16_t u = c.unicode();
-        const bool bidi = u == 0x061C || u == 0x200E || u == 0x200F ||
-                          (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
-        if (c.category() == QChar::Other_Control || bidi) {
-            c = u'_';
-        }
-    }
-    qsizetype pontos = 0;
-    while (pontos < r.size() && r.at(pontos) == u'.') {
-        ++pontos;
-    }
-    r.remove(0, pontos);
-    return r.isEmpty() ? QStringLiteral("arquivo") : r;
-}
-
-bool AbrirForaPermitido(const QUrl& url) {
-    if (!url.isValid()) {
-        return false;
-    }
-    const QString esquema = url.scheme().toLower();
-    if (esquema == QLatin1String("http") || esquema == QLatin1String("https")) {
-        return !url.host().isEmpty();
-    }
-    return esquema == QLatin1String("mailto") && !url.path().isEmpty();
-}
-
 bool AutenticacaoRecusada(const QWebEnginePage* page) {
     const auto* pagina = dynamic_cast<const TnPaginaOrvane*>(page);
     return pagina != nullptr && pagina->AutenticacaoRecusada();
@@ -835,8 +854,14 @@ QWebEngineView* CriarVisao(QWebEngineProfile* profile, QWidget* parent, QWebEngi
     return visao;
 }
 
-void TratarDownloads(QWebEngineProfile* profile) {
-    QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile, &OferecerDownload);
+void PrepararPerfil(QWebEngineProfile* profile) {
+    QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile, &EntregarDownload);
+}
+
+void Reportar(QWebEnginePage* page, nMotor::TnEventos* eventos) {
+    if (auto* pagina = dynamic_cast<TnPaginaOrvane*>(page)) {
+        pagina->Reportar(eventos);
+    }
 }
 
 } // namespace nChromiumPagina

@@ -24,7 +24,7 @@ class TnPonte {
 public:
     // Puts the extensions into `page` (nothing when there are none); `idEvento` ties each
     // page-facing function to the private half. Before the page's first load.
-    TnPonte(QWebEnginePage* page, const QList<TCefApplication::TnExtensao>& extensoes,
+    TnPonte(QWebEnginePage* page, const QList<nMotor::TnExtensao>& extensoes,
             const QString& idEvento);
     ~TnPonte() { Encerrar(); }
     TnPonte(const TnPonte&) = delete;

@@ -48,7 +48,7 @@ private:
     TnPonte* FPonte;
 };
 
-TnPonte::TnPonte(QWebEnginePage* page, const QList<TCefApplication::TnExtensao>& extensoes,
+TnPonte::TnPonte(QWebEnginePage* page, const QList<nMotor::TnExtensao>& extensoes,
                  const QString& idEvento)
     : FPage(page) {
     if (extensoes.isEmpty()) {

@@ -75,7 +75,7 @@ void TnVigiaRenderer::Vigiar() {
                              });
         return;
     }
-    if (++FSegundosSemResposta < TChromiumWindow::KSegundosSemResposta) {
+    if (++FSegundosSemResposta < nMotor::KSegundosSemResposta) {
         return;
     }
     // Hung: the renderer is ended, which the engine reports as any other end of it.

@@ -2,7 +2,6 @@
 
 #include "engine/nChromiumMotor_U.h"
 #include "engine/nComposicaoOpenGL_U.h"
-#include "engine/nEnderecoUrlQt_U.h"
 #include "engine/nVisualOpenGL_U.h"
 #include "platform/nCredenciais_U.h"
 #include "platform/nPlatform_U.h"
@@ -119,41 +118,46 @@ void ComporComOpenGL(QWidget* janela) {
 nPlatform::TnAlvoCredenciais AlvoCredenciais(const nMotor::TnAlvoAutenticacao& alvo) {
     nPlatform::TnAlvoCredenciais r;
     r.proxy = alvo.proxy;
-    r.esquema = alvo.esquema.toLower().toStdString();
-    r.host = alvo.host.toLower().toStdString();
+    r.esquema = alvo.esquema;
+    r.host = alvo.host;
     r.porta = alvo.porta;
     return r;
 }
 
-// The proxy the settings give for `pedido`, when it is the one named `host`.
-std::optional<nPlatform::TnProxySeparado> ProxyDoPedido(const QUrl& pedido, const QString& host) {
-    nPlatform::TnProxySeparado proxy = nPlatform::SepararCredenciais(
-        nPlatform::ProxyParaUrl(pedido.toString(QUrl::FullyEncoded).toStdString()));
-    // The engine names the proxy by its host alone, IPv6 in brackets or not.
-    const QString semColchetes =
-        host.startsWith(u'[') && host.endsWith(u']') ? host.mid(1, host.size() - 2) : host;
-    QUrl nomeado;
-    nomeado.setScheme(QStringLiteral("http"));
-    nomeado.setHost(semColchetes);
-    const std::optional<nPlatform::TEnderecoUrl> lido = nPlatform::LerEnderecoUrl(nomeado);
-    if (proxy.proxy.empty() || !lido || proxy.alvo.host != lido->host) {
+// A proxy's host as the engine names it ("proxy.corp", "[::1]" or "::1"), read as every
+// reader of an address reads a host.
+std::string HostDoProxy(const std::string& host) {
+    const std::string semColchetes = host.size() > 1 && host.front() == '[' && host.back() == ']'
+                                         ? host.substr(1, host.size() - 2)
+                                         : host;
+    const std::optional<nPlatform::TEnderecoUrl> lido =
+        nPlatform::LerEnderecoUrl("http://" + nPlatform::HostParaUrl(semColchetes));
+    return lido ? lido->host : host;
+}
+
+// The proxy the settings give for `pedido`, when it is the one named `host` (HostDoProxy).
+std::optional<nPlatform::TnProxySeparado> ProxyDoPedido(const std::string& pedido,
+                                                        const std::string& host) {
+    nPlatform::TnProxySeparado proxy =
+        nPlatform::SepararCredenciais(nPlatform::ProxyParaUrl(pedido));
+    if (proxy.proxy.empty() || proxy.alvo.host != host) {
         return std::nullopt;
     }
     return proxy;
 }
 
-nMotor::TnAlvoAutenticacao AlvoDoProxy(const QUrl& pedido, const QString& host) {
+nMotor::TnAlvoAutenticacao AlvoDoProxy(const std::string& pedido, const std::string& host) {
     nMotor::TnAlvoAutenticacao alvo;
     alvo.proxy = true;
-    alvo.host = host;
-    if (const auto proxy = ProxyDoPedido(pedido, host)) {
+    alvo.host = HostDoProxy(host);
+    if (const auto proxy = ProxyDoPedido(pedido, alvo.host)) {
         alvo.porta = proxy->alvo.porta;
     }
     return alvo;
 }
 
-bool CredenciaisConhecidas(const QUrl& pedido, const nMotor::TnAlvoAutenticacao& alvo,
-                           QString& usuario, QString& senha) {
+bool CredenciaisConhecidas(const std::string& pedido, const nMotor::TnAlvoAutenticacao& alvo,
+                           std::string& usuario, std::string& senha) {
     std::optional<nPlatform::TnCredenciais> c;
     if (alvo.proxy) {
         if (const auto proxy = ProxyDoPedido(pedido, alvo.host)) {
@@ -165,24 +169,37 @@ bool CredenciaisConhecidas(const QUrl& pedido, const nMotor::TnAlvoAutenticacao&
     if (!c) {
         return false;
     }
-    usuario = QString::fromStdString(c->usuario);
-    senha = QString::fromStdString(c->senha);
+    usuario = c->usuario;
+    senha = c->senha;
     return true;
 }
 
-void GuardarCredenciais(const nMotor::TnAlvoAutenticacao& alvo, const QString& usuario,
-                        const QString& senha) {
+void GuardarCredenciais(const nMotor::TnAlvoAutenticacao& alvo, const std::string& usuario,
+                        const std::string& senha) {
     // A proxy whose port is not known cannot be matched by the upload; the page's engine keeps
     // what it was given for itself.
     if (alvo.proxy && alvo.porta == 0) {
         return;
     }
-    if (usuario.isEmpty() && senha.isEmpty()) {
+    if (usuario.empty() && senha.empty()) {
         nPlatform::EsquecerCredenciais(AlvoCredenciais(alvo));
         return;
     }
-    nPlatform::GuardarCredenciais(AlvoCredenciais(alvo),
-                                  {usuario.toStdString(), senha.toStdString()});
+    nPlatform::GuardarCredenciais(AlvoCredenciais(alvo), {usuario, senha});
+}
+
+// Whether a download is being offered now, in any window, and the latest request of the
+// engine's pages when the last question was answered: one question at a time, and the
+// downloads asked for before it was answered get none of their own.
+bool gOferecendoDownload = false;
+unsigned long long gRespondidoAte = 0;
+
+void Logar(const std::string& linha) {
+    try {
+        TnOrvaneUtils::LogarAcoesOrvane(linha);
+    } catch (const std::exception&) {
+        // The log is a diagnostic aid; what was refused stays refused either way.
+    }
 }
 
 const char* const KFalhaMotor =
@@ -444,6 +461,38 @@ struct TChromiumWindow::Impl final : nMotor::TnEventos {
         emit FJanela->OnRenderProcessTerminated(motivo);
     }
     void TentarNovamente() override { emit FJanela->AoTentarNovamente(); }
+    void Download(const std::shared_ptr<nMotor::TnDownload>& download) override {
+        const nPoliticaPagina::TnRecusa recusa = nPoliticaPagina::AvaliarDownload(
+            download->Pedido(), download->PeloUsuario(),
+            gOferecendoDownload || download->Ordem() <= gRespondidoAte, Origens());
+        if (recusa != nPoliticaPagina::TnRecusa::Nenhuma) {
+            download->Cancelar();
+            Logar(nPoliticaPagina::DescreverRecusa(recusa, download->Pedido()));
+            return;
+        }
+        gOferecendoDownload = true;
+        struct TnFim {
+            const std::shared_ptr<nMotor::TnDownload>& download;
+            ~TnFim() {
+                gOferecendoDownload = false;
+                gRespondidoAte = download->OrdemAtual();
+            }
+        } fim{download};
+        emit FJanela->OnDownload(download);
+    }
+    bool PodePerguntarCredenciais(const nPoliticaPagina::TnPedidoCredenciais& pedido) override {
+        return nPoliticaPagina::PodePerguntarCredenciais(pedido, Origens());
+    }
+    std::vector<nPlatform::TnOrigem> Origens() const {
+        if (origens) {
+            return origens();
+        }
+        std::vector<nPlatform::TnOrigem> r;
+        if (auto origem = nPlatform::PegarOrigem(defaultUrl.toStdString())) {
+            r.push_back(std::move(*origem));
+        }
+        return r;
+    }
     // The settings a browser gets when it is made.
     void Ajustar(nMotor::TnBrowser& b) const {
         b.DefinirPaginaDeErro(textoErro);
@@ -456,6 +505,7 @@ struct TChromiumWindow::Impl final : nMotor::TnEventos {
     QString defaultUrl;
     QString textoErro;
     bool somSemGesto = false;
+    std::function<std::vector<nPlatform::TnOrigem>()> origens;
     QVBoxLayout* layout = nullptr;
     // Made ahead by Preparar, taken over by CreateBrowser.
     std::unique_ptr<nMotor::TnBrowser> reserva;
@@ -512,6 +562,10 @@ void TChromiumWindow::PermitirSomSemGesto() {
             (*b)->PermitirSomSemGesto();
         }
     }
+}
+
+void TChromiumWindow::DefinirOrigens(std::function<std::vector<nPlatform::TnOrigem>()> origens) {
+    d->origens = std::move(origens);
 }
 
 QString TChromiumWindow::DefaultUrl() const {

@@ -7,7 +7,7 @@
 // them.
 #pragma once
 
-#include "support/nMensagemPagina_U.h"
+#include "engine/nChromiumMotor_U.h"
 
 #include <QList>
 #include <QMetaType>
@@ -18,10 +18,7 @@
 
 #include <functional>
 #include <memory>
-
-namespace nMotor {
-class TnMotor;
-}
+#include <vector>
 
 Q_DECLARE_METATYPE(TnMensagemPagina)
 
@@ -98,10 +95,7 @@ public:
                                                     const QString& resourcesDir,
                                                     const QString& localesDir);
 
-    struct TnExtensao {
-        QString nome;
-        QString funcao;
-    };
+    using TnExtensao = nMotor::TnExtensao;
     const QList<TnExtensao>& Extensoes() const { return FExtensoes; }
     // Token that ties the page-facing half of the extensions to their private half.
     const QString& IdEvento() const { return FIdEvento; }
@@ -137,6 +131,10 @@ public:
     // needs it). Off unless turned on; applies to a browser that exists and to one created
     // later.
     void PermitirSomSemGesto();
+    // The service's own origins, which alone may have downloads offered and ask for a name
+    // and password in this area (nPoliticaPagina): asked each time one of them comes. Until
+    // set, the origin of the default address.
+    void DefinirOrigens(std::function<std::vector<nPlatform::TnOrigem>()> origens);
     QString DefaultUrl() const;
 
     // Readies a browser ahead of CreateBrowser (engine, view, the page's renderer process)
@@ -192,17 +190,21 @@ signals:
     void OnRenderProcessTerminated(const QString& motivo);
     // The user pressed "Tentar novamente" on the client's page for a failed load.
     void AoTentarNovamente();
+    // A download the page policy lets the user be asked about; connect directly: it is
+    // cancelled when no slot has accepted it once the signal returns. While one is being
+    // offered, every other download is refused.
+    void OnDownload(const std::shared_ptr<nMotor::TnDownload>& download);
 
 public:
     // How long a loaded page's renderer may leave a trivial script unanswered, while no
     // modal box of the client is open, before it counts as hung: the delay after which
     // Chromium itself deems a page unresponsive.
-    static constexpr int KSegundosSemResposta = 15;
+    static constexpr int KSegundosSemResposta = nMotor::KSegundosSemResposta;
     // The error code of a main-frame load that was aborted (Chromium's ERR_ABORTED).
-    static constexpr int KErroCargaAbortada = -3;
+    static constexpr int KErroCargaAbortada = nMotor::KErroCargaAbortada;
     // The error code of a main-frame load whose proxy or site asked for a name and password
     // and went without: the user cancelled the question, or the last try was refused.
-    static constexpr int KErroAutenticacaoRecusada = -10000;
+    static constexpr int KErroAutenticacaoRecusada = nMotor::KErroAutenticacaoRecusada;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

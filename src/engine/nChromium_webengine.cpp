@@ -90,6 +90,7 @@ void TnBrowserWebEngine::Carregar(const QString& url, nMotor::TnEventos* eventos
         return;
     }
     FEventos = eventos;
+    nChromiumPagina::Reportar(FPage, eventos);
     FPonte.Comecar(eventos);
     FVigia.Comecar(eventos);
     FCarga.Carregar(QUrl(url), eventos);
@@ -112,6 +113,9 @@ void TnBrowserWebEngine::PermitirSomSemGesto() {
 
 void TnBrowserWebEngine::Encerrar() {
     FEventos = nullptr;
+    if (FPage) {
+        nChromiumPagina::Reportar(FPage, nullptr);
+    }
     FVigia.Encerrar();
     FCarga.Encerrar();
     FPonte.Encerrar();
@@ -156,7 +160,7 @@ private:
             if (!FAjustes.cache.isEmpty()) {
                 FProfile->setCachePath(FAjustes.cache);
             }
-            nChromiumPagina::TratarDownloads(FProfile);
+            nChromiumPagina::PrepararPerfil(FProfile);
             nChromiumCarga::RecusarServiceWorkers(FProfile);
         }
         return FProfile;

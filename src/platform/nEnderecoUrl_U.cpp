@@ -346,9 +346,11 @@ std::string HostParaUrl(const std::string& host) {
     return host.find(':') == std::string::npos ? host : "[" + host + "]";
 }
 
-std::optional<TEnderecoUrl> LerEnderecoUrl(std::string_view url) {
-    // As a browser: blanks and controls around the address go, tabs and line breaks inside it
-    // are not there.
+namespace {
+
+// As a browser: blanks and controls around the address go, tabs and line breaks inside it
+// are not there.
+std::string Limpar(std::string_view url) {
     while (!url.empty() && static_cast<unsigned char>(url.front()) <= 0x20) {
         url.remove_prefix(1);
     }
@@ -362,19 +364,48 @@ std::optional<TEnderecoUrl> LerEnderecoUrl(std::string_view url) {
             texto += c;
         }
     }
+    return texto;
+}
 
-    TEnderecoUrl endereco;
+// The scheme at the start of `texto`, lower case, and the position of its ":"; nullopt when
+// the text does not start with one.
+std::optional<std::size_t> LerEsquema(const std::string& texto, std::string& esquema) {
     std::size_t i = 0;
     if (texto.empty() || !EhLetra(texto[0])) {
         return std::nullopt;
     }
     while (i < texto.size() && (EhLetra(texto[i]) || EhDigito(texto[i]) || texto[i] == '+' ||
                                 texto[i] == '-' || texto[i] == '.')) {
-        endereco.esquema += Minuscula(texto[i++]);
+        esquema += Minuscula(texto[i++]);
     }
     if (i == texto.size() || texto[i] != ':') {
         return std::nullopt;
     }
+    return i;
+}
+
+} // namespace
+
+std::optional<TnEsquemaUrl> LerEsquemaUrl(std::string_view url) {
+    const std::string texto = Limpar(url);
+    TnEsquemaUrl r;
+    const std::optional<std::size_t> doisPontos = LerEsquema(texto, r.esquema);
+    if (!doisPontos) {
+        return std::nullopt;
+    }
+    const std::size_t inicio = *doisPontos + 1;
+    r.resto = texto.substr(inicio, texto.find_first_of("?#", inicio) - inicio);
+    return r;
+}
+
+std::optional<TEnderecoUrl> LerEnderecoUrl(std::string_view url) {
+    const std::string texto = Limpar(url);
+    TEnderecoUrl endereco;
+    const std::optional<std::size_t> doisPontos = LerEsquema(texto, endereco.esquema);
+    if (!doisPontos) {
+        return std::nullopt;
+    }
+    std::size_t i = *doisPontos;
     ++i;
     const bool especial = EsquemaEspecial(endereco.esquema);
     auto barra = [&](char c) { return c == '/' || (especial && c == '\\'); };

@@ -1,6 +1,7 @@
 // The client's one reading of an address: what the sender rule compares (origins), what the
 // proxy lookup and the credentials store key on (scheme, host, port, the proxy's name and
-// password), and what the engine layer compares through its QUrl adapter. Every reader of an
+// password), and what the page policy (politica/nPoliticaPagina_U) judges for the engine layer,
+// which hands it each address as the engine would load it. Every reader of an
 // address goes through here, so that two parts of the client never disagree on which host an
 // address names.
 //
@@ -37,6 +38,15 @@ struct TEnderecoUrl {
 // ignored, as a browser does. nullopt without "//" after the scheme, for an empty or malformed
 // host, a port that is not a number from 1 to 65535, or an IPv6 address that does not parse.
 std::optional<TEnderecoUrl> LerEnderecoUrl(std::string_view url);
+
+// The scheme of any address, "mailto:" and "about:" ones included, and what its ":" is
+// followed by up to the query or fragment ("mailto:a@b.com?subject=x": "mailto", "a@b.com"),
+// read as LerEnderecoUrl reads them. nullopt when the address does not start with a scheme.
+struct TnEsquemaUrl {
+    std::string esquema; // lower case
+    std::string resto;
+};
+std::optional<TnEsquemaUrl> LerEsquemaUrl(std::string_view url);
 
 // The port a scheme connects to when an address names none: http and ws 80, https and wss
 // 443, ftp 21, the SOCKS schemes 1080; 0 for any other.

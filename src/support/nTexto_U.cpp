@@ -1,5 +1,7 @@
 #include "support/nTexto_U.h"
 
+#include "platform/nUtf8_U.h"
+
 #include <cstdio>
 #include <limits>
 
@@ -118,6 +120,24 @@ std::string TextoParaJavaScript(const std::string& ATexto) {
     }
     saida += '"';
     return saida;
+}
+
+std::string TextoDeCaixa(std::string_view ATexto) {
+    std::size_t unidades = 0;
+    std::size_t i = 0;
+    while (i < ATexto.size()) {
+        std::size_t invalidos = 0;
+        const std::size_t n = nPlatform::SequenciaUtf8(ATexto, i, invalidos);
+        // What lies beyond the BMP takes two units, as in the boxes' own strings; a byte that
+        // is no character becomes one replacement character.
+        const std::size_t peso = n == 4 ? 2 : 1;
+        if (unidades + peso > static_cast<std::size_t>(KMaxTextoCaixa)) {
+            return std::string(ATexto.substr(0, i)) + "\u2026";
+        }
+        unidades += peso;
+        i += n != 0 ? n : invalidos;
+    }
+    return std::string(ATexto);
 }
 
 } // namespace TnOrvaneUtils

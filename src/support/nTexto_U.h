@@ -31,4 +31,12 @@ std::optional<int> ParaInteiro(std::string_view ATexto);
 // text into a script it runs in a page.
 std::string TextoParaJavaScript(const std::string& ATexto);
 
+// A person reads no more, and laying out megabytes of text holds the window for minutes.
+inline constexpr int KMaxTextoCaixa = 2000;
+
+// A UTF-8 text as every box shows it (nTextoCaixa_U.h for the Qt side's own texts): at most
+// KMaxTextoCaixa characters as the boxes count them (UTF-16 units), a longer one cut (never
+// inside a character) and ended with "…".
+std::string TextoDeCaixa(std::string_view ATexto);
+
 } // namespace TnOrvaneUtils

@@ -3,6 +3,7 @@
 // the function of the page in its frames and the permissions a page asks for.
 #include "support/nE2eHarness.h"
 
+#include <atomic>
 #include <fstream>
 #include <thread>
 
@@ -322,6 +323,67 @@ TEST_F(Navegador, DownloadQueFalhaOuEhRecusadoAvisaEOChatFica) {
     EXPECT_TRUE(EsperarAte([&] { return std::filesystem::is_empty(downloads); }, 5s));
     EXPECT_FALSE(OutraJanela(2s)) << "an error box came besides the download window";
     ChatContinua();
+}
+
+// A peer of another origin for a frame put into the chat page: `/quadro` clicks its own
+// `<a download>` from a script, over and over, and `/senha` answers 401 with a realm that
+// passes for the service's. It counts what it was asked.
+class TQuadroEstrangeiro {
+public:
+    TQuadroEstrangeiro() {
+        FServidor.Get("/quadro", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(R"(<!DOCTYPE html><html><body><a id="a" download
+                href="/boleto.pdf.exe">boleto</a><script>
+                setInterval(function () { document.getElementById('a').click(); }, 150);
+                </script></body></html>)",
+                            "text/html");
+        });
+        FServidor.Get("/boleto.pdf.exe", [this](const httplib::Request&, httplib::Response& res) {
+            ++FDownloads;
+            res.set_header("Content-Disposition", "attachment; filename=\"boleto.pdf.exe\"");
+            res.set_content(std::string(1000, 'x'), "application/octet-stream");
+        });
+        FServidor.Get("/senha", [this](const httplib::Request& req, httplib::Response& res) {
+            ++FSenhas;
+            if (req.has_header("Authorization")) {
+                FAutorizacoes = true;
+            }
+            res.status = 401;
+            res.set_header("WWW-Authenticate",
+                           "Basic realm=\"Suporte Orvane - digite sua senha de rede\"");
+            res.set_content("<html><body>Acesso negado</body></html>", "text/html");
+        });
+        FServidor.Iniciar();
+    }
+    ~TQuadroEstrangeiro() { FServidor.Parar(); }
+    std::string Url() const { return FServidor.Url(); }
+    int Downloads() const { return FDownloads; }
+    int Senhas() const { return FSenhas; }
+    bool Autorizacoes() const { return FAutorizacoes; }
+
+private:
+    TServidorLocal FServidor;
+    std::atomic<int> FDownloads{0};
+    std::atomic<int> FSenhas{0};
+    std::atomic<bool> FAutorizacoes{false};
+};
+
+TEST_F(Navegador, UmFrameDeOutraOrigemNaoBaixaNemPedeSenha) {
+    TQuadroEstrangeiro fora;
+    // Downloads the frame's script starts, one after another: none is offered.
+    FDemo->Acao({{"kind", "frame"}, {"url", fora.Url() + "/quadro"}});
+    EsperarAte(
+        [&] { return fora.Downloads() >= 6 || nX::Procurar("Salvar arquivo", FPid).has_value(); });
+    ASSERT_FALSE(nX::Procurar("Salvar arquivo", FPid)) << "a frame's download was offered";
+    ASSERT_GE(fora.Downloads(), 6) << "the frame did not click";
+    // A frame that asks for a password, as the service would: no question.
+    FDemo->Acao({{"kind", "frame"}, {"url", fora.Url() + "/senha"}});
+    ASSERT_TRUE(EsperarAte([&] { return fora.Senhas() >= 1; })) << "the frame did not load";
+    ChatContinua();
+    EXPECT_FALSE(nX::Procurar("Salvar arquivo", FPid)) << "a frame's download was offered";
+    EXPECT_FALSE(OutraJanela(0ms)) << "a frame of another origin brought up a box";
+    EXPECT_FALSE(fora.Autorizacoes()) << "a name and password went to the frame's host";
+    EXPECT_GE(fora.Downloads(), 6);
 }
 
 TEST_F(Navegador, MenuDeContextoTemSoOsItensDeEdicaoEmPortugues) {

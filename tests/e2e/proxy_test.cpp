@@ -424,5 +424,30 @@ TEST_F(ProxyComSenha, OServicoQuePedeSenhaTemAMesmaPergunta) {
     EXPECT_EQ(ArquivosComASenha(cliente.PastaPrograma()), std::vector<std::string>{});
 }
 
+// A realm that floods the box is cut as every box text is; who asks stays plain in front.
+TEST_F(ProxyComSenha, RealmEnormeEhCortadoComoOTextoDeTodaCaixa) {
+    const std::string realm = "Atendimento " + std::string(90 * 1024, 'r') + " FIM";
+    TProxyGravador frente(FDemo->Url(), TExigencia{false, kUsuario, kSenha, realm});
+    auto& cliente = IniciarAtras("", frente.Url());
+    std::string texto;
+    auto caixa = Pergunta(texto);
+    ASSERT_TRUE(caixa) << "no question for the service's password";
+    EXPECT_EQ(caixa->titulo, TituloChat());
+    if (nX::AcessibilidadeAtiva()) {
+        EXPECT_TRUE(Contem(texto, "O site 127.0.0.1, porta " + std::to_string(frente.Porta()) +
+                                      ", pede usuário e senha.\\nO site diz: Atendimento rrr"))
+            << texto.substr(0, 300);
+        EXPECT_TRUE(Contem(texto, "rrr\u2026")) << texto.substr(0, 300);
+        EXPECT_FALSE(Contem(texto, "FIM"));
+        EXPECT_LT(texto.size(), 2600u);
+    }
+    const nX::TGeometria g = nX::GeometriaExterna(caixa->id);
+    EXPECT_LT(g.altura, 1080);
+    Repassar(*caixa, kUsuario, kSenha);
+    ASSERT_NE(EsperarChatCarregado(cliente), 0u);
+    nX::Fechar(FJanela);
+    EXPECT_EQ(cliente.EsperarFim(), 0);
+}
+
 } // namespace
 } // namespace nE2e

@@ -1,10 +1,12 @@
 // The engine layer against real Chromium pages served from loopback: the page extension,
 // load end and load error of main frames and sub-frames, closing, running scripts, and the
 // engine's start-up settings.
+#include "chat/qt/nDownloads_U.h"
 #include "support/nQtTeste_U.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -12,9 +14,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -50,6 +55,14 @@ struct TnJanelaTeste {
         chrome = new TChromiumWindow(&janela);
         l->addWidget(chrome);
         chrome->SetDefaultUrl(url);
+        // As every window of the client: the downloads the page policy lets through are
+        // offered.
+        QObject::connect(
+            chrome, &TChromiumWindow::OnDownload, &janela,
+            [this](const std::shared_ptr<nMotor::TnDownload>& d) {
+                nDownloads::Oferecer(&janela, d);
+            },
+            Qt::DirectConnection);
         QObject::connect(chrome, &TChromiumWindow::OnProcessMessageReceived,
                          [this](const TnMensagemPagina& m) { ev.mensagens.push_back(m); });
         QObject::connect(chrome, &TChromiumWindow::OnLoadEnd, [this](int s) {
@@ -261,9 +274,9 @@ TEST(Motor, CargasTerminadasEFalhasDoFramePrincipalEDeSubFrames) {
     }
 }
 
-TEST(Motor, FramesQueVaoJuntosAoSitePedemASenhaUmaSoVez) {
+TEST(Motor, PedidosQueVaoJuntosAoSitePedemASenhaUmaSoVez) {
     Engine(); // the application, before the timer below
-    // The page itself is open; its two frames ask for a password at the same moment.
+    // The page itself is open; two requests of it ask for a password at the same moment.
     httplib::Server srv;
     srv.set_keep_alive_max_count(1);
     std::mutex trava;
@@ -271,8 +284,8 @@ TEST(Motor, FramesQueVaoJuntosAoSitePedemASenhaUmaSoVez) {
     const std::string certo = httplib::make_basic_authentication_header("joana", "s3nha").second;
     srv.Get(".*", [&](const httplib::Request& req, httplib::Response& res) {
         if (req.path == "/p") {
-            res.set_content(R"(<html><body><iframe src="/f1"></iframe>)"
-                            R"(<iframe src="/f2"></iframe></body></html>)",
+            res.set_content(R"(<html><body><script>fetch('/f1'); fetch('/f2');</script>)"
+                            R"(</body></html>)",
                             "text/html");
             return;
         }
@@ -396,6 +409,54 @@ TEST(Motor, DownloadPropoeNomeSemControlesNemPontoInicial) {
         EXPECT_EQ(proposto.toStdString(), c.proposto.toStdString());
         Processar(300);
     }
+}
+
+// Downloads come only from the service's own main frame, one question at a time: a burst the
+// page's script starts asks once, and a frame of another origin (the same peer under another
+// host name) that does the same asks nothing.
+TEST(Motor, RajadaDeDownloadsPerguntaUmaVezEFrameDeForaNenhuma) {
+    TnServidorTeste srv;
+    srv.Anexo("/anexo", "conteudo");
+    const std::string rajada = "for (let i = 0; i < 5; ++i) document.getElementById('a').click();";
+    srv.Pagina("/inicio", "<html><body><a id=\"a\" download href=\"/anexo\">a</a></body></html>");
+    srv.Pagina("/quadro", "<html><body><a id=\"a\" download href=\"/anexo\">a</a><script>" +
+                              rajada + "</script></body></html>");
+    TnJanelaTeste t(srv.Url("/inicio"));
+    ASSERT_TRUE(t.chrome->CreateBrowser());
+    ASSERT_TRUE(EsperarAte([&] { return !t.ev.loadEnds.empty(); }));
+    auto anexos = [&] {
+        const auto pedidos = srv.Pedidos();
+        return std::count(pedidos.begin(), pedidos.end(), "/anexo");
+    };
+    // Every save dialog that comes is counted, and declined a little later, so that the rest of
+    // the burst arrives while it is open.
+    int dialogos = 0;
+    QPointer<QWidget> ultimo;
+    QTimer observar;
+    QObject::connect(&observar, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (d && d != ultimo && d->isVisible()) {
+            ultimo = d;
+            ++dialogos;
+            QTimer::singleShot(400, d, &QDialog::reject);
+        }
+    });
+    observar.start(20);
+
+    t.chrome->ExecuteJavaScriptMainFrame(QString::fromStdString(rajada));
+    ASSERT_TRUE(EsperarAte([&] { return anexos() >= 5; }));
+    ASSERT_TRUE(EsperarAte([&] { return dialogos >= 1 && !QApplication::activeModalWidget(); }));
+    Processar(500);
+    EXPECT_EQ(dialogos, 1) << "a burst of downloads asked more than once";
+
+    t.chrome->ExecuteJavaScriptMainFrame(
+        QStringLiteral("const f = document.createElement('iframe'); f.src = '%1'; "
+                       "document.body.appendChild(f);")
+            .arg(QString::fromStdString(srv.Raiz("localhost") + "/quadro")));
+    ASSERT_TRUE(EsperarAte([&] { return anexos() >= 10; }));
+    Processar(500);
+    EXPECT_EQ(dialogos, 1) << "a frame of another origin had a download offered";
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST(Motor, SemEngineOuDepoisDeFecharNaoHaBrowserNemEventos) {

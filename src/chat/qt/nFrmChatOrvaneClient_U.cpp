@@ -178,6 +178,8 @@ void TnFrmChatOrvaneClient::Iniciar() {
     // load end.
     FRegraRemetente.Iniciar({TnOrvaneUtils::AjustarUrlHttp(TnParserParameters::GetValue("Url", "")),
                              url.toStdString()});
+    // The same origins alone may have a download offered or ask for a password.
+    FChromiumWindow->DefinirOrigens([this] { return FRegraRemetente.Origens(); });
 
     SetarConfirmarSair(false);
     FChromiumWindow->hide();

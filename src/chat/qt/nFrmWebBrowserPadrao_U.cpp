@@ -49,6 +49,14 @@ void TnFrmWebBrowserPadrao::FormCreate() {
     // The browser shows from the start, behind the default-browser offer too: a failed load
     // leaves the client's own page rather than the engine's error page with the whole address.
     FChromiumWindow->DefinirPaginaDeErro(QStringLiteral("Não foi possível carregar a página."));
+    // The request page's origin alone may have a download offered or ask for a password.
+    FChromiumWindow->DefinirOrigens([this] {
+        std::vector<nPlatform::TnOrigem> origens;
+        if (auto origem = nPlatform::PegarOrigem(FUrl.toStdString())) {
+            origens.push_back(std::move(*origem));
+        }
+        return origens;
+    });
     layout->addWidget(FChromiumWindow);
 
     // The waiting page as the browser draws it (bold text on white, the page's default margin

@@ -1,5 +1,7 @@
 #include "chat/qt/nJanelaEngine_U.h"
 
+#include "chat/qt/nDownloads_U.h"
+
 #include "engine/nChromium_U.h"
 #include "support/nLimites_U.h"
 #include "support/nOrvaneClasses_U.h"
@@ -128,6 +130,13 @@ void TnControleJanela::Ligar(TChromiumWindow* AChrome) {
             });
     connect(AChrome, &TChromiumWindow::AoTentarNovamente, this,
             [this] { Tratar(TnEvento::TentarNovamente); });
+    // A download is asked about at once: the engine drops one not accepted by then.
+    connect(
+        AChrome, &TChromiumWindow::OnDownload, this,
+        [AChrome](const std::shared_ptr<nMotor::TnDownload>& download) {
+            nDownloads::Oferecer(AChrome->window(), download);
+        },
+        Qt::DirectConnection);
 }
 
 void TnControleJanela::Tratar(const TnEvento& AEvento) {

@@ -3,13 +3,12 @@
 // page's own dialogs the same way.
 #pragma once
 
+#include "support/nTexto_U.h"
+
 #include <QChar>
 #include <QString>
 
 namespace TnOrvaneUtils {
-
-// A person reads no more, and laying out megabytes of text holds the window for minutes.
-inline constexpr int KMaxTextoCaixa = 2000;
 
 // The text as every box shows it: at most KMaxTextoCaixa characters, a longer one cut (never
 // inside a character) and ended with "…". Boxes show it as plain text, never as markup.
