@@ -70,13 +70,14 @@ if(NOT MSVC)
     # The folder carries no debug information (mingw's C++ runtime alone has 20 MB of it): each
     # program and DLL is stripped once laid out, its debug information kept in the build
     # folder (depuracao/, the folder's paths with .debug), which the stripped file names
-    # (.gnu_debuglink), so that gdb reads a crash of the release with
-    # `set debug-file-directory` or the files copied beside it. MSVC keeps its own in .pdb.
-    if(NOT CMAKE_OBJCOPY)
-        message(FATAL_ERROR "mingw-w64 objcopy not found (binutils-mingw-w64-x86-64)")
+    # (.gnu_debuglink): copied into a copy of the folder, each lies beside its file, where gdb
+    # looks for it, and a crash of the release can be read. MSVC keeps its own in .pdb.
+    if(NOT CMAKE_OBJCOPY OR NOT CMAKE_OBJDUMP)
+        message(FATAL_ERROR "mingw-w64 objcopy and objdump not found (binutils-mingw-w64-x86-64)")
     endif()
     install(CODE "
         set(ORVANE_OBJCOPY \"${CMAKE_OBJCOPY}\")
+        set(ORVANE_OBJDUMP \"${CMAKE_OBJDUMP}\")
         set(ORVANE_BINARIOS \"${orvane_binarios}\")
         set(ORVANE_DEPURACAO \"${CMAKE_BINARY_DIR}/depuracao\")
         include(\"${CMAKE_SOURCE_DIR}/cmake/orvane-windows-strip.cmake\")")

@@ -3,8 +3,8 @@
 // SendPostData's median is more than 1.1 times curl's. SendPostData runs as the chat window
 // runs it: on an upload worker whose progress reports and completion are queued to the
 // window's thread (here the bench's own), timed from the start to the completion.
-#include "support/nHttpPost_U.h"
-#include "support/nThreadHttpPost_U.h"
+#include "upload/nHttpPost_U.h"
+#include "upload/nThreadHttpPost_U.h"
 
 #include <httplib.h>
 

@@ -1,7 +1,7 @@
 #include "chat/nPageCommands_U.h"
 
 #include "support/nOrvaneClasses_U.h"
-#include "support/nTexto_U.h"
+#include "texto/nTexto_U.h"
 
 #include <algorithm>
 #include <exception>

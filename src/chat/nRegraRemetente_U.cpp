@@ -1,6 +1,6 @@
 #include "chat/nRegraRemetente_U.h"
 
-#include "support/nTexto_U.h"
+#include "texto/nTexto_U.h"
 
 #include <algorithm>
 #include <exception>
@@ -139,7 +139,7 @@ bool TnRegraRemetente::PodeResponder(std::string_view AUrlPrincipal) const {
 }
 
 void TnRegraRemetente::Aceitar(const TnMensagemPagina& AMensagem) {
-    if (TnOrvaneUtils::Aparar(AMensagem.Nome) != "Notificar" || AMensagem.Argumentos.empty())
+    if (nTexto::Aparar(AMensagem.Nome) != "Notificar" || AMensagem.Argumentos.empty())
         return;
     FAceitar(AMensagem.Argumentos.front());
 }

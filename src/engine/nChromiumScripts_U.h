@@ -16,7 +16,7 @@ class QWebEnginePage;
 namespace nChromiumScripts {
 
 // A value for the placeholder {{nome}}: a text becomes a string literal, a list of texts an
-// array of them (support/nTexto_U's TextoParaJavaScript writes every string).
+// array of them (texto/nTexto_U's TextoParaJavaScript writes every string).
 struct TnValor {
     QString nome;
     std::variant<QString, QStringList> valor;

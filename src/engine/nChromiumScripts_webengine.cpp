@@ -1,6 +1,6 @@
 #include "engine/nChromiumScripts_U.h"
 
-#include "support/nTexto_U.h"
+#include "texto/nTexto_U.h"
 
 #include <QFile>
 #include <QWebEnginePage>
@@ -11,10 +11,10 @@ namespace nChromiumScripts {
 
 namespace {
 
-// The client's one way of putting a text into a script (support/nTexto_U, built into the
+// The client's one way of putting a text into a script (texto/nTexto_U, built into the
 // module too).
 QString LiteralJs(const QString& s) {
-    return QString::fromStdString(TnOrvaneUtils::TextoParaJavaScript(s.toStdString()));
+    return QString::fromStdString(nTexto::TextoParaJavaScript(s.toStdString()));
 }
 
 QString Literal(const std::variant<QString, QStringList>& valor) {

@@ -1,7 +1,7 @@
 #include "launch/nOrvaneIE_U.h"
 
 #include "launch/nOrvaneUrls_U.h"
-#include "support/nTexto_U.h"
+#include "texto/nTexto_U.h"
 
 namespace TnOrvaneUtils {
 
@@ -9,9 +9,9 @@ std::string GetIEVersion(const nPlatform::TLeitorRegistroIE& ALeitor) {
     std::string versao;
     if (ALeitor) {
         if (const std::optional<std::string> svc = ALeitor("svcVersion")) {
-            versao = Aparar(*svc);
+            versao = nTexto::Aparar(*svc);
             if (versao.empty()) {
-                versao = Aparar(ALeitor("Version").value_or(""));
+                versao = nTexto::Aparar(ALeitor("Version").value_or(""));
             }
         }
     }
@@ -24,7 +24,7 @@ std::string GetIEVersion() {
 
 int GetIEVersionPrincipal(const nPlatform::TLeitorRegistroIE& ALeitor) {
     const std::string versao = GetIEVersion(ALeitor);
-    return ParaInteiro(versao.substr(0, versao.find('.'))).value_or(0);
+    return nTexto::ParaInteiro(versao.substr(0, versao.find('.'))).value_or(0);
 }
 
 int GetIEVersionPrincipal() {

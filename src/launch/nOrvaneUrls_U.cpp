@@ -2,7 +2,7 @@
 
 #include "launch/nParserParameters_U.h"
 #include "support/nOrvaneClasses_U.h"
-#include "support/nTexto_U.h"
+#include "texto/nTexto_U.h"
 
 #include <cstdio>
 #include <ctime>
@@ -13,12 +13,12 @@ namespace {
 
 // `prefixo` in lower case.
 bool ComecaSemCaixa(const std::string& texto, const std::string& prefixo) {
-    return TnOrvaneUtils::MinusculasAscii(texto.substr(0, prefixo.size())) == prefixo;
+    return nTexto::MinusculasAscii(texto.substr(0, prefixo.size())) == prefixo;
 }
 
 // The address trimmed, with `esquema` in front unless it already has an http(s) scheme.
 std::string ComEsquema(const std::string& url, const char* esquema) {
-    const std::string t = TnOrvaneUtils::Aparar(url);
+    const std::string t = nTexto::Aparar(url);
     if (ComecaSemCaixa(t, "http://") || ComecaSemCaixa(t, "https://")) {
         return t;
     }
@@ -124,7 +124,7 @@ std::string MontarUrlChat(bool AEhTalmiro) {
     std::string token = TnParserParameters::GetValue("token", "");
     if (token.empty()) {
         std::string texto = TextoBase();
-        const std::string sala = Aparar(TnParserParameters::GetValue("Sala", ""));
+        const std::string sala = nTexto::Aparar(TnParserParameters::GetValue("Sala", ""));
         if (!sala.empty()) {
             texto += "|" + sala;
         }
@@ -146,7 +146,7 @@ int GetVersaoIEMinima() {
     if (valor.empty()) {
         return 11;
     }
-    if (const std::optional<int> v = ParaInteiro(valor)) {
+    if (const std::optional<int> v = nTexto::ParaInteiro(valor)) {
         return *v;
     }
     throw std::runtime_error("'" + valor + "' is not a valid integer value");

@@ -82,7 +82,9 @@ std::string ExpandirFormato(const std::string& f) {
 } // namespace
 
 std::tm HoraLocal(std::time_t momento) {
-    static std::mutex trava;
+    // Never destroyed: the action log's thread stamps its last lines while the process's
+    // objects are being destroyed at its end.
+    static std::mutex& trava = *new std::mutex;
     std::lock_guard<std::mutex> lock(trava);
     std::tm resultado{};
     if (const std::tm* p = std::localtime(&momento)) {

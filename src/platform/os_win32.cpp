@@ -41,13 +41,16 @@ std::wstring ParaUtf16(std::string_view utf8, UINT codePage = CP_UTF8) {
 
 static_assert(kSemSemelhantes == WC_NO_BEST_FIT_CHARS);
 
-// `codePage` is a number, never CP_ACP: the flags are chosen for the code page itself. The
-// system code page may be UTF-8 (a region setting since Windows 10 1903), which refuses the
-// flags and the default character the Windows-125x code pages take.
+// The flags are chosen for the code page itself: the system's (CP_ACP) may be UTF-8 (a region
+// setting since Windows 10 1903), which refuses the flags and the default character the
+// Windows-125x code pages take. The conversion itself still names CP_ACP, whose table the
+// process holds; a code page named by its number may have to be loaded first, which under
+// Wine 10 failed while the process ended, when the action log writes its last lines.
 std::string DeUtf16(std::wstring_view wide, UINT codePage = CP_UTF8) {
     if (wide.empty())
         return {};
-    const TnConversaoPagina conversao = EscolherConversaoPagina(codePage);
+    const TnConversaoPagina conversao =
+        EscolherConversaoPagina(codePage == CP_ACP ? GetACP() : codePage);
     const int n =
         WideCharToMultiByte(codePage, conversao.FFlags, wide.data(), static_cast<int>(wide.size()),
                             nullptr, 0, conversao.FCaracterPadrao, nullptr);
@@ -105,7 +108,7 @@ std::string PegarPastaPrograma() {
 
 std::string ParaAnsi(std::string_view utf8) {
     // Invalid UTF-8 becomes U+FFFD on the way in, which no ANSI code page holds: '?' again.
-    return DeUtf16(ParaUtf16(utf8), GetACP());
+    return DeUtf16(ParaUtf16(utf8), CP_ACP);
 }
 
 std::string DeAnsi(std::string_view ansi) {

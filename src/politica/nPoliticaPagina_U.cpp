@@ -2,7 +2,7 @@
 #include "politica/nPoliticaPagina_U.h"
 
 #include "platform/nUtf8_U.h"
-#include "support/nTexto_U.h"
+#include "texto/nTexto_U.h"
 
 #include <algorithm>
 #include <array>
@@ -87,7 +87,7 @@ bool EhNomeDeDispositivo(std::string_view ABase) {
     while (!ABase.empty() && ABase.back() == ' ') {
         ABase.remove_suffix(1);
     }
-    const std::string base = TnOrvaneUtils::MaiusculasAscii(std::string(ABase));
+    const std::string base = nTexto::MaiusculasAscii(std::string(ABase));
     if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL") {
         return true;
     }
@@ -312,7 +312,7 @@ std::string TextoPerguntaCredenciais(bool AProxy, std::string_view AHost, int AP
     if (!realm.empty()) {
         texto += "\n" + quem + " diz: " + realm;
     }
-    return TnOrvaneUtils::TextoDeCaixa(texto);
+    return nTexto::TextoDeCaixa(texto);
 }
 
 } // namespace nPoliticaPagina

@@ -141,7 +141,7 @@ std::optional<TnSite> SiteDoPedido(std::string_view AUrl);
 
 // The question's text: who asks, plainly ("O site chat.example.com, porta 443, pede usuário
 // e senha."), then what it says of itself (the realm) as one run of plain text, cut as every
-// box text is cut (support/nTexto_U.h). `APorta` 0: not known.
+// box text is cut (texto/nTexto_U.h). `APorta` 0: not known.
 std::string TextoPerguntaCredenciais(bool AProxy, std::string_view AHost, int APorta,
                                      std::string_view ARealm);
 

@@ -3,7 +3,7 @@
 #include "platform/nPlatform_U.h"
 #include "remote/nOrvaneRemoteUtils_U.h"
 #include "support/nOrvaneClasses_U.h"
-#include "support/nTexto_U.h"
+#include "texto/nTexto_U.h"
 
 #include <chrono>
 #include <stdexcept>
@@ -59,7 +59,7 @@ void TnOrvaneAnyDesk::Conectar(const std::string&) {
 
     std::string endereco;
     if (nPlatform::ArquivoExiste(arquivoResposta)) {
-        endereco = TnOrvaneUtils::Aparar(TnOrvaneUtils::PegarConteudoArquivo(arquivoResposta));
+        endereco = nTexto::Aparar(TnOrvaneUtils::PegarConteudoArquivo(arquivoResposta));
     }
     if (endereco.empty()) {
         log += "ERRO - NAO PODE OBTER ENDERECO\r\n";

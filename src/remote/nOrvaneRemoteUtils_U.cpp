@@ -4,8 +4,8 @@
 #include "remote/nOrvaneAnyDesk_U.h"
 #include "remote/nOrvaneVNC_U.h"
 #include "support/nOrvaneClasses_U.h"
-#include "support/nTexto_U.h"
 #include "support/nUserInterface_U.h"
+#include "texto/nTexto_U.h"
 
 namespace TnOrvaneUtils {
 
@@ -89,10 +89,10 @@ std::string PegarPathPasta(std::vector<std::string> APathsPossiveis,
 }
 
 std::string GetValorParametro(const std::string& AChave, const std::string& ADic) {
-    const std::string chave = MaiusculasAscii(Aparar(AChave));
+    const std::string chave = nTexto::MaiusculasAscii(nTexto::Aparar(AChave));
     for (const std::string& item : StrToStrArray(ADic, ';')) {
         const std::vector<std::string> par = StrToStrArray(item, '=');
-        if (par.size() == 2 && MaiusculasAscii(Aparar(par[0])) == chave) {
+        if (par.size() == 2 && nTexto::MaiusculasAscii(nTexto::Aparar(par[0])) == chave) {
             return par[1];
         }
     }
@@ -137,7 +137,7 @@ void DesconectarAtendente() {
 
 std::vector<std::string> MontarScriptsNotificacao(const std::string& ATexto) {
     return {"notifyEvent(\"Solicitação de conexão remota enviada ao atendente\", false);",
-            "sendInteractionToAttendant(" + TextoParaJavaScript(ATexto) + ")"};
+            "sendInteractionToAttendant(" + nTexto::TextoParaJavaScript(ATexto) + ")"};
 }
 
 } // namespace TnOrvaneUtils

@@ -152,12 +152,12 @@ int ExecutarProgramaQt() {
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     try {
-        const std::string recusa = TnOrvaneUtils::TextoRecusaSistema();
+        const std::string recusa = nInicio::TextoRecusaSistema();
         if (recusa.empty()) {
             return ExecutarProgramaQt();
         }
         if (Caixa(Largo(recusa), L"Aviso", MB_YESNO | MB_ICONWARNING) == IDYES) {
-            TnOrvaneUtils::AbrirAtendimentoNoBrowser();
+            nInicio::AbrirAtendimentoNoBrowser();
         }
         return 0;
     } catch (const std::exception& e) {

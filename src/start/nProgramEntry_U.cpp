@@ -4,12 +4,12 @@
 #include "launch/nParserParameters_U.h"
 #include "platform/nPlatform_U.h"
 #include "support/nOrvaneClasses_U.h"
-#include "support/nTexto_U.h"
+#include "texto/nTexto_U.h"
 
-namespace TnOrvaneUtils {
+namespace nInicio {
 
 bool VersaoWindowsSuportada(const std::string& ANomeSistema) {
-    const std::string nome = MinusculasAscii(ANomeSistema);
+    const std::string nome = nTexto::MinusculasAscii(ANomeSistema);
     return nome.find("xp") == std::string::npos && nome.find("vista") == std::string::npos;
 }
 
@@ -57,13 +57,13 @@ bool VersaoWindowsSuportada() {
 
 std::string MontarUrlAtendimentoNoBrowser() {
     if (!TnParserParameters::GetValue("servico_tipo").empty()) {
-        return AjustarUrlHttp(TnParserParameters::GetValue("Url"));
+        return TnOrvaneUtils::AjustarUrlHttp(TnParserParameters::GetValue("Url"));
     }
-    return MontarUrlChat(true);
+    return TnOrvaneUtils::MontarUrlChat(true);
 }
 
 void AbrirAtendimentoNoBrowser() {
-    AbrirUrlNoBrowser(MontarUrlAtendimentoNoBrowser());
+    TnOrvaneUtils::AbrirUrlNoBrowser(MontarUrlAtendimentoNoBrowser());
 }
 
-} // namespace TnOrvaneUtils
+} // namespace nInicio

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace TnOrvaneUtils {
+namespace nInicio {
 
 // False for a system whose display name, in lower case, contains "xp" or "vista".
 bool VersaoWindowsSuportada(const std::string& ANomeSistema);
@@ -25,4 +25,4 @@ std::string TextoRecusaSistema();
 std::string MontarUrlAtendimentoNoBrowser();
 void AbrirAtendimentoNoBrowser();
 
-} // namespace TnOrvaneUtils
+} // namespace nInicio

@@ -2,7 +2,7 @@
 
 #include "platform/nPlatform_U.h"
 #include "platform/nUtf8_U.h"
-#include "support/nTexto_U.h"
+#include "texto/nTexto_U.h"
 
 #include <cerrno>
 #include <condition_variable>
@@ -537,7 +537,7 @@ std::string MascararSegredos(const std::string& ATexto) {
     if (consulta == std::string::npos) {
         return r;
     }
-    const std::string minusculas = MinusculasAscii(r);
+    const std::string minusculas = nTexto::MinusculasAscii(r);
     for (std::size_t t = minusculas.find("token=", consulta); t != std::string::npos;
          t = minusculas.find("token=", t + 1)) {
         if (r[t - 1] != '?' && r[t - 1] != '&') {

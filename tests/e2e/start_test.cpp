@@ -1,6 +1,7 @@
 // The client's start: which window opens for which launch, where, with what address, and the
 // paths that end in a box, in the default browser or in an earlier window.
 #include "comum/nCasosJanelas_U.h"
+#include "comum/nCasosParametros_U.h"
 #include "support/nE2eHarness.h"
 
 #include <ctime>
@@ -500,30 +501,9 @@ TEST_F(Inicio, AbrirBrowserEmMaiusculasNaoEhAtendido) {
 }
 
 TEST_F(Inicio, ParametrosFaltandoTerminamNumaCaixa) {
-    struct Caso {
-        const char* nome;
-        std::vector<std::string> parametros;
-        const char* titulo;
-        const char* texto;
-        int codigo;
-    };
-    const auto semNome = Sem(ParametrosChat(FDemo->Url()), "-NomeUsuario");
-    const Caso casos[] = {
-        {"chat", semNome, "Talmiro Orvane", "Operação inválida", 0},
-        {"chat, debug", Mais(semNome, {"-MODO_DEBUG", "TRUE"}), "Talmiro Orvane",
-         "Verifique parâmetros obrigatórios: "
-         "Url;CodigoProduto;NomeProdutoEVersao;CnpjCliente;EmailUsuario;NomeUsuario",
-         0},
-        {"novo", Mais(semNome, {"-servico_tipo", "novo"}), "Application Error", "Operação inválida",
-         1},
-        {"novo with token", Mais(semNome, {"-servico_tipo", "novo", "-token", "abc"}),
-         "Application Error", "Operação inválida", 1},
-        {"abrir_browser novo", Mais(semNome, {"-servico_tipo", "novo", "-abrir_browser", "true"}),
-         "Application Error", "Operação inválida", 1},
-    };
-    for (const auto& caso : casos) {
+    for (const auto& caso : nCasosParametros::Casos()) {
         SCOPED_TRACE(caso.nome);
-        auto& cliente = Iniciar(caso.parametros);
+        auto& cliente = Iniciar(nCasosParametros::Lancamento(ParametrosChat(FDemo->Url()), caso));
         auto caixa = nX::EsperarOutraJanela(cliente.Processo().Pid(), "");
         ASSERT_TRUE(caixa) << "no box";
         EXPECT_EQ(caixa->titulo, caso.titulo);

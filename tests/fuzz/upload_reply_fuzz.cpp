@@ -1,7 +1,7 @@
 // The upload reply as any service might send it: the slices and the page call built from them
 // never read outside the text, and what reaches the page is valid UTF-8.
 #include "platform/nPlatform_U.h"
-#include "support/nOrvaneArquivos_U.h"
+#include "upload/nOrvaneArquivos_U.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -37,19 +37,18 @@ bool Utf8Valido(const std::string& s) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    const TnOrvaneUtils::TnRetornoUpload r =
-        TnOrvaneUtils::LerRetornoUpload(nPlatform::DeAnsi(bytes));
+    const nUpload::TnRetornoUpload r = nUpload::LerRetornoUpload(nPlatform::DeAnsi(bytes));
     if (!Utf8Valido(r.Nome) || !Utf8Valido(r.Url)) {
         std::abort();
     }
-    (void)TnOrvaneUtils::MontarUploadFile(r);
+    (void)nUpload::MontarUploadFile(r);
     // A reply taken as describing the file has its markers where the slices find them: each
     // slice runs from its start marker to the end of its end marker.
-    if (TnOrvaneUtils::RetornoTemArquivo(bytes)) {
+    if (nUpload::RetornoTemArquivo(bytes)) {
         for (const auto& [inicio, fim] :
              {std::pair<std::string, std::string>{"\"name\":\"", "\",\"size\""},
               {"\"url\":\"", "\",\"thumbnailUrl\""}}) {
-            const std::string f = TnOrvaneUtils::ExtrairTextoEntre(bytes, inicio, fim);
+            const std::string f = nUpload::ExtrairTextoEntre(bytes, inicio, fim);
             if (f.size() < inicio.size() + fim.size() || f.rfind(inicio, 0) != 0 ||
                 f.compare(f.size() - fim.size(), fim.size(), fim) != 0) {
                 std::abort();
@@ -60,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Markers taken from the input itself.
     const std::size_t a = size / 3, b = 2 * size / 3;
     const std::string fatia =
-        TnOrvaneUtils::ExtrairTextoEntre(bytes, bytes.substr(0, a % 7), bytes.substr(a, b % 5));
+        nUpload::ExtrairTextoEntre(bytes, bytes.substr(0, a % 7), bytes.substr(a, b % 5));
     if (fatia.size() > bytes.size()) {
         std::abort();
     }

@@ -2,9 +2,9 @@
 // screen capture and the open-file prompt.
 #include "support/nQtTeste_U.h"
 
-#include "support/nThreadHttpPost_U.h"
 #include "support/qt/nAnexosQt_U.h"
 #include "support/qt/nCapturaTela_U.h"
+#include "upload/nThreadHttpPost_U.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // each one filled in is a script Chromium takes, and the texts put into it arrive as data.
 #include "engine/nChromiumScripts_U.h"
 #include "support/nQtTeste_U.h"
-#include "support/nTexto_U.h"
+#include "texto/nTexto_U.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ using nChromiumScripts::Montar;
 namespace {
 
 QString Literal(const QString& s) {
-    return QString::fromStdString(TnOrvaneUtils::TextoParaJavaScript(s.toStdString()));
+    return QString::fromStdString(nTexto::TextoParaJavaScript(s.toStdString()));
 }
 
 // A blank page of an off-the-record profile, to run scripts in.
@@ -57,11 +57,12 @@ TEST(ScriptsDaPagina, CadaScriptPreenchidoEhJavaScriptAceito) {
                              {QStringLiteral("evento"), QStringLiteral("e-0")}})},
         {"ponte with two extensions",
          Montar(QStringLiteral("ponte.js"),
-                {{QStringLiteral("token"), QStringLiteral("t")},
-                 {QStringLiteral("eventos"),
+                {{QStringLiteral("eventos"),
                   QStringList{QStringLiteral("e-0"), QStringLiteral("e-1")}},
                  {QStringLiteral("funcoes"),
-                  QStringList{QStringLiteral("Notificar"), QStringLiteral("Outra")}}})},
+                  QStringList{QStringLiteral("Notificar"), QStringLiteral("Outra")}},
+                 {QStringLiteral("maxMensagens"), QStringLiteral("1000")},
+                 {QStringLiteral("maxTamanho"), QStringLiteral("16777216")}})},
     };
     TnPaginaEmBranco p;
     for (const Caso& c : casos) {

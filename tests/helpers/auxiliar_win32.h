@@ -1,5 +1,5 @@
 // What the Windows helper programs share: their environment read as UTF-8, and a report file
-// written byte for byte.
+// or their standard output written byte for byte.
 #pragma once
 
 #include <windows.h>
@@ -45,6 +45,13 @@ inline bool Relatar(const wchar_t* variavel, const std::string& bytes) {
     std::ofstream f(caminho.c_str(), std::ios::binary | std::ios::trunc);
     f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(f);
+}
+
+// Writes the bytes to standard output as they are.
+inline void Escrever(const std::string& bytes) {
+    DWORD escritos = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), static_cast<DWORD>(bytes.size()),
+              &escritos, nullptr);
 }
 
 } // namespace nAuxiliar

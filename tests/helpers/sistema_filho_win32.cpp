@@ -7,7 +7,7 @@
 
 int main() {
     return nAuxiliar::Relatar(L"ORVANE_SISTEMA_OUT", nPlatform::NomeSistemaOperacional() + "\n" +
-                                                         TnOrvaneUtils::TextoRecusaSistema())
+                                                         nInicio::TextoRecusaSistema())
                ? 0
                : 2;
 }

@@ -5,8 +5,8 @@
 //   ORVANE_UPLOAD_ARQUIVO the file
 //   ORVANE_UPLOAD_EVENTO  the name of the event set once the request has arrived
 #include "auxiliar_win32.h"
-#include "support/nHttpPost_U.h"
-#include "support/nThreadHttpPost_U.h"
+#include "upload/nHttpPost_U.h"
+#include "upload/nThreadHttpPost_U.h"
 
 int main() {
     const std::string url = nAuxiliar::Utf8(nAuxiliar::Variavel(L"ORVANE_UPLOAD_URL"));

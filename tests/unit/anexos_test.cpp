@@ -1,9 +1,9 @@
 // File checks, reply reading and the upload worker of the attachment flows.
 #include "platform/nPlatform_U.h"
-#include "support/nOrvaneArquivos_U.h"
 #include "support/nTesteArquivos_U.h"
 #include "support/nTesteFila_U.h"
-#include "support/nThreadHttpPost_U.h"
+#include "upload/nOrvaneArquivos_U.h"
+#include "upload/nThreadHttpPost_U.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +20,7 @@
 
 namespace fs = std::filesystem;
 using namespace TnOrvaneUtils;
+using namespace nUpload;
 
 namespace {
 

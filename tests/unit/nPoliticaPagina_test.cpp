@@ -3,7 +3,7 @@
 // what text.
 #include "politica/nPoliticaPagina_U.h"
 
-#include "support/nTexto_U.h"
+#include "texto/nTexto_U.h"
 
 #include <gtest/gtest.h>
 
@@ -267,7 +267,7 @@ TEST(PoliticaPagina, PerguntaDeSenhaDizQuemPedeEmTextoSimplesCortado) {
     // A realm that floods the box is cut as every box text is; who asks stays in front.
     const std::string enorme = TextoPerguntaCredenciais(false, "h", 80, std::string(90000, 'r'));
     EXPECT_EQ(enorme.rfind("O site h, porta 80, pede usuário e senha.\nO site diz: rrr", 0), 0u);
-    EXPECT_EQ(enorme, TnOrvaneUtils::TextoDeCaixa(enorme.substr(0, 3000)));
+    EXPECT_EQ(enorme, nTexto::TextoDeCaixa(enorme.substr(0, 3000)));
     EXPECT_EQ(enorme.substr(enorme.size() - 3), "\u2026");
     EXPECT_LT(enorme.size(), 2100u);
 
@@ -281,13 +281,13 @@ TEST(PoliticaPagina, PerguntaDeSenhaDizQuemPedeEmTextoSimplesCortado) {
 }
 
 TEST(PoliticaPagina, TextoDeCaixaCortaComoAsCaixas) {
-    const std::string limite(TnOrvaneUtils::KMaxTextoCaixa, 'a');
-    EXPECT_EQ(TnOrvaneUtils::TextoDeCaixa(limite), limite);
-    EXPECT_EQ(TnOrvaneUtils::TextoDeCaixa(limite + "b"), limite + "\u2026");
+    const std::string limite(nTexto::KMaxTextoCaixa, 'a');
+    EXPECT_EQ(nTexto::TextoDeCaixa(limite), limite);
+    EXPECT_EQ(nTexto::TextoDeCaixa(limite + "b"), limite + "\u2026");
     // A character beyond the BMP counts two, and is never split.
-    const std::string quase(TnOrvaneUtils::KMaxTextoCaixa - 1, 'a');
-    EXPECT_EQ(TnOrvaneUtils::TextoDeCaixa(quase + "\U0001F600"), quase + "\u2026");
-    EXPECT_EQ(TnOrvaneUtils::TextoDeCaixa(quase + "\u00E9"), quase + "\u00E9");
+    const std::string quase(nTexto::KMaxTextoCaixa - 1, 'a');
+    EXPECT_EQ(nTexto::TextoDeCaixa(quase + "\U0001F600"), quase + "\u2026");
+    EXPECT_EQ(nTexto::TextoDeCaixa(quase + "\u00E9"), quase + "\u00E9");
 }
 
 } // namespace

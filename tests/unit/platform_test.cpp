@@ -482,12 +482,12 @@ TEST_F(ComandoConsole, IniciarProgramaSemShellENaoEspera) {
     EXPECT_EQ(EsperarLinhas(registro), "0\n");
 }
 
-TEST(SistemaOperacional, TemNome) {
-    EXPECT_FALSE(NomeSistemaOperacional().empty());
-}
-
-TEST(RegistroIE, NaoHaRegistroAqui) {
-    EXPECT_FALSE(static_cast<bool>(LeitorRegistroIE()));
+// The name the distribution gives itself, as a shell reads it from os-release.
+TEST(SistemaOperacional, NomeEhODaDistribuicao) {
+    const std::string nome =
+        ExecutarComandoConsole(". /etc/os-release && printf %s \"$PRETTY_NAME\"", "/");
+    ASSERT_FALSE(nome.empty()) << "no PRETTY_NAME in /etc/os-release";
+    EXPECT_EQ(NomeSistemaOperacional(), nome);
 }
 
 // A private X server for the window search; the test talks to it with its own connection.

@@ -24,7 +24,7 @@ TEST(EntradaDoPrograma, SoXpEVistaSaoRecusados) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
-        EXPECT_EQ(TnOrvaneUtils::VersaoWindowsSuportada(c.nome), c.suportado);
+        EXPECT_EQ(nInicio::VersaoWindowsSuportada(c.nome), c.suportado);
     }
 }
 
@@ -51,7 +51,7 @@ TEST(EntradaDoPrograma, AbaixoDoWindows10Versao1809ARecusaPedeOMinimo) {
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.nome) + " build " + std::to_string(c.build));
         const std::string texto =
-            TnOrvaneUtils::TextoRecusaSistema(c.nome, c.major, c.minor, c.build);
+            nInicio::TextoRecusaSistema(c.nome, c.major, c.minor, c.build);
         if (*c.pede == '\0') {
             EXPECT_EQ(texto, "");
         } else {
@@ -78,7 +78,7 @@ TEST(EntradaDoPrograma, EnderecoDoNavegadorAposRecusa) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.args.size());
         nPlatform::DefinirArgumentos(c.args);
-        const std::string url = TnOrvaneUtils::MontarUrlAtendimentoNoBrowser();
+        const std::string url = nInicio::MontarUrlAtendimentoNoBrowser();
         if (c.raiz) {
             EXPECT_EQ(url, TnOrvaneUtils::AjustarUrlHttp(c.args[2]));
         } else {

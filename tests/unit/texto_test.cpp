@@ -1,6 +1,6 @@
 // The client's one JavaScript string literal, for every text it puts into a script it runs in
 // a page: the connectors' reports, the upload reply's fields, the engine's own scripts.
-#include "support/nTexto_U.h"
+#include "texto/nTexto_U.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +28,6 @@ TEST(TextoParaJavaScript, TodoCaractereChegaAPaginaComoDado) {
     };
     for (const Case& c : casos) {
         SCOPED_TRACE(c.texto);
-        EXPECT_EQ(TnOrvaneUtils::TextoParaJavaScript(c.texto), c.literal);
+        EXPECT_EQ(nTexto::TextoParaJavaScript(c.texto), c.literal);
     }
 }

@@ -1,17 +1,19 @@
-// The upload against loopback peers: cpp-httplib servers whose own multipart parser reads
-// what we send, and raw sockets where the bytes on the wire or the absence of a connection
-// matter.
+// The upload against loopback peers: the contract every system keeps (comum/nContratoUpload_U.h),
+// then what is this system's own: cpp-httplib servers whose own multipart parser reads what
+// we send, and raw sockets where the absence of a connection, a peer that never reads or a
+// slow one matter.
 #if defined(ORVANE_WITH_CURL) && !defined(_WIN32)
 
 #include "comum/nAmbienteTeste_U.h"
 #include "comum/nCasosUpload_U.h"
+#include "comum/nContratoUpload_U.h"
 #include "platform/nCredenciais_U.h"
 #include "platform/nPlatform_U.h"
-#include "support/nHttpPost_U.h"
-#include "support/nOrvaneArquivos_U.h"
 #include "support/nTesteArquivos_U.h"
 #include "support/nTesteFila_U.h"
-#include "support/nThreadHttpPost_U.h"
+#include "upload/nHttpPost_U.h"
+#include "upload/nOrvaneArquivos_U.h"
+#include "upload/nThreadHttpPost_U.h"
 
 #include <httplib.h>
 #include <openssl/evp.h>
@@ -48,6 +50,7 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using nContratoUpload::BytesBinarios;
 using TnOrvaneUtils::SendPostData;
 
 namespace {
@@ -63,14 +66,6 @@ struct TempDir {
         return path.string() + "/" + name;
     }
 };
-
-std::string BytesBinarios(std::size_t n) {
-    std::string s(n, '\0');
-    for (std::size_t i = 0; i < n; ++i) {
-        s[i] = static_cast<char>((i * 7) % 256); // zeros included
-    }
-    return s;
-}
 
 // A cpp-httplib server on 127.0.0.1, random port, on its own thread.
 struct HttpPeer {
@@ -160,24 +155,6 @@ std::string LerPedido(int c) {
     return req;
 }
 
-// Serves one request on the raw listener with `resposta` written verbatim.
-std::future<std::string> ServirUmaVez(const RawListener& l, std::string resposta) {
-    return std::async(std::launch::async, [&l, resposta] {
-        const int c = l.Accept(30000);
-        if (c < 0) {
-            return std::string();
-        }
-        std::string req = LerPedido(c);
-        ::send(c, resposta.data(), resposta.size(), MSG_NOSIGNAL);
-        ::shutdown(c, SHUT_WR);
-        char b[256];
-        while (::recv(c, b, sizeof b, 0) > 0) {
-        }
-        ::close(c);
-        return req;
-    });
-}
-
 class Upload : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -244,162 +221,6 @@ TEST_F(Upload, ServicoLeAUnicaParteDeArquivoComoFoiEnviada) {
         EXPECT_EQ(f.content.size(), c.bytes.size());
         EXPECT_TRUE(f.content == c.bytes);
         vistos.clear();
-    }
-}
-
-TEST_F(Upload, CabecalhoDaParteLevaONomeUtf8CruEmHttpSimples) {
-    RawListener l;
-    const std::string corpo = "{\"name\":\"ação.txt\"}";
-    auto pedido =
-        ServirUmaVez(l, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(corpo.size()) +
-                            "\r\nContent-Type: application/json; charset=utf-8"
-                            "\r\nConnection: close\r\n\r\n" +
-                            corpo);
-    const std::string path = dir.File("ação çé.txt", "conteúdo\r\n");
-    const std::string resultado = SendPostData(l.Url(), path);
-    const std::string req = pedido.get();
-
-    EXPECT_EQ(req.rfind("POST /arquivo/upload HTTP/1.1\r\n", 0), 0u) << req;
-    EXPECT_NE(req.find("Content-Disposition: form-data; name=\"File1\"; "
-                       "filename=\"a\xC3\xA7\xC3\xA3o \xC3\xA7\xC3\xA9.txt\"\r\n"
-                       "Content-Type: application/octet-stream\r\n\r\n"
-                       "conte\xC3\xBA"
-                       "do\r\n"),
-              std::string::npos)
-        << req;
-    EXPECT_EQ(req.find("Content-Transfer-Encoding"), std::string::npos);
-    EXPECT_EQ(req.find("charset"), std::string::npos);
-    EXPECT_EQ(req.find("User-Agent"), std::string::npos);
-    // The reply's bytes come back one character per byte, not decoded as UTF-8...
-    EXPECT_EQ(resultado, nPlatform::DeAnsi(corpo));
-    EXPECT_EQ(resultado, "{\"name\":\"a\xC3\x83\xC2\xA7\xC3\x83\xC2\xA3o.txt\"}");
-    // ...and the name read from them is the one the service sent.
-    EXPECT_EQ(nPlatform::ParaAnsi(resultado), corpo);
-}
-
-TEST_F(Upload, StatusForaDoSucessoFalhaComALinhaDeStatus) {
-    HttpPeer peer;
-    std::atomic<int> status{200};
-    std::atomic<int> redirecionados{0};
-    peer.svr->Post("/arquivo/upload", [&](const httplib::Request&, httplib::Response& res) {
-        res.status = status;
-        if (status == 302) {
-            res.set_header("Location", "/outro");
-        }
-        if (status == 401) {
-            res.set_header("WWW-Authenticate", "Basic realm=\"x\"");
-        }
-        res.set_content(nCasosUpload::KCorpo, "text/plain");
-    });
-    peer.svr->Post("/outro", [&](const httplib::Request&, httplib::Response& res) {
-        ++redirecionados;
-        res.set_content("{}", "application/json");
-    });
-    peer.svr->Get("/outro", [&](const httplib::Request&, httplib::Response& res) {
-        ++redirecionados;
-        res.set_content("{}", "application/json");
-    });
-    peer.Start();
-    const std::string path = dir.File("a.png", "png");
-    for (const nCasosUpload::TCasoStatus& c : nCasosUpload::KCasosStatus) {
-        SCOPED_TRACE(c.codigo);
-        status = c.codigo;
-        const auto [retorno, erro] = PostarNoWorker(peer.Url("http", "/arquivo/upload"), path);
-        EXPECT_EQ(retorno, c.RetornoEsperado());
-        EXPECT_EQ(erro, c.ErroEsperado());
-    }
-    EXPECT_EQ(redirecionados, 0);
-}
-
-// An attachment's reply must describe the stored file; any other 2xx reply is an upload
-// error, and so is a body over the bound, however the service sends it.
-TEST_F(Upload, RespostaSemOArquivoOuGrandeDemaisEhErroDoEnvio) {
-    HttpPeer peer;
-    std::mutex m;
-    std::string corpo;
-    bool emPedacos = false;
-    peer.svr->Post("/arquivo/upload", [&](const httplib::Request&, httplib::Response& res) {
-        std::lock_guard<std::mutex> l(m);
-        if (!emPedacos) {
-            res.set_content(corpo, "application/json");
-            return;
-        }
-        // Without a length: the bound is met while the body arrives.
-        auto enviado = std::make_shared<std::size_t>(0);
-        const std::string texto = corpo;
-        res.set_chunked_content_provider(
-            "application/json", [texto, enviado](std::size_t, httplib::DataSink& sink) {
-                if (*enviado >= texto.size()) {
-                    sink.done();
-                    return true;
-                }
-                const std::size_t n = std::min<std::size_t>(65536, texto.size() - *enviado);
-                sink.write(texto.data() + *enviado, n);
-                *enviado += n;
-                return true;
-            });
-    });
-    peer.Start();
-    const std::string path = dir.File("a.jpg", "jpg");
-    const std::string url = peer.Url("http", "/arquivo/upload");
-    const auto enviar = [&] {
-        TThreadHttpPost t;
-        t.SetarMetodo([url, path] { return TnOrvaneUtils::EnviarAnexo(url, path); });
-        t.SetOnTerminate([](TThreadHttpPost*) {});
-        t.Start();
-        EXPECT_TRUE(fila.RodarUma());
-        return std::pair<std::string, std::string>{t.Retorno(), t.Erro()};
-    };
-    for (const nCasosUpload::TCasoRetorno& c : nCasosUpload::KCasosRetorno) {
-        SCOPED_TRACE(c.nome);
-        {
-            std::lock_guard<std::mutex> l(m);
-            corpo = c.corpo;
-        }
-        const auto [retorno, erro] = enviar();
-        EXPECT_EQ(retorno, c.aceito ? nPlatform::DeAnsi(c.corpo) : "");
-        EXPECT_EQ(erro, c.aceito ? "" : TnOrvaneUtils::KRetornoSemArquivo);
-    }
-    struct CasoTamanho {
-        std::size_t tamanho;
-        bool chunked, aceito;
-    };
-    const CasoTamanho tamanhos[] = {
-        {TnOrvaneUtils::KMaxRespostaUpload, false, true},
-        {TnOrvaneUtils::KMaxRespostaUpload, true, true},
-        {TnOrvaneUtils::KMaxRespostaUpload + 1, false, false},
-        {TnOrvaneUtils::KMaxRespostaUpload + 1, true, false},
-        {64 * TnOrvaneUtils::KMaxRespostaUpload, true, false},
-    };
-    for (const CasoTamanho& c : tamanhos) {
-        SCOPED_TRACE(std::to_string(c.tamanho) + (c.chunked ? " chunked" : ""));
-        {
-            std::lock_guard<std::mutex> l(m);
-            corpo = nCasosUpload::RetornoDeTamanho(c.tamanho);
-            emPedacos = c.chunked;
-        }
-        const auto [retorno, erro] = enviar();
-        EXPECT_EQ(retorno.size(), c.aceito ? c.tamanho : 0u);
-        EXPECT_EQ(erro, c.aceito ? "" : TnOrvaneUtils::KRespostaGrandeDemais);
-    }
-}
-
-TEST_F(Upload, ArquivoQueNaoAbreFalhaAntesDeConectar) {
-    struct Case {
-        std::string path, motivo;
-    };
-    const std::vector<Case> cases = {
-        {(dir.path / "ausente.jpg").string(), std::strerror(ENOENT)},
-        {dir.path.string(), std::strerror(EISDIR)},
-    };
-    RawListener l;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.path);
-        const auto [retorno, erro] = PostarNoWorker(l.Url(), c.path);
-        EXPECT_EQ(retorno, "");
-        EXPECT_NE(erro.find(c.path), std::string::npos) << erro;
-        EXPECT_NE(erro.find(c.motivo), std::string::npos) << erro;
-        EXPECT_EQ(l.Accept(0), -1) << "the service was contacted";
     }
 }
 
@@ -540,49 +361,12 @@ TEST_F(Upload, ServidorHttpsComCertificadoAutoassinadoFalhaNaVerificacao) {
     EXPECT_EQ(recebidos, 0);
 }
 
-TEST_F(Upload, DonoDestruidoComServicoQueNuncaRespondeAbandonaATransferencia) {
-    RawListener l;
-    const std::string path = dir.File("grande.bin", BytesBinarios(200000));
-    std::promise<std::string> fim;
-    bool completou = false;
-    auto t = std::make_unique<TThreadHttpPost>();
-    const std::string url = l.Url();
-    t->SetarMetodo([url, path, &fim]() -> std::string {
-        try {
-            return SendPostData(url, path);
-        } catch (const std::exception& e) {
-            fim.set_value(e.what());
-            throw;
-        }
-    });
-    t->SetOnTerminate([&](TThreadHttpPost*) { completou = true; });
-    t->Start();
-    const int c = l.Accept(30000);
-    ASSERT_GE(c, 0);
-    char buf[4096];
-    ASSERT_GT(::recv(c, buf, sizeof buf, 0), 0); // the request has begun; no answer will come
-
-    t.reset(); // returns without waiting for the network
-
-    auto resultado = fim.get_future();
-    ASSERT_EQ(resultado.wait_for(std::chrono::seconds(30)), std::future_status::ready)
-        << "the abandoned transfer did not give up";
-    // The client let go of the connection.
-    ssize_t n;
-    while ((n = ::recv(c, buf, sizeof buf, 0)) > 0) {
-    }
-    EXPECT_EQ(n, 0);
-    ::close(c);
-    while (fila.RodarUma(std::chrono::milliseconds(200))) {
-    }
-    EXPECT_FALSE(completou);
-}
-
-// A service that goes silent: it never reads the request, or reads it and never answers, or
-// never even takes the connection. The upload ends with libcurl's message once no byte has
-// moved for the bound of the environment's setting (shortened here), as any other failure.
+// A service that goes silent before the request is in: it never reads the request, or never
+// even takes the connection (one that reads it and never answers is in the contract). The
+// upload ends with libcurl's message once no byte has moved for the bound of the
+// environment's setting (shortened here), as any other failure.
 TEST_F(Upload, ServicoQueSeCalaEncerraOUploadComAMensagemDoCliente) {
-    enum class TPeer { NaoLe, NaoResponde, NaoAceita };
+    enum class TPeer { NaoLe, NaoAceita };
     struct Case {
         const char* nome;
         TPeer peer;
@@ -591,7 +375,6 @@ TEST_F(Upload, ServicoQueSeCalaEncerraOUploadComAMensagemDoCliente) {
     };
     const Case casos[] = {
         {"never reads", TPeer::NaoLe, "ORVANE_LIMITE_UPLOAD_PARADO_S", "too slow"},
-        {"never answers", TPeer::NaoResponde, "ORVANE_LIMITE_UPLOAD_PARADO_S", "too slow"},
         {"never takes the connection", TPeer::NaoAceita, "ORVANE_LIMITE_CONEXAO_UPLOAD_S", ""},
     };
     // More than the loopback's socket buffers hold, so that a peer that does not read stops
@@ -614,15 +397,12 @@ TEST_F(Upload, ServicoQueSeCalaEncerraOUploadComAMensagemDoCliente) {
             a.sin_port = htons(static_cast<uint16_t>(l.port));
             ASSERT_EQ(::connect(fila1, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
         } else {
-            peer = std::thread([&l, &fim, &c] {
+            peer = std::thread([&l, &fim] {
                 const int s = l.Accept(30000);
                 if (s < 0) {
                     return;
                 }
-                if (c.peer == TPeer::NaoResponde) {
-                    LerPedido(s);
-                }
-                // Neither reads nor answers any more, until the client lets go.
+                // Neither reads nor answers, until the client lets go.
                 while (!fim) {
                     pollfd p{s, POLLRDHUP, 0};
                     if (::poll(&p, 1, 100) > 0) {

@@ -23,7 +23,7 @@ TEST(Sistema, NomeDoSistemaEhUmQueAChecagemDoInicioAceita) {
                              "Windows Server 2012 R2",
                              "Windows Server 2016"};
     EXPECT_NE(std::find(std::begin(aceitos), std::end(aceitos), nome), std::end(aceitos)) << nome;
-    EXPECT_TRUE(TnOrvaneUtils::VersaoWindowsSuportada(nome));
+    EXPECT_TRUE(nInicio::VersaoWindowsSuportada(nome));
     const std::optional<nPlatform::TVersaoWindows> v = nPlatform::VersaoWindows();
     ASSERT_TRUE(v);
     EXPECT_GE(v->major, 6u);
@@ -87,7 +87,7 @@ TEST(Sistema, NomeDoSistemaDeCadaVersaoQueOWineFinge) {
         const std::string nome = lido.substr(0, lido.find('\n'));
         const std::string recusa = lido.substr(nome.size() + 1);
         EXPECT_EQ(nome, c.nome);
-        EXPECT_EQ(TnOrvaneUtils::VersaoWindowsSuportada(nome), c.suportado);
+        EXPECT_EQ(nInicio::VersaoWindowsSuportada(nome), c.suportado);
         if (*c.pede == '\0') {
             EXPECT_EQ(recusa, "");
         } else {

@@ -1,18 +1,19 @@
-// The upload on Windows: libcurl with Schannel, against a loopback peer of this program and,
+// The upload on Windows: libcurl with Schannel, first the contract every system keeps
+// (comum/nContratoUpload_U.h), then against a loopback peer of this program and,
 // for https, an HTTPS peer with a self-signed certificate started by prefixo-wine-sem-rede.sh
 // (the test runs in a network namespace of its own: names that only a proxy knows are never
 // looked up outside). The proxy comes from the user's Internet settings, written into the
 // registry as the system's own settings dialog writes them.
 #ifdef ORVANE_WITH_CURL
 
-#include "comum/nCasosUpload_U.h"
+#include "comum/nContratoUpload_U.h"
+#include "comum/nPeerHttp_U.h"
 #include "platform/nCredenciais_U.h"
 #include "platform/nPlatform_U.h"
-#include "support/nHttpPost_U.h"
-#include "support/nOrvaneArquivos_U.h"
-#include "support/nThreadHttpPost_U.h"
-#include "support/nWinPeer_U.h"
 #include "support/nWinTest_U.h"
+#include "upload/nHttpPost_U.h"
+#include "upload/nOrvaneArquivos_U.h"
+#include "upload/nThreadHttpPost_U.h"
 
 #include <gtest/gtest.h>
 
@@ -28,9 +29,10 @@
 #include <string>
 #include <vector>
 
+using nContratoUpload::BytesBinarios;
+using nTeste::TPedidoHttp;
+using nTeste::TPeerHttp;
 using nWinTest::TPastaTemporaria;
-using nWinTest::TPedidoHttp;
-using nWinTest::TPeerHttp;
 using TnOrvaneUtils::SendPostData;
 
 namespace {
@@ -85,24 +87,6 @@ void LimparConfigInternet() {
         RegDeleteKeyValueW(HKEY_CURRENT_USER, KChaveInternet, nome);
 }
 
-// The boundary of a multipart request's Content-Type.
-std::string Fronteira(const TPedidoHttp& p) {
-    const std::string marca = "boundary=";
-    const size_t i = p.cabecalho.find(marca);
-    if (i == std::string::npos)
-        return {};
-    const size_t fim = p.cabecalho.find("\r\n", i);
-    return p.cabecalho.substr(i + marca.size(), fim == std::string::npos ? std::string::npos
-                                                                         : fim - i - marca.size());
-}
-
-std::string BytesBinarios(size_t n) {
-    std::string s(n, '\0');
-    for (size_t i = 0; i < n; ++i)
-        s[i] = static_cast<char>((i * 7) % 256); // zeros and bytes above 127 included
-    return s;
-}
-
 std::string Variavel(const wchar_t* nome) {
     wchar_t v[512];
     const DWORD n = GetEnvironmentVariableW(nome, v, 512);
@@ -151,147 +135,6 @@ protected:
 };
 
 } // namespace
-
-TEST_F(UploadNoWindows, ArquivoAcentuadoEmPastaAcentuadaVaiNumaParteComNomeUtf8) {
-    ASSERT_TRUE(nPlatform::CriarPasta(FPasta.Em("Documentos do João")));
-    const std::string bytes = BytesBinarios(300000) + "fim é";
-    const std::string caminho = Arquivo("Documentos do João\\relatório final.pdf", bytes);
-    TPeerHttp peer([](const TPedidoHttp&) {
-        return TPeerHttp::Resposta("200 OK", "{\"nome\":\"relat\xF3rio\"}", "application/json");
-    });
-    // The reply's bytes are read in the ANSI code page (1252 here).
-    EXPECT_EQ(SendPostData(peer.Url("/arquivo/upload"), caminho), "{\"nome\":\"relatório\"}");
-    const std::vector<TPedidoHttp> pedidos = peer.Pedidos();
-    ASSERT_EQ(pedidos.size(), 1u);
-    const TPedidoHttp& p = pedidos[0];
-    EXPECT_EQ(p.linha, "POST /arquivo/upload HTTP/1.1");
-    EXPECT_NE(p.cabecalho.find("Content-Type: multipart/form-data; boundary="), std::string::npos);
-    const std::string fronteira = Fronteira(p);
-    ASSERT_FALSE(fronteira.empty()) << p.cabecalho;
-    EXPECT_EQ(p.corpo, "--" + fronteira +
-                           "\r\nContent-Disposition: form-data; name=\"File1\"; "
-                           "filename=\"relatório final.pdf\"\r\n"
-                           "Content-Type: application/octet-stream\r\n\r\n" +
-                           bytes + "\r\n--" + fronteira + "--\r\n");
-}
-
-TEST_F(UploadNoWindows, StatusDecideEntreARespostaEALinhaDeStatus) {
-    const std::string caminho = Arquivo("a.txt", "x");
-    for (const nCasosUpload::TCasoStatus& c : nCasosUpload::KCasosStatus) {
-        SCOPED_TRACE(c.codigo);
-        TPeerHttp peer([&](const TPedidoHttp&) {
-            return c.Linha() +
-                   "\r\nLocation: http://127.0.0.1:1/\r\n"
-                   "WWW-Authenticate: Basic realm=\"x\"\r\nContent-Length: 5\r\n\r\n" +
-                   nCasosUpload::KCorpo;
-        });
-        std::string retorno, erro;
-        try {
-            retorno = SendPostData(peer.Url("/arquivo/upload"), caminho);
-        } catch (const std::exception& e) {
-            erro = e.what();
-        }
-        EXPECT_EQ(retorno, c.RetornoEsperado());
-        EXPECT_EQ(erro, c.ErroEsperado());
-        EXPECT_EQ(peer.Pedidos().size(), 1u);
-    }
-}
-
-TEST_F(UploadNoWindows, RespostaSemOArquivoOuGrandeDemaisEhErroDoEnvio) {
-    const std::string caminho = Arquivo("a.jpg", "jpg");
-    const auto enviar = [&](const std::string& corpo) {
-        TPeerHttp peer([&](const TPedidoHttp&) {
-            return TPeerHttp::Resposta("200 OK", corpo, "application/json");
-        });
-        std::pair<std::string, std::string> r;
-        try {
-            r.first = TnOrvaneUtils::EnviarAnexo(peer.Url("/arquivo/upload"), caminho);
-        } catch (const std::exception& e) {
-            r.second = e.what();
-        }
-        return r;
-    };
-    for (const nCasosUpload::TCasoRetorno& c : nCasosUpload::KCasosRetorno) {
-        SCOPED_TRACE(c.nome);
-        const auto [retorno, erro] = enviar(c.corpo);
-        EXPECT_EQ(retorno, c.aceito ? nPlatform::DeAnsi(c.corpo) : "");
-        EXPECT_EQ(erro, c.aceito ? "" : TnOrvaneUtils::KRetornoSemArquivo);
-    }
-    for (const std::size_t tamanho :
-         {TnOrvaneUtils::KMaxRespostaUpload, TnOrvaneUtils::KMaxRespostaUpload + 1}) {
-        SCOPED_TRACE(tamanho);
-        const bool aceito = tamanho <= TnOrvaneUtils::KMaxRespostaUpload;
-        const auto [retorno, erro] = enviar(nCasosUpload::RetornoDeTamanho(tamanho));
-        EXPECT_EQ(retorno.size(), aceito ? tamanho : 0u);
-        EXPECT_EQ(erro, aceito ? "" : TnOrvaneUtils::KRespostaGrandeDemais);
-    }
-}
-
-TEST_F(UploadNoWindows, ArquivoQueNaoAbreFalhaAntesDeConectar) {
-    TPeerHttp peer([](const TPedidoHttp&) { return TPeerHttp::Resposta("200 OK", "{}"); });
-    const std::string erro = Erro(peer.Url("/arquivo/upload"), FPasta.Em("não existe.pdf"));
-    EXPECT_EQ(erro.rfind("Cannot open file \"" + FPasta.Em("não existe.pdf") + "\".", 0), 0u)
-        << erro;
-    // An upload that follows is the peer's first request: the failed one never connected.
-    EXPECT_EQ(SendPostData(peer.Url("/arquivo/depois"), Arquivo("a.txt", "x")), "{}");
-    const std::vector<TPedidoHttp> pedidos = peer.Pedidos();
-    ASSERT_EQ(pedidos.size(), 1u);
-    EXPECT_EQ(pedidos[0].linha, "POST /arquivo/depois HTTP/1.1");
-}
-
-TEST_F(UploadNoWindows, DonoQueSaiComServicoQueNuncaRespondeAbandonaATransferencia) {
-    const std::string caminho = Arquivo("grande.bin", BytesBinarios(200000));
-    TPeerHttp peer([](const TPedidoHttp&) { return std::string(); }); // never answers
-    auto fim = std::make_shared<std::promise<std::string>>();
-    auto t = std::make_unique<TThreadHttpPost>();
-    const std::string url = peer.Url("/arquivo/upload");
-    t->SetarMetodo([url, caminho, fim]() -> std::string {
-        try {
-            return SendPostData(url, caminho);
-        } catch (const std::exception& e) {
-            fim->set_value(e.what());
-            throw;
-        }
-    });
-    t->Start();
-    ASSERT_TRUE(peer.EsperarPedidos(1, 60000));
-    t.reset(); // returns without waiting for the network
-    auto resultado = fim->get_future();
-    ASSERT_EQ(resultado.wait_for(std::chrono::seconds(60)), std::future_status::ready)
-        << "the abandoned transfer did not give up";
-    EXPECT_TRUE(peer.EsperarFechamento(0, 60000));
-}
-
-// A service that takes the upload and never answers (a dead link, a proxy that hangs): once
-// no byte has moved for the bound, shortened here through the environment, the upload fails
-// with libcurl's message, as on Linux.
-TEST_F(UploadNoWindows, ServicoQueNuncaRespondeEncerraOUploadComAMensagemDoCliente) {
-    const std::string caminho = Arquivo("mudo.bin", BytesBinarios(20000));
-    TPeerHttp peer([](const TPedidoHttp&) { return std::string(); }); // never answers
-    _putenv_s("ORVANE_LIMITE_UPLOAD_PARADO_S", "2");
-    auto fim = std::make_shared<std::promise<std::string>>();
-    auto t = std::make_unique<TThreadHttpPost>();
-    const std::string url = peer.Url("/arquivo/upload");
-    t->SetarMetodo([url, caminho, fim]() -> std::string {
-        try {
-            SendPostData(url, caminho);
-            fim->set_value("");
-        } catch (const std::exception& e) {
-            fim->set_value(e.what());
-            throw;
-        }
-        return {};
-    });
-    t->Start();
-    auto resultado = fim->get_future();
-    const bool terminou = resultado.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
-    _putenv_s("ORVANE_LIMITE_UPLOAD_PARADO_S", "");
-    t.reset(); // abandons it when it still waits
-    ASSERT_TRUE(terminou) << "the upload waited for good";
-    const std::string erro = resultado.get();
-    EXPECT_EQ(erro.rfind("Timeout was reached", 0), 0u) << erro;
-    EXPECT_NE(erro.find("too slow"), std::string::npos) << erro;
-}
 
 TEST_F(UploadNoWindows, FecharOProgramaDuranteUmUploadEncerraOEAConexao) {
     const std::string caminho = Arquivo("relatório.pdf", BytesBinarios(1000));

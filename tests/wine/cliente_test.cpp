@@ -9,6 +9,7 @@
 // from its controls, both inside the prefix by orvane_ler_janela.exe. scripts/test runs this tier
 // in a network namespace of its own: nothing the client or Wine looks up leaves the machine.
 #include "comum/nCasosJanelas_U.h"
+#include "comum/nCasosParametros_U.h"
 #include "support/nE2eHarness.h"
 
 #include <algorithm>
@@ -340,17 +341,23 @@ TEST_F(ClienteWindows, InicioPosteriorDoTituloTrazAPrimeiraJanelaDeVolta) {
     EXPECT_EQ(dono->EsperarFim(60s), 0);
 }
 
-TEST_F(ClienteWindows, InicioDeSolicitacaoSemParametrosEhOperacaoInvalida) {
-    auto& cliente = Iniciar({"-servico_tipo", "novo"}, ArquivosDoMotorVazios);
-    const auto caixa = nX::EsperarJanela("Application Error", -1, 60s);
-    ASSERT_TRUE(caixa) << cliente.Log();
-    EXPECT_TRUE(nX::TituloInteiro(*caixa));
-    const std::string texto = CopiarCaixa(*caixa);
-    EXPECT_TRUE(Contem(texto, "Application Error\n")) << texto;
-    EXPECT_TRUE(Contem(texto, "Operação inválida")) << texto;
-    EXPECT_TRUE(Contem(texto, "\nOK   \n")) << texto;
-    ASSERT_TRUE(nX::Responder(*caixa, "Return"));
-    EXPECT_EQ(cliente.EsperarFim(60s), 1) << "orvane.exe passes the program's exit code on";
+TEST_F(ClienteWindows, ParametrosFaltandoTerminamNumaCaixa) {
+    for (const auto& caso : nCasosParametros::Casos()) {
+        SCOPED_TRACE(caso.nome);
+        auto& cliente = Iniciar(nCasosParametros::Lancamento(ParametrosChat(UrlFechada()), caso),
+                                ArquivosDoMotorVazios);
+        const auto caixa = nX::EsperarJanela(caso.titulo, -1, 60s);
+        ASSERT_TRUE(caixa) << cliente.Log();
+        EXPECT_TRUE(nX::TituloInteiro(*caixa));
+        const std::string texto = CopiarCaixa(*caixa);
+        EXPECT_TRUE(Contem(texto, std::string(caso.titulo) + "\n")) << texto;
+        EXPECT_TRUE(Contem(texto, caso.texto)) << texto;
+        EXPECT_TRUE(Contem(texto, "\nOK   \n")) << texto;
+        EXPECT_FALSE(nX::Procurar(TituloChat())) << "a chat window opened";
+        ASSERT_TRUE(nX::Responder(*caixa, "Return"));
+        EXPECT_EQ(cliente.EsperarFim(60s), caso.codigo)
+            << "orvane.exe passes the program's exit code on";
+    }
 }
 
 TEST_F(ClienteWindows, AbaixoDoMinimoOSistemaEhRecusadoComAOfertaDoNavegador) {
@@ -455,6 +462,35 @@ TEST_F(ClienteWindows, OsDoisProgramasTrazemIconeVersaoEManifesto) {
         // The token is made in the system's code page: the programs keep it.
         EXPECT_FALSE(Contem(manifesto, "activeCodePage")) << manifesto;
     }
+}
+
+// The folder a user gets carries no debug information: every program and DLL in it is
+// stripped and names its debug file, which stays in the build folder (cmake --install).
+TEST(PastaWindows, ProgramasEDllsSemInformacaoDeDepuracao) {
+    ASSERT_FALSE(Dist().empty()) << "ORVANE_WINDOWS_DIST names no folder";
+    ASSERT_TRUE(fs::exists(ORVANE_OBJDUMP)) << "no mingw-w64 objdump (binutils-mingw-w64-x86-64)";
+    int binarios = 0;
+    for (const auto& entrada : fs::recursive_directory_iterator(Dist())) {
+        const std::string extensao = entrada.path().extension().string();
+        if (extensao != ".exe" && extensao != ".dll") {
+            continue;
+        }
+        ++binarios;
+        SCOPED_TRACE(entrada.path().string());
+        TProcesso::TOpcoes op;
+        op.argumentos = {ORVANE_OBJDUMP, "-h", entrada.path().string()};
+        op.lerSaida = true;
+        TProcesso objdump(op);
+        std::string secoes;
+        while (const auto linha = objdump.LerLinha(30s)) {
+            secoes += *linha + "\n";
+        }
+        ASSERT_EQ(objdump.EsperarFim(30s), 0) << objdump.Log();
+        EXPECT_FALSE(Contem(secoes, " .debug_")) << secoes;
+        EXPECT_TRUE(Contem(secoes, " .gnu_debuglink ")) << secoes;
+    }
+    // The two programs, Qt's three DLLs and its plugins, mingw's runtime.
+    EXPECT_GE(binarios, 10);
 }
 
 } // namespace

@@ -6,29 +6,13 @@
 //                                   client area and the work area of its monitor, in screen
 //                                   pixels, "x y width height" each, on three lines
 // Prints UTF-8; ends with code 1 when there is no such box or no text.
+#include "../helpers/auxiliar_win32.h"
+
 #include <windows.h>
 
 #include <string>
 
 namespace {
-
-std::string Estreito(const std::wstring& ATexto) {
-    if (ATexto.empty()) {
-        return std::string();
-    }
-    const int n = WideCharToMultiByte(CP_UTF8, 0, ATexto.data(), static_cast<int>(ATexto.size()),
-                                      nullptr, 0, nullptr, nullptr);
-    std::string r(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, ATexto.data(), static_cast<int>(ATexto.size()), r.data(), n,
-                        nullptr, nullptr);
-    return r;
-}
-
-void Escrever(const std::string& ATexto) {
-    DWORD escritos = 0;
-    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), ATexto.data(), static_cast<DWORD>(ATexto.size()),
-              &escritos, nullptr);
-}
 
 struct TLeitura {
     std::wstring textos;
@@ -63,7 +47,7 @@ int wmain(int argc, wchar_t** argv) {
         }
         TLeitura leitura;
         EnumChildWindows(caixa, AoFilho, reinterpret_cast<LPARAM>(&leitura));
-        Escrever(Estreito(leitura.textos + leitura.botoes));
+        nAuxiliar::Escrever(nAuxiliar::Utf8(leitura.textos + leitura.botoes));
         return 0;
     }
     if (argc == 3 && lstrcmpW(argv[1], L"lugar") == 0) {
@@ -84,7 +68,7 @@ int wmain(int argc, wchar_t** argv) {
             return std::to_string(q.left) + " " + std::to_string(q.top) + " " +
                    std::to_string(q.right - q.left) + " " + std::to_string(q.bottom - q.top) + "\n";
         };
-        Escrever(linha(externo) + linha(cliente) + linha(m.rcWork));
+        nAuxiliar::Escrever(linha(externo) + linha(cliente) + linha(m.rcWork));
         return 0;
     }
     if (argc == 2 && lstrcmpW(argv[1], L"area") == 0) {
@@ -99,7 +83,7 @@ int wmain(int argc, wchar_t** argv) {
             }
         }
         CloseClipboard();
-        Escrever(Estreito(texto));
+        nAuxiliar::Escrever(nAuxiliar::Utf8(texto));
         return texto.empty() ? 1 : 0;
     }
     return 2;

@@ -8,29 +8,13 @@
 //                                     takes for its windows (0 is 256)
 //   manifesto                         then the manifest (RT_MANIFEST 1) to the end
 // Ends with code 1 when something is missing.
+#include "../helpers/auxiliar_win32.h"
+
 #include <windows.h>
 
 #include <string>
 
 namespace {
-
-std::string Estreito(const std::wstring& ATexto) {
-    if (ATexto.empty()) {
-        return std::string();
-    }
-    const int n = WideCharToMultiByte(CP_UTF8, 0, ATexto.data(), static_cast<int>(ATexto.size()),
-                                      nullptr, 0, nullptr, nullptr);
-    std::string r(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, ATexto.data(), static_cast<int>(ATexto.size()), r.data(), n,
-                        nullptr, nullptr);
-    return r;
-}
-
-void Escrever(const std::string& ATexto) {
-    DWORD escritos = 0;
-    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), ATexto.data(), static_cast<DWORD>(ATexto.size()),
-              &escritos, nullptr);
-}
 
 std::string Versao(DWORD AAlta, DWORD ABaixa) {
     return std::to_string(HIWORD(AAlta)) + "." + std::to_string(LOWORD(AAlta)) + "." +
@@ -53,8 +37,9 @@ bool LerVersao(const wchar_t* APrograma) {
         fixa == nullptr || fixa->dwSignature != VS_FFI_SIGNATURE) {
         return false;
     }
-    Escrever("versao-arquivo=" + Versao(fixa->dwFileVersionMS, fixa->dwFileVersionLS) + "\n" +
-             "versao-produto=" + Versao(fixa->dwProductVersionMS, fixa->dwProductVersionLS) + "\n");
+    nAuxiliar::Escrever(
+        "versao-arquivo=" + Versao(fixa->dwFileVersionMS, fixa->dwFileVersionLS) + "\n" +
+        "versao-produto=" + Versao(fixa->dwProductVersionMS, fixa->dwProductVersionLS) + "\n");
     struct TTraducao {
         WORD idioma, pagina;
     };
@@ -73,7 +58,8 @@ bool LerVersao(const wchar_t* APrograma) {
         if (VerQueryValueW(dados.data(), (std::wstring(bloco) + nome).c_str(),
                            reinterpret_cast<void**>(&valor), &n) &&
             valor != nullptr && n > 0) {
-            Escrever(Estreito(nome) + "=" + Estreito(std::wstring(valor, n - 1)) + "\n");
+            nAuxiliar::Escrever(nAuxiliar::Utf8(nome) + "=" +
+                                nAuxiliar::Utf8(std::wstring(valor, n - 1)) + "\n");
         }
     }
     return true;
@@ -122,8 +108,8 @@ bool LerIconeEManifesto(const wchar_t* APrograma) {
             }
             tamanhos += std::to_string(grupo->entradas[i].largura);
         }
-        Escrever("icone=" + tamanhos + "\nmanifesto\n" +
-                 std::string(static_cast<const char*>(manifesto), tamanho));
+        nAuxiliar::Escrever("icone=" + tamanhos + "\nmanifesto\n" +
+                            std::string(static_cast<const char*>(manifesto), tamanho));
     }
     FreeLibrary(modulo);
     return achou;

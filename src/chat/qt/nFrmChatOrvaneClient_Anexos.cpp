@@ -5,13 +5,13 @@
 
 #include "chat/qt/nProgressoUploads_U.h"
 #include "engine/nChromium_U.h"
-#include "support/nHttpPost_U.h"
-#include "support/nOrvaneArquivos_U.h"
 #include "support/nOrvaneClasses_U.h"
-#include "support/nThreadHttpPost_U.h"
 #include "support/qt/nAnexosQt_U.h"
 #include "support/qt/nCapturaTela_U.h"
 #include "support/qt/nDialogs_U.h"
+#include "upload/nHttpPost_U.h"
+#include "upload/nOrvaneArquivos_U.h"
+#include "upload/nThreadHttpPost_U.h"
 
 #include <QDateTime>
 
@@ -38,7 +38,7 @@ std::unique_ptr<TThreadHttpPost> CriarWorkerUpload(const QString& AUrlRoot,
     TnOrvaneUtils::InstalarPostadorUploadQt();
     auto worker = std::make_unique<TThreadHttpPost>();
     const std::string url = (AUrlRoot + QStringLiteral("/arquivo/upload")).toStdString();
-    worker->SetarMetodo([url, AArquivo] { return TnOrvaneUtils::EnviarAnexo(url, AArquivo); });
+    worker->SetarMetodo([url, AArquivo] { return nUpload::EnviarAnexo(url, AArquivo); });
     worker->SetOnProgress([AProgresso, ATipo](TThreadHttpPost*, int64_t feito, int64_t total) {
         AProgresso->Atualizar(ATipo, feito, total);
     });
@@ -55,7 +55,7 @@ bool IniciarWorker(TnFrmChatOrvaneClient& AJanela, std::unique_ptr<TThreadHttpPo
         return true;
     } catch (const std::exception& erro) {
         AWorker.reset();
-        const QString botao = QString::fromStdString(TnOrvaneUtils::MontarEnabledButton(ASeletor));
+        const QString botao = QString::fromStdString(nUpload::MontarEnabledButton(ASeletor));
         const QString texto = QString::fromUtf8(KPrefixoErro) + QStringLiteral(" ") +
                               QString::fromStdString(erro.what());
         QMetaObject::invokeMethod(
@@ -147,12 +147,10 @@ void TnFrmChatOrvaneClient::FileUploadClient(const std::vector<std::string>& fie
         const std::vector<std::string> permitidas =
             fields.size() > 1 ? TnOrvaneUtils::StrToStrArray(fields[1], ';')
                               : std::vector<std::string>();
-        recusado =
-            !TnOrvaneUtils::InArrayIgnoreCase(TnOrvaneUtils::ExtensaoSemPonto(AFile), permitidas);
+        recusado = !TnOrvaneUtils::InArrayIgnoreCase(nUpload::ExtensaoSemPonto(AFile), permitidas);
     }
     if (recusado) {
-        ResponderPagina(
-            QString::fromStdString(TnOrvaneUtils::MontarEnabledButton(KSeletorArquivo)));
+        ResponderPagina(QString::fromStdString(nUpload::MontarEnabledButton(KSeletorArquivo)));
         ResponderPagina("processfailSendFile()");
         return;
     }
@@ -183,8 +181,7 @@ void TnFrmChatOrvaneClient::ProcessarRetornoUpload(TThreadHttpPost* AThread,
                                                    const QString& APrefixoErro) {
     if (FControle->Estado().Encerrada())
         return;
-    ResponderPagina(
-        QString::fromStdString(TnOrvaneUtils::MontarEnabledButton(ASelector.toStdString())));
+    ResponderPagina(QString::fromStdString(nUpload::MontarEnabledButton(ASelector.toStdString())));
     if (!AThread->Erro().empty()) {
         TnOrvaneUtils::MensagemErro(QStringLiteral("Erro"),
                                     APrefixoErro + QStringLiteral(" ") +
@@ -192,5 +189,5 @@ void TnFrmChatOrvaneClient::ProcessarRetornoUpload(TThreadHttpPost* AThread,
         return;
     }
     ResponderPagina(QString::fromStdString(
-        TnOrvaneUtils::MontarUploadFile(TnOrvaneUtils::LerRetornoUpload(AThread->Retorno()))));
+        nUpload::MontarUploadFile(nUpload::LerRetornoUpload(AThread->Retorno()))));
 }

@@ -5,10 +5,10 @@
 #include "launch/nOrvaneUrls_U.h"
 #include "launch/nParserParameters_U.h"
 #include "support/nOrvaneClasses_U.h"
-#include "support/nThreadHttpPost_U.h"
 #include "support/qt/nDialogs_U.h"
 #include "support/qt/nPanel_U.h"
 #include "support/qt/nScrollBox_U.h"
+#include "upload/nThreadHttpPost_U.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -3,9 +3,9 @@
 #include "chat/qt/nDownloads_U.h"
 
 #include "engine/nChromium_U.h"
-#include "support/nLimites_U.h"
 #include "support/nOrvaneClasses_U.h"
 #include "support/qt/nDialogs_U.h"
+#include "upload/nLimites_U.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -97,7 +97,7 @@ TnControleJanela::TnControleJanela(QWidget* AJanela, const nEstadoJanela::TnPoli
       FEstado(
           APolitica, [this](const TnAcao& a) { FAcoesJanela(a); }, [] { return ModalAberto(); }) {
     FLimite.setSingleShot(true);
-    FLimite.setInterval(TnOrvaneUtils::SegundosLimiteCarga() * 1000);
+    FLimite.setInterval(nUpload::SegundosLimiteCarga() * 1000);
     connect(&FLimite, &QTimer::timeout, this, [this] { Tratar(TnEvento::LimiteExpirou); });
     FPassoModoChat.setSingleShot(true);
     connect(&FPassoModoChat, &QTimer::timeout, this, [this] {

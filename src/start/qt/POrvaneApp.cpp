@@ -32,22 +32,22 @@ int main(int argc, char** argv) {
     argumentos.push_back(nullptr);
     QApplication app(contagem, argumentos.data());
     Q_INIT_RESOURCE(orvane);
-    TnOrvaneUtils::CarregarTraducaoQt();
+    nInicio::CarregarTraducaoQt();
     TnOrvaneUtils::HabilitarCopiaDasCaixas();
     TnOrvaneUtils::HabilitarTituloInteiro();
     nUserInterfaceQt::Instalar();
-    TnOrvaneUtils::VigiarUltimaJanela();
+    nInicio::VigiarUltimaJanela();
 
     int codigo = 0;
     try {
         // The refusal of an old system may open the browser, which can fail like any other
         // step of the start.
-        if (!TnOrvaneUtils::ValidarVersaoWindows()) {
+        if (!nInicio::ValidarVersaoWindows()) {
             return 0;
         }
         // Never destroyed: the engine is not shut down before the process ends.
         auto* engine = new TCefApplication;
-        TnOrvaneUtils::ConfigurarEngine(*engine);
+        nInicio::ConfigurarEngine(*engine);
         // Without its files the engine says which are missing, and the launch goes on: its
         // window meets the engine as a page that cannot load, and offers the default browser.
         engine->StartMainProcess();
@@ -59,6 +59,6 @@ int main(int argc, char** argv) {
     }
     // The engine's teardown at exit gets a bounded time: nothing a page does keeps the
     // process alive once its last window has closed.
-    TnOrvaneUtils::LimitarFimDoProcesso(codigo);
+    nInicio::LimitarFimDoProcesso(codigo);
     return codigo;
 }

@@ -27,7 +27,7 @@ std::atomic<TnRelogio::rep> gUltimaJanelaFechada{0};
 
 } // namespace
 
-namespace TnOrvaneUtils {
+namespace nInicio {
 
 void ConfigurarEngine(TCefApplication& AApp) {
     AApp.OnWebKitInitialized = [] { TnFrmChatOrvaneClient::RegistrarExtensaoExternal(); };
@@ -43,7 +43,7 @@ void ConfigurarEngine(TCefApplication& AApp) {
     // own folder, checked the same way, and where neither can, where Qt WebEngine puts it.
     std::string pastaPerfil;
     try {
-        pastaPerfil = PegarCriarPastaPrivada("engine_chrome\\");
+        pastaPerfil = TnOrvaneUtils::PegarCriarPastaPrivada("engine_chrome\\");
     } catch (const std::exception&) {
         const std::string usuario = nPlatform::PastaDadosDoUsuario();
         std::string motivo;
@@ -75,7 +75,7 @@ void VigiarUltimaJanela() {
 
 void LimitarFimDoProcesso(int ACodigo) {
     // The log's last lines first, within their own bound: the cut below would drop them.
-    DescarregarLog(KEsperaFimLogMs);
+    TnOrvaneUtils::DescarregarLog(TnOrvaneUtils::KEsperaFimLogMs);
     const TnRelogio::rep fechada = gUltimaJanelaFechada;
     const TnRelogio::time_point desde =
         fechada != 0 ? TnRelogio::time_point(TnRelogio::duration(fechada)) : TnRelogio::now();
@@ -87,4 +87,4 @@ void LimitarFimDoProcesso(int ACodigo) {
     }).detach();
 }
 
-} // namespace TnOrvaneUtils
+} // namespace nInicio

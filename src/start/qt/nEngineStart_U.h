@@ -4,7 +4,7 @@
 
 class TCefApplication;
 
-namespace TnOrvaneUtils {
+namespace nInicio {
 
 // The engine folders beside the executable, GPU on, and the hook that registers the page
 // extension, in the order the engine expects them.
@@ -22,4 +22,4 @@ void VigiarUltimaJanela();
 void LimitarFimDoProcesso(int ACodigo);
 inline constexpr int KMsFimProcesso = 1500;
 
-} // namespace TnOrvaneUtils
+} // namespace nInicio

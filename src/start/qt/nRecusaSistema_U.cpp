@@ -7,18 +7,19 @@
 
 #include <string>
 
-namespace TnOrvaneUtils {
+namespace nInicio {
 
 bool ValidarVersaoWindows() {
     const std::string recusa = TextoRecusaSistema();
     if (recusa.empty()) {
         return true;
     }
-    const int resposta = MensagemSimNao(QString::fromStdString(recusa), mtWarning);
-    if (resposta == mrYes) {
+    const int resposta =
+        TnOrvaneUtils::MensagemSimNao(QString::fromStdString(recusa), TnOrvaneUtils::mtWarning);
+    if (resposta == TnOrvaneUtils::mrYes) {
         AbrirAtendimentoNoBrowser();
     }
     return false;
 }
 
-} // namespace TnOrvaneUtils
+} // namespace nInicio

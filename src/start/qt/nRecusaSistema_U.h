@@ -2,10 +2,10 @@
 // are in nProgramEntry_U.h).
 #pragma once
 
-namespace TnOrvaneUtils {
+namespace nInicio {
 
 // True when the system is supported; otherwise asks whether to open the support in the
 // default browser (and does so on Yes) and returns false.
 bool ValidarVersaoWindows();
 
-} // namespace TnOrvaneUtils
+} // namespace nInicio

@@ -8,9 +8,9 @@
 #include "launch/nParserParameters_U.h"
 #include "support/nJanelaUnica_U.h"
 #include "support/nOrvaneClasses_U.h"
-#include "support/nTexto_U.h"
 #include "support/qt/nDialogs_U.h"
 #include "support/qt/nPosicaoJanela_U.h"
+#include "texto/nTexto_U.h"
 
 #include <QApplication>
 #include <QSize>
@@ -108,7 +108,7 @@ bool TnChatRequestHandler::ValidarParametros() {
     if (TnParserParameters::TemValores(TnOrvaneUtils::KParametrosIdentificacao)) {
         return true;
     }
-    if (TnOrvaneUtils::IguaisSemCaixaAscii(TnParserParameters::GetValue("MODO_DEBUG"), "true")) {
+    if (nTexto::IguaisSemCaixaAscii(TnParserParameters::GetValue("MODO_DEBUG"), "true")) {
         throw std::runtime_error(std::string("Verifique parâmetros obrigatórios: ") +
                                  TnOrvaneUtils::KParametrosIdentificacao);
     }

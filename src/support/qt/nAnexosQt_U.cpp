@@ -1,9 +1,9 @@
 #include "support/qt/nAnexosQt_U.h"
 
 #include "platform/nPlatform_U.h"
-#include "support/nThreadHttpPost_U.h"
 #include "support/qt/nDialogs_U.h"
 #include "support/qt/nUserInterfaceQt_U.h"
+#include "upload/nThreadHttpPost_U.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

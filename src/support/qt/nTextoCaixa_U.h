@@ -3,20 +3,20 @@
 // page's own dialogs the same way.
 #pragma once
 
-#include "support/nTexto_U.h"
+#include "texto/nTexto_U.h"
 
 #include <QChar>
 #include <QString>
 
 namespace TnOrvaneUtils {
 
-// The text as every box shows it: at most KMaxTextoCaixa characters, a longer one cut (never
-// inside a character) and ended with "…". Boxes show it as plain text, never as markup.
+// The text as every box shows it: at most nTexto::KMaxTextoCaixa characters, a longer one cut
+// (never inside a character) and ended with "…". Boxes show it as plain text, never as markup.
 inline QString TextoDeCaixa(const QString& ATexto) {
-    if (ATexto.size() <= KMaxTextoCaixa) {
+    if (ATexto.size() <= nTexto::KMaxTextoCaixa) {
         return ATexto;
     }
-    qsizetype corte = KMaxTextoCaixa;
+    qsizetype corte = nTexto::KMaxTextoCaixa;
     if (ATexto.at(corte - 1).isHighSurrogate()) {
         --corte;
     }

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace TnOrvaneUtils {
+namespace nTexto {
 
 // The text without leading and trailing blanks and control characters (codes up to 32).
 std::string Aparar(const std::string& ATexto);
@@ -39,4 +39,4 @@ inline constexpr int KMaxTextoCaixa = 2000;
 // inside a character) and ended with "…".
 std::string TextoDeCaixa(std::string_view ATexto);
 
-} // namespace TnOrvaneUtils
+} // namespace nTexto

@@ -1,12 +1,12 @@
 // The upload on libcurl: a fresh easy handle per call, so calls share nothing and several can
 // run at once on different threads.
-#include "support/nHttpPost_U.h"
+#include "upload/nHttpPost_U.h"
 
 #include "platform/nCredenciais_U.h"
 #include "platform/nPlatform_U.h"
-#include "support/nLimites_U.h"
-#include "support/nOrvaneArquivos_U.h"
-#include "support/nThreadHttpPost_U.h"
+#include "upload/nLimites_U.h"
+#include "upload/nOrvaneArquivos_U.h"
+#include "upload/nThreadHttpPost_U.h"
 
 #include <curl/curl.h>
 
@@ -24,7 +24,7 @@
 #include <string_view>
 #include <system_error>
 
-namespace TnOrvaneUtils {
+namespace nUpload {
 
 namespace {
 
@@ -297,6 +297,12 @@ bool TemServidor(std::string_view AUrl) {
 
 } // namespace
 
+} // namespace nUpload
+
+namespace TnOrvaneUtils {
+
+using namespace nUpload;
+
 std::string SendPostData(const std::string& AUrl, const std::string& APath) {
     if (!TemServidor(AUrl)) {
         throw std::runtime_error("Endereço de envio sem servidor: " + AUrl);
@@ -418,12 +424,16 @@ std::string SendPostData(const std::string& AUrl, const std::string& APath) {
     return nPlatform::DeAnsi(resposta.Texto);
 }
 
+} // namespace TnOrvaneUtils
+
+namespace nUpload {
+
 std::string EnviarAnexo(const std::string& AUrl, const std::string& APath) {
-    std::string retorno = SendPostData(AUrl, APath);
+    std::string retorno = TnOrvaneUtils::SendPostData(AUrl, APath);
     if (!RetornoTemArquivo(retorno)) {
         throw std::runtime_error(KRetornoSemArquivo);
     }
     return retorno;
 }
 
-} // namespace TnOrvaneUtils
+} // namespace nUpload

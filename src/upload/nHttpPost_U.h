@@ -21,10 +21,14 @@ namespace TnOrvaneUtils {
 // password gets the ones its setting carries or the user gave the chat page
 // (nCredenciais_U.h), by whatever scheme it asks; a proxy that refuses them fails the call with
 // its own status line ("HTTP/1.1 407 Proxy Authentication Required"), a tunnel's included.
-// A reply body longer than KMaxRespostaUpload bytes fails the call (KRespostaGrandeDemais)
-// as soon as it crosses the bound: what the service describes a stored file with is short,
-// and the body is held in memory whole.
+// A reply body longer than nUpload::KMaxRespostaUpload bytes fails the call
+// (nUpload::KRespostaGrandeDemais) as soon as it crosses the bound: what the service describes a
+// stored file with is short, and the body is held in memory whole.
 std::string SendPostData(const std::string& AUrl, const std::string& APath);
+
+} // namespace TnOrvaneUtils
+
+namespace nUpload {
 inline constexpr std::size_t KMaxRespostaUpload = 1048576;
 inline constexpr const char* KRespostaGrandeDemais =
     "A resposta do serviço ao envio passa de 1 MiB.";
@@ -35,4 +39,4 @@ inline constexpr const char* KRespostaGrandeDemais =
 // reaches the page.
 std::string EnviarAnexo(const std::string& AUrl, const std::string& APath);
 
-} // namespace TnOrvaneUtils
+} // namespace nUpload

@@ -6,22 +6,17 @@
 #include <string>
 #include <vector>
 
-namespace TnOrvaneUtils {
+namespace nUpload {
 
 // The file's size in bytes from its attributes (the file is not opened); -1 when they cannot
 // be read.
 int64_t GetFileSize(const std::string& AFileName);
 // AMb × 1,048,576.
 int64_t ConvertMbToBytes(int AMb);
-// Whether the file is larger than AMbLimit megabytes; a file whose size cannot be read
-// (-1) counts as not too large.
-bool FileSizeGreaterThanMbSize(const std::string& AFileName, int AMbLimit);
 
 // Removes leading and trailing blanks and control characters, lower-cases the rest (ASCII
 // letters; other characters are kept as they are).
 std::string PadronizarString(const std::string& AText);
-// Whether some item equals AText once both are normalised by PadronizarString.
-bool InArrayIgnoreCase(const std::string& AText, const std::vector<std::string>& AArray);
 
 // The extension of a path without its dot: the part of the file name from its last dot on,
 // first dot removed; empty when the name has no dot.
@@ -60,5 +55,17 @@ TnRetornoUpload LerRetornoUpload(const std::string& ARetorno);
 // JavaScript string literals: whatever the reply holds reaches the page as data.
 std::string MontarEnabledButton(const std::string& ASelector);
 std::string MontarUploadFile(const TnRetornoUpload& ARetorno);
+
+} // namespace nUpload
+
+// The attachment checks the chat window makes, in the class of stateless operations.
+namespace TnOrvaneUtils {
+
+// Whether the file is larger than AMbLimit megabytes (nUpload::GetFileSize); a file whose size
+// cannot be read (-1) counts as not too large.
+bool FileSizeGreaterThanMbSize(const std::string& AFileName, int AMbLimit);
+
+// Whether some item equals AText once both are normalised by nUpload::PadronizarString.
+bool InArrayIgnoreCase(const std::string& AText, const std::vector<std::string>& AArray);
 
 } // namespace TnOrvaneUtils

@@ -1,10 +1,10 @@
-#include "support/nOrvaneArquivos_U.h"
+#include "upload/nOrvaneArquivos_U.h"
 
 #include "platform/nPlatform_U.h"
 #include "platform/nUtf8_U.h"
-#include "support/nTexto_U.h"
+#include "texto/nTexto_U.h"
 
-namespace TnOrvaneUtils {
+namespace nUpload {
 
 namespace {
 
@@ -165,22 +165,8 @@ int64_t ConvertMbToBytes(int AMb) {
     return static_cast<int64_t>(AMb) * 1048576;
 }
 
-bool FileSizeGreaterThanMbSize(const std::string& AFileName, int AMbLimit) {
-    return GetFileSize(AFileName) > ConvertMbToBytes(AMbLimit);
-}
-
 std::string PadronizarString(const std::string& AText) {
-    return MinusculasAscii(Aparar(AText));
-}
-
-bool InArrayIgnoreCase(const std::string& AText, const std::vector<std::string>& AArray) {
-    const std::string procurado = PadronizarString(AText);
-    for (const std::string& item : AArray) {
-        if (PadronizarString(item) == procurado) {
-            return true;
-        }
-    }
-    return false;
+    return nTexto::MinusculasAscii(nTexto::Aparar(AText));
 }
 
 std::string ExtensaoSemPonto(const std::string& AFileName) {
@@ -232,8 +218,26 @@ std::string MontarEnabledButton(const std::string& ASelector) {
 }
 
 std::string MontarUploadFile(const TnRetornoUpload& ARetorno) {
-    return "uploadFile(" + TextoParaJavaScript(ARetorno.Nome) + ", " +
-           TextoParaJavaScript(ARetorno.Url) + ")";
+    return "uploadFile(" + nTexto::TextoParaJavaScript(ARetorno.Nome) + ", " +
+           nTexto::TextoParaJavaScript(ARetorno.Url) + ")";
+}
+
+} // namespace nUpload
+
+namespace TnOrvaneUtils {
+
+bool FileSizeGreaterThanMbSize(const std::string& AFileName, int AMbLimit) {
+    return nUpload::GetFileSize(AFileName) > nUpload::ConvertMbToBytes(AMbLimit);
+}
+
+bool InArrayIgnoreCase(const std::string& AText, const std::vector<std::string>& AArray) {
+    const std::string procurado = nUpload::PadronizarString(AText);
+    for (const std::string& item : AArray) {
+        if (nUpload::PadronizarString(item) == procurado) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace TnOrvaneUtils

@@ -1,4 +1,4 @@
-#include "support/nThreadHttpPost_U.h"
+#include "upload/nThreadHttpPost_U.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -1,10 +1,10 @@
-#include "support/nLimites_U.h"
+#include "upload/nLimites_U.h"
 
-#include "support/nTexto_U.h"
+#include "texto/nTexto_U.h"
 
 #include <cstdlib>
 
-namespace TnOrvaneUtils {
+namespace nUpload {
 
 namespace {
 
@@ -13,7 +13,7 @@ int SegundosDoAmbiente(const char* ANome, int APadrao) {
     if (valor == nullptr) {
         return APadrao;
     }
-    const std::optional<int> segundos = ParaInteiro(valor);
+    const std::optional<int> segundos = nTexto::ParaInteiro(valor);
     return segundos && *segundos >= 1 && *segundos <= 86400 ? *segundos : APadrao;
 }
 
@@ -31,4 +31,4 @@ int SegundosUploadParado() {
     return SegundosDoAmbiente("ORVANE_LIMITE_UPLOAD_PARADO_S", KSegundosUploadParado);
 }
 
-} // namespace TnOrvaneUtils
+} // namespace nUpload

@@ -1,11 +1,11 @@
-#include "support/nTexto_U.h"
+#include "texto/nTexto_U.h"
 
 #include "platform/nUtf8_U.h"
 
 #include <cstdio>
 #include <limits>
 
-namespace TnOrvaneUtils {
+namespace nTexto {
 
 std::string Aparar(const std::string& ATexto) {
     const auto branco = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
@@ -140,4 +140,4 @@ std::string TextoDeCaixa(std::string_view ATexto) {
     return std::string(ATexto);
 }
 
-} // namespace TnOrvaneUtils
+} // namespace nTexto

@@ -9,7 +9,7 @@
 // A value that is not a whole number from 1 to 86,400 gives the default.
 #pragma once
 
-namespace TnOrvaneUtils {
+namespace nUpload {
 
 inline constexpr int KSegundosLimiteCarga = 30;
 inline constexpr int KSegundosConexaoUpload = 30;
@@ -19,4 +19,4 @@ int SegundosLimiteCarga();
 int SegundosConexaoUpload();
 int SegundosUploadParado();
 
-} // namespace TnOrvaneUtils
+} // namespace nUpload
