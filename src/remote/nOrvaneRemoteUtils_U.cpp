@@ -7,7 +7,7 @@
 #include "support/nUserInterface_U.h"
 #include "texto/nTexto_U.h"
 
-namespace TnOrvaneUtils {
+namespace nRemoto {
 
 namespace {
 
@@ -42,6 +42,10 @@ void DesconectarVNC(const std::string& ATipo, const std::string& AParameters) {
         conexao->Desconectar(AParameters);
     }
 }
+
+} // namespace nRemoto
+
+namespace TnOrvaneUtils {
 
 std::string PegarPathPasta(std::vector<std::string> APathsPossiveis,
                            const std::string& APathArqCache, const std::string& ANome,
@@ -99,6 +103,10 @@ std::string GetValorParametro(const std::string& AChave, const std::string& ADic
     return {};
 }
 
+} // namespace TnOrvaneUtils
+
+namespace nRemoto {
+
 bool ValidarEnderecoAtendente(const std::string& AEndereco) {
     // A host name never begins with "-"; the tools would read such an address as an option.
     if (AEndereco.empty() || AEndereco.front() == '-') {
@@ -140,4 +148,4 @@ std::vector<std::string> MontarScriptsNotificacao(const std::string& ATexto) {
             "sendInteractionToAttendant(" + nTexto::TextoParaJavaScript(ATexto) + ")"};
 }
 
-} // namespace TnOrvaneUtils
+} // namespace nRemoto

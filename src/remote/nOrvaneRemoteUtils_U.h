@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace TnOrvaneUtils {
+namespace nRemoto {
 
 // "real", "tight" or "anydesk" (exact, case-sensitive); any other name gives no connector.
 std::unique_ptr<TnOrvaneRemoteConnection> CriarObjVNC(const std::string& ATipo);
@@ -17,6 +17,12 @@ std::unique_ptr<TnOrvaneRemoteConnection> CriarObjVNC(const std::string& ATipo);
 // failure goes on to the caller. A name without connector does nothing.
 void ConectarVNC(const std::string& ATipo, const std::string& AParameters);
 void DesconectarVNC(const std::string& ATipo, const std::string& AParameters);
+
+} // namespace nRemoto
+
+// The tool folder and the parameter reader the connectors share, in the class of stateless
+// operations.
+namespace TnOrvaneUtils {
 
 // The tool's folder: the first candidate that is an absolute path on this system (then the
 // cached folder, appended last) that holds the executable; otherwise the user is told and
@@ -38,6 +44,10 @@ std::string PegarPathPasta(std::vector<std::string> APathsPossiveis,
 // exactly one "=" are skipped. Empty when absent.
 std::string GetValorParametro(const std::string& AChave, const std::string& ADic);
 
+} // namespace TnOrvaneUtils
+
+namespace nRemoto {
+
 // Whether an attendant's address may reach a command line: a host name or IPv4 address with
 // an optional ":port", so ASCII letters, digits, ".", "-" and ":" only, not empty and not
 // beginning with "-" (which the tools would take for an option).
@@ -54,4 +64,4 @@ void DesconectarAtendente();
 // The two scripts the chat page runs when a connector reports `ATexto`, in order.
 std::vector<std::string> MontarScriptsNotificacao(const std::string& ATexto);
 
-} // namespace TnOrvaneUtils
+} // namespace nRemoto

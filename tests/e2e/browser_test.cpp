@@ -543,15 +543,9 @@ TEST_F(Navegador, DialogosDaPaginaSaoEmPortuguesComOTituloDaJanela) {
 }
 
 TEST_F(Navegador, TodoFrameTemAFuncaoESuasChamadasNaoRodamNada) {
-    const std::string origens[] = {FDemo->UrlEstrangeira(),
-                                   "http://localhost:" +
-                                       FDemo->Url().substr(FDemo->Url().rfind(':') + 1)};
-    for (const auto& origem : origens) {
+    for (const auto& origem : FDemo->OrigensDeFora()) {
         SCOPED_TRACE(origem);
-        const std::string quadro = origem + "/demo/frame";
-        FDemo->Acao({{"kind", "frame"}, {"url", quadro}});
-        auto pronto = FDemo->EsperarChamada("__frame_done",
-                                            [&](const json& c) { return c["args"][0] == quadro; });
+        auto pronto = FDemo->CarregarQuadro(origem + "/demo/frame");
         ASSERT_TRUE(pronto) << "the frame did not load";
         ASSERT_TRUE(FDemo->EsperarAnteriores(*pronto));
         ++FCarregamentos;

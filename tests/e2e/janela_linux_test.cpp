@@ -62,8 +62,10 @@ TEST_F(JanelaLinux, FiguraDeCargaMantemOTamanhoQuandoOGerenciadorMaximiza) {
     auto& cliente = Iniciar(ParametrosChat(servico.Url()));
     const auto janela = nX::EsperarJanela(TituloChat(), cliente.Processo().Pid());
     ASSERT_TRUE(janela);
-    // Past the browser's creation; the page itself never comes.
-    std::this_thread::sleep_for(1500ms);
+    // Past the browser's creation (its page's renderer runs); the page itself never comes.
+    ASSERT_TRUE(EsperarAte([&] {
+        return !ProcessosDoGrupo(cliente.Processo().Pid(), "--type=renderer").empty();
+    })) << "no renderer process";
     EXPECT_FALSE(nX::PodeMaximizar(*janela));
     const nX::TGeometria antes = nX::GeometriaCliente(*janela);
     ASSERT_GT(antes.largura, 0);

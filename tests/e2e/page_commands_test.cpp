@@ -327,13 +327,8 @@ TEST_F(Comandos, FramesDaOrigemDoChatComandamEOsDeOutraOrigemNao) {
     const auto quadro = [](const std::string& origem) {
         return origem + "/demo/frame?tentativa=external";
     };
-    const auto carregar = [&](const std::string& url, const std::string& feito) {
-        FDemo->Acao({{"kind", "frame"}, {"url", url}});
-        return FDemo->EsperarChamada("__frame_done",
-                                     [&](const json& c) { return c["args"][0] == feito; });
-    };
     const std::string proprio = quadro(FDemo->Url());
-    ASSERT_TRUE(carregar(quadro(FDemo->UrlEstrangeira()), quadro(FDemo->UrlEstrangeira())));
+    ASSERT_TRUE(FDemo->CarregarQuadro(quadro(FDemo->UrlEstrangeira())));
     // The inner frame has the chat's origin, its parent another; its address differs from
     // the chat's own frame's below by an empty field.
     const std::string interno = proprio + "&dentro=";
@@ -346,14 +341,13 @@ TEST_F(Comandos, FramesDaOrigemDoChatComandamEOsDeOutraOrigemNao) {
             codificado += {'%', kHex[(c >> 4) & 0xF], kHex[c & 0xF]};
         }
     }
-    ASSERT_TRUE(carregar(FDemo->UrlEstrangeira() + "/demo/frame?tentativa=nenhuma&dentro=" +
-                             codificado,
-                         interno));
+    ASSERT_TRUE(FDemo->CarregarQuadro(
+        FDemo->UrlEstrangeira() + "/demo/frame?tentativa=nenhuma&dentro=" + codificado, interno));
     Sentinela();
     EXPECT_TRUE(FDemo->ChamadasDe("buildRemoteButton").empty())
         << "a command of or inside a foreign frame ran";
 
-    ASSERT_TRUE(carregar(proprio, proprio));
+    ASSERT_TRUE(FDemo->CarregarQuadro(proprio, proprio));
     EXPECT_TRUE(FDemo->EsperarChamada("buildRemoteButton"))
         << "the chat's own frame did not command";
     Sentinela();
@@ -366,16 +360,9 @@ TEST_F(Comandos, FramesDaOrigemDoChatComandamEOsDeOutraOrigemNao) {
 TEST_F(Comandos, PaginasDeOutraOrigemNaoComandamNada) {
     const std::string chat = FDemo->ChamadasDe("__loaded").at(0)["args"][0];
     // Frames of other origins inside the chat page.
-    const std::string origens[] = {FDemo->UrlEstrangeira(),
-                                   "http://localhost:" +
-                                       FDemo->Url().substr(FDemo->Url().rfind(':') + 1)};
-    for (const auto& origem : origens) {
+    for (const auto& origem : FDemo->OrigensDeFora()) {
         SCOPED_TRACE(origem);
-        const std::string quadro = origem + "/demo/frame";
-        FDemo->Acao({{"kind", "frame"}, {"url", quadro}});
-        auto pronto = FDemo->EsperarChamada("__frame_done",
-                                            [&](const json& c) { return c["args"][0] == quadro; });
-        ASSERT_TRUE(pronto) << "the frame did not load";
+        ASSERT_TRUE(FDemo->CarregarQuadro(origem + "/demo/frame")) << "the frame did not load";
     }
     Sentinela();
     EXPECT_TRUE(FDemo->ChamadasDe("buildRemoteButton").empty()) << "a frame's OnOpenCall ran";

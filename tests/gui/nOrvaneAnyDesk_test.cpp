@@ -139,8 +139,8 @@ protected:
 
     std::vector<std::string> Conectar() {
         std::vector<std::string> notificacoes;
-        TnOrvaneUtils::ConectarAtendente({"ConnectRemoteAttendantListening", "10.0.0.5", "anydesk"},
-                                         [&](const std::string& t) { notificacoes.push_back(t); });
+        nRemoto::ConectarAtendente({"ConnectRemoteAttendantListening", "10.0.0.5", "anydesk"},
+                                   [&](const std::string& t) { notificacoes.push_back(t); });
         return notificacoes;
     }
 

@@ -127,11 +127,11 @@ TEST(GetValorParametro, ChavesAparadasESemCaixaValoresComoEscritos) {
 }
 
 TEST(NotificacaoPagina, TextoViraStringJavaScriptEDoisScriptsEmOrdem) {
-    EXPECT_EQ(TnOrvaneUtils::MontarScriptsNotificacao("a\"b\nc"),
+    EXPECT_EQ(nRemoto::MontarScriptsNotificacao("a\"b\nc"),
               (std::vector<std::string>{
                   "notifyEvent(\"Solicitação de conexão remota enviada ao atendente\", false);",
                   "sendInteractionToAttendant(\"a\\\"b\\nc\")"}));
-    EXPECT_EQ(TnOrvaneUtils::MontarScriptsNotificacao("Cliente tentando conectar via VNC..."),
+    EXPECT_EQ(nRemoto::MontarScriptsNotificacao("Cliente tentando conectar via VNC..."),
               (std::vector<std::string>{
                   "notifyEvent(\"Solicitação de conexão remota enviada ao atendente\", false);",
                   "sendInteractionToAttendant(\"Cliente tentando conectar via VNC...\")"}));
@@ -180,7 +180,7 @@ TEST(CriarObjVNC, SoNomesExatosDeFerramenta) {
     };
     for (const Case& c : casos) {
         SCOPED_TRACE(c.tipo);
-        auto conexao = TnOrvaneUtils::CriarObjVNC(c.tipo);
+        auto conexao = nRemoto::CriarObjVNC(c.tipo);
         ASSERT_EQ(conexao != nullptr, c.existe);
         if (conexao) {
             EXPECT_EQ(conexao->GetNome(), c.nome);
@@ -354,7 +354,7 @@ TEST(ValidarEnderecoAtendente, SoCaracteresDeHostEPorta) {
     };
     for (const Case& c : casos) {
         SCOPED_TRACE(c.endereco);
-        EXPECT_EQ(TnOrvaneUtils::ValidarEnderecoAtendente(c.endereco), c.valido);
+        EXPECT_EQ(nRemoto::ValidarEnderecoAtendente(c.endereco), c.valido);
     }
 }
 
@@ -440,7 +440,7 @@ TEST_F(Conectores, ConectarRealVncDobraOPrimeiroDoisPontosRegistraEAvisaSoComNom
         fs::remove(ferramentas.Pasta() + "chamadas.txt");
         std::vector<std::string> notificacoes;
         std::vector<std::string> chamadasNaNotificacao;
-        TnOrvaneUtils::ConectarAtendente(c.campos, [&](const std::string& texto) {
+        nRemoto::ConectarAtendente(c.campos, [&](const std::string& texto) {
             notificacoes.push_back(texto);
             chamadasNaNotificacao = ferramentas.Chamadas();
         });
@@ -465,8 +465,8 @@ TEST_F(Conectores, TightVncRodaSeusTresComandosEmOrdemSemAvisar) {
     ferramentas.Criar("tvnserver.exe");
     UsarCache("pathtightvnc.txt", ferramentas.Pasta());
     bool notificado = false;
-    TnOrvaneUtils::ConectarAtendente({"ConnectRemoteAttendantListening", "10.0.0.5:5500", "tight"},
-                                     [&](const std::string&) { notificado = true; });
+    nRemoto::ConectarAtendente({"ConnectRemoteAttendantListening", "10.0.0.5:5500", "tight"},
+                               [&](const std::string&) { notificado = true; });
     EXPECT_EQ(ferramentas.Chamadas(),
               (std::vector<std::string>{
                   ferramentas.Chamada("tvnserver.exe", "-reinstall -silent"),
@@ -503,7 +503,7 @@ TEST_F(Conectores, DesconectarRodaSeuUnicoComandoEAnyDeskNenhum) {
     UsarCache("pathtightvnc.txt", ferramentas.Pasta());
     UsarCache("pathanydesk.txt", ferramentas.Pasta());
 
-    TnOrvaneUtils::DesconectarAtendente();
+    nRemoto::DesconectarAtendente();
     TnOrvaneVNCTightVNC().Desconectar("");
     TnOrvaneAnyDesk().Desconectar("ip=10.0.0.5");
     EXPECT_EQ(ferramentas.Chamadas(),
@@ -542,7 +542,7 @@ TEST_F(Conectores, ComandosQueNaoRodamNada) {
         SCOPED_TRACE(campos.size() > 1 ? campos[1] + "|" + (campos.size() > 2 ? campos[2] : "")
                                        : "(no address)");
         bool notificado = false;
-        TnOrvaneUtils::ConectarAtendente(campos, [&](const std::string&) { notificado = true; });
+        nRemoto::ConectarAtendente(campos, [&](const std::string&) { notificado = true; });
         EXPECT_FALSE(notificado);
     }
     EXPECT_TRUE(ferramentas.Chamadas().empty());
@@ -554,9 +554,9 @@ TEST_F(Conectores, ComandosQueNaoRodamNada) {
 TEST_F(Conectores, FerramentaNaoEncontradaNaoRodaNadaEMantemOLog) {
     Escrever(TArquivosPrograma::Caminho("logvnc.txt"), "anterior\r\n");
     bool notificado = false;
-    TnOrvaneUtils::ConectarAtendente({"ConnectRemoteAttendantListening", "10.0.0.5:5500", "real"},
-                                     [&](const std::string&) { notificado = true; });
-    TnOrvaneUtils::DesconectarAtendente();
+    nRemoto::ConectarAtendente({"ConnectRemoteAttendantListening", "10.0.0.5:5500", "real"},
+                               [&](const std::string&) { notificado = true; });
+    nRemoto::DesconectarAtendente();
     EXPECT_FALSE(notificado);
     EXPECT_EQ(Ler(TArquivosPrograma::Caminho("logvnc.txt")), "anterior\r\n");
     EXPECT_FALSE(fs::exists(TArquivosPrograma::Caminho("pathvnc.txt")));
@@ -587,8 +587,7 @@ TEST_F(Conectores, PastasDoWindowsNuncaSaoProcuradasAbaixoDaPastaAtual) {
             chmod((pasta + c.exe).c_str(), 0755);
         }
         usuario.Avisos.clear();
-        TnOrvaneUtils::ConectarAtendente({"ConnectRemoteAttendantListening", "10.0.0.5", c.tipo},
-                                         {});
+        nRemoto::ConectarAtendente({"ConnectRemoteAttendantListening", "10.0.0.5", c.tipo}, {});
         EXPECT_FALSE(fs::exists(marca)) << Ler(marca);
         EXPECT_EQ(usuario.Avisos.size(), 1u) << "the user was not asked for the tool";
     }
@@ -598,9 +597,9 @@ TEST_F(Conectores, PastasDoWindowsNuncaSaoProcuradasAbaixoDaPastaAtual) {
 TEST_F(Conectores, PastaEscolhidaPeloUsuarioEhUsadaELembrada) {
     ferramentas.Criar("vncserver.exe");
     usuario.Resposta = ferramentas.Pasta() + "vncserver.exe";
-    TnOrvaneUtils::ConectarAtendente({"ConnectRemoteAttendantListening", "10.0.0.5"}, {});
+    nRemoto::ConectarAtendente({"ConnectRemoteAttendantListening", "10.0.0.5"}, {});
     usuario.Resposta.clear();
-    TnOrvaneUtils::DesconectarAtendente();
+    nRemoto::DesconectarAtendente();
     EXPECT_EQ(ferramentas.Chamadas(),
               (std::vector<std::string>{ferramentas.Chamada("vncserver.exe", "-iconnect 10.0.0.5"),
                                         ferramentas.Chamada("vncserver.exe", "-disconnect")}));
@@ -614,8 +613,8 @@ TEST_F(Conectores, FalhaAoGravarLogDoRealVncEhMostradaEAConexaoTerminaNormalment
     fs::create_directory(TArquivosPrograma::Caminho("logvnc.txt"));
     std::vector<std::string> notificacoes;
     EXPECT_NO_THROW(
-        TnOrvaneUtils::ConectarAtendente({"ConnectRemoteAttendantListening", "10.0.0.5", "real"},
-                                         [&](const std::string& t) { notificacoes.push_back(t); }));
+        nRemoto::ConectarAtendente({"ConnectRemoteAttendantListening", "10.0.0.5", "real"},
+                                   [&](const std::string& t) { notificacoes.push_back(t); }));
     EXPECT_EQ(ferramentas.Chamadas().size(), 1u);
     EXPECT_EQ(notificacoes.size(), 1u);
     ASSERT_EQ(usuario.Mensagens.size(), 1u);
@@ -629,8 +628,8 @@ TEST_F(Conectores, AnyDeskSemJanelaFalhaENaoEscreveLog) {
     Escrever(TArquivosPrograma::Caminho("loganydesk.txt"), "anterior\r\n");
     bool notificado = false;
     try {
-        TnOrvaneUtils::ConectarAtendente({"ConnectRemoteAttendantListening", "10.0.0.5", "anydesk"},
-                                         [&](const std::string&) { notificado = true; });
+        nRemoto::ConectarAtendente({"ConnectRemoteAttendantListening", "10.0.0.5", "anydesk"},
+                                   [&](const std::string&) { notificado = true; });
         ADD_FAILURE() << "no error";
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "Não foi possível iniciar o Any Desk.");

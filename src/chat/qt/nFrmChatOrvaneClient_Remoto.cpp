@@ -1,5 +1,5 @@
 // Remote-assistance handlers of the chat window. The checks and the choice of connector live
-// in the core (TnOrvaneUtils::ConectarAtendente); the window only adds the way back to the
+// in the core (nRemoto::ConectarAtendente); the window only adds the way back to the
 // page.
 #include "chat/qt/nFrmChatOrvaneClient_U.h"
 
@@ -9,13 +9,13 @@ void TnFrmChatOrvaneClient::ConectarAtendenteVNC(const std::vector<std::string>&
     // The connector reports a sentence for the attendant: the page first shows that the
     // request went out, then forwards the sentence.
     const TnNotificacao notificacao = [this](const std::string& ATexto) {
-        for (const std::string& script : TnOrvaneUtils::MontarScriptsNotificacao(ATexto)) {
+        for (const std::string& script : nRemoto::MontarScriptsNotificacao(ATexto)) {
             ResponderPagina(QString::fromStdString(script));
         }
     };
-    TnOrvaneUtils::ConectarAtendente(fields, notificacao);
+    nRemoto::ConectarAtendente(fields, notificacao);
 }
 
 void TnFrmChatOrvaneClient::DesconectarAtendenteVNC() {
-    TnOrvaneUtils::DesconectarAtendente();
+    nRemoto::DesconectarAtendente();
 }

@@ -349,6 +349,16 @@ std::optional<json> TDemo::EsperarChamada(const std::string& fn,
     return achada;
 }
 
+std::vector<std::string> TDemo::OrigensDeFora() const {
+    return {FUrlEstrangeira, "http://localhost:" + FUrl.substr(FUrl.rfind(':') + 1)};
+}
+
+std::optional<json> TDemo::CarregarQuadro(const std::string& url, const std::string& feito) {
+    const std::string esperado = feito.empty() ? url : feito;
+    Acao({{"kind", "frame"}, {"url", url}});
+    return EsperarChamada("__frame_done", [&](const json& c) { return c["args"][0] == esperado; });
+}
+
 bool TDemo::EsperarAnteriores(const json& chamada, std::chrono::milliseconds limite) {
     const std::string pagina = chamada.value("page", "");
     const int seq = chamada.value("seq", 0);

@@ -114,6 +114,9 @@ public:
     ~TDemo();
     const std::string& Url() const { return FUrl; }                       // http://127.0.0.1:P
     const std::string& UrlEstrangeira() const { return FUrlEstrangeira; } // another origin
+    // The origins of frames that are not the chat's: another host, and the chat's own port
+    // under another name (localhost).
+    std::vector<std::string> OrigensDeFora() const;
     const std::filesystem::path& PastaUploads() const { return FPastaUploads.Caminho(); }
 
     json Chamadas();    // page calls in order: {fn, args, t, page, seq, origin}
@@ -125,6 +128,9 @@ public:
     // Queues a page action: {"kind":"probe","name":...}, {"kind":"navigate","url":...},
     // {"kind":"frame","url":...}.
     void Acao(const json& acao);
+    // Puts a frame of `url` into the chat page and waits for the "__frame_done" record of
+    // `feito` (the frame's own address when empty: the page the frame holds, if any, reports).
+    std::optional<json> CarregarQuadro(const std::string& url, const std::string& feito = "");
     void StatusUpload(int codigo);
 
     // The calls of function `fn` recorded so far.
