@@ -240,7 +240,7 @@ QString TnFrmChatOrvaneClient::MontarUrl(bool AEhTalmiro) const {
 }
 
 QString TnFrmChatOrvaneClient::GetUrlRoot() const {
-    return QString::fromStdString(TnOrvaneUtils::GetUrlRoot());
+    return QString::fromStdString(nLancamento::GetUrlRoot());
 }
 
 void TnFrmChatOrvaneClient::AbrirUrlNoBrowser(bool AFechar) {
