@@ -13,16 +13,16 @@ orvane_packages_demo=(
 )
 
 # The test tiers and the benchmarks: ccache for every compile of scripts/test
-# (scripts/ccache.sh), GoogleTest and Google Benchmark, the window and
-# accessibility tools of the gui and e2e tests, clang for the fuzz tier, ip for the tests in
-# network namespaces of their own, gsettings for the proxy of a GNOME desktop, mingw-w64 and
-# Wine for the Windows tier (locales: the Unix locale whose Wine has UTF-8 as its system code
-# page, tests/windows/pagina-utf8.sh), dpkg-dev for the libcurl source it builds (scripts/curl-win),
-# debootstrap and the archive keys for the Debian 13 root of the Debian 13 tier
-# (scripts/debian13). Every name exists on Debian 12 and on Debian 13.
+# (scripts/ccache.sh), GoogleTest and Google Benchmark, the window and accessibility tools of
+# the gui and e2e tests (Xft: a title's width in the window manager's font), clang for the
+# fuzz tier, ip for the tests in network namespaces of their own, gsettings for the proxy of a
+# GNOME desktop, mingw-w64 and Wine for the Windows tier (locales: the Unix locale whose Wine
+# has UTF-8 as its system code page, tests/windows/pagina-utf8.sh), dpkg-dev for the libcurl
+# source it builds (scripts/curl-win), debootstrap and the archive keys for the Debian 13 root
+# of the Debian 13 tier (scripts/debian13). Every name exists on Debian 12 and on Debian 13.
 orvane_packages_test=(
     git ccache
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libxft-dev
     xauth wmctrl x11-xserver-utils ca-certificates openssl python3
     dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
     clang libclang-rt-dev

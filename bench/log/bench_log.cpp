@@ -67,10 +67,10 @@ int main() {
         const std::string sufixo = " " + std::to_string(r);
         auto inicio = TnRelogio::now();
         for (int i = 0; i < kRecusas; ++i) {
-            TnOrvaneUtils::LogarRecusa("Recusa" + sufixo + " (" + std::to_string(i) + ")");
+            nSuporte::LogarRecusa("Recusa" + sufixo + " (" + std::to_string(i) + ")");
         }
         recusa.push_back(Ms(inicio) * 1e6 / kRecusas);
-        TnOrvaneUtils::DescarregarLog(10000);
+        nSuporte::DescarregarLog(10000);
 
         std::mutex trava;
         std::vector<std::string> fila;
@@ -87,7 +87,7 @@ int main() {
         for (int i = 0; i < kLinhas; ++i) {
             TnOrvaneUtils::LogarAcoesOrvane(Linha(i));
         }
-        TnOrvaneUtils::DescarregarLog(60000);
+        nSuporte::DescarregarLog(60000);
         rajada.push_back(Ms(inicio));
 
         fs::remove(log);

@@ -10,9 +10,10 @@ const EXTENSOES = 'pdf;png;jpg;jpeg;txt;xml';
 const PERGUNTA_ENCERRAR = 'Deseja encerrar o atendimento?';
 
 const estado = {
-  // Set once the page is driven from outside (the command queue): the scripted attendant then
-  // keeps out of the conversation, so that only what was asked for happens in it.
-  atendenteCalado: false,
+  // Set once the page is driven from outside (the service's script, the command queue): then
+  // only what was asked for happens in it. The scripted attendant keeps out of the
+  // conversation, and the end of the chat leaves the window open.
+  deFora: false,
   encerrado: false,
   chamadoAberto: false,
   mensagensDoCliente: 0,
@@ -90,6 +91,26 @@ function enderecoWeb(texto) {
   }
 }
 
+// --- The keyboard ---
+
+// The message field gets the keyboard back: at the start, after every button and after every
+// answer of the client's, so that what the customer types next is the message (a button that
+// kept it would take the next space for a click, and the client's file dialog would open
+// again). Not once the chat is over, nor from a field the customer is typing in (the
+// developer's tools).
+function devolverTeclado() {
+  const campo = $('mensagem');
+  const ativo = document.activeElement;
+  if (estado.encerrado || (ativo && ativo !== campo && ativo.matches('input, textarea'))) return;
+  campo.focus({ preventScroll: true });
+}
+
+// A call of the client's: recorded, then the keyboard goes back to the message field.
+function respostaDoCliente(fn, args) {
+  registrar(fn, args);
+  devolverTeclado();
+}
+
 // --- What the customer does ---
 
 // The buttons are disabled once the client says the upload started (notifySendPrintScreen):
@@ -135,15 +156,15 @@ function esperar(ms) {
 function atendenteDiz(texto, botoes, depois, opcoes) {
   const o = opcoes || {};
   falas = falas.then(async function () {
-    if (estado.atendenteCalado || estado.encerrado) return;
+    if (estado.deFora || estado.encerrado) return;
     await esperar(o.pausa === undefined ? 500 : o.pausa);
-    if (estado.atendenteCalado || estado.encerrado) return;
+    if (estado.deFora || estado.encerrado) return;
     situacao('digitando…');
     $('digitando').hidden = false;
     rolagem.scrollTop = rolagem.scrollHeight;
     await esperar(Math.min(2200, 700 + texto.length * 18));
     $('digitando').hidden = true;
-    if (estado.atendenteCalado || estado.encerrado) {
+    if (estado.deFora || estado.encerrado) {
       return;
     }
     situacao('online');
@@ -159,8 +180,8 @@ function atendenteDiz(texto, botoes, depois, opcoes) {
   });
 }
 
-function calarAtendente() {
-  estado.atendenteCalado = true;
+function conduzirDeFora() {
+  estado.deFora = true;
   $('digitando').hidden = true;
   if (!estado.encerrado) situacao('online');
 }
@@ -226,7 +247,7 @@ function mostrarNoLog(fn, args) {
 // --- The functions the client calls ---
 
 function buildRemoteButton(tools) {
-  registrar('buildRemoteButton', arguments);
+  respostaDoCliente('buildRemoteButton', arguments);
   let cartao = $('acessoRemoto');
   const novo = !cartao;
   if (novo) {
@@ -246,8 +267,9 @@ function buildRemoteButton(tools) {
     const id = String(t && t.id !== undefined ? t.id : '');
     const b = botaoAcao(nome, '', function () {
       linhaSistema('Você escolheu ' + nome + ' para o acesso remoto.');
+      // The session shows once the client says the request went out (notifyEvent): a tool
+      // that is not installed, or whose picker the customer cancels, starts none.
       notificar('ConnectRemoteAttendantListening|' + $('enderecoAtendente').value + '|' + id);
-      $('encerrarRemoto').hidden = false;
     });
     b.dataset.ferramenta = id;
     grade.appendChild(b);
@@ -255,6 +277,7 @@ function buildRemoteButton(tools) {
   const fim = botaoAcao('Encerrar acesso remoto', 'secundaria', function () {
     notificar('CloseVNCConnection');
     linhaSistema('Acesso remoto encerrado.');
+    fim.hidden = true;
   });
   fim.id = 'encerrarRemoto';
   fim.hidden = true;
@@ -267,13 +290,13 @@ function buildRemoteButton(tools) {
 }
 
 function notifySendPrintScreen() {
-  registrar('notifySendPrintScreen', arguments);
+  respostaDoCliente('notifySendPrintScreen', arguments);
   habilitar('.screenshot-button', false);
   estado.enviando.captura = linhaSistema('Enviando captura de tela…');
 }
 
 function notifySendFile() {
-  registrar('notifySendFile', arguments);
+  respostaDoCliente('notifySendFile', arguments);
   habilitar('.fileinput-button', false);
   estado.enviando.arquivo = linhaSistema('Enviando arquivo…');
 }
@@ -281,7 +304,7 @@ function notifySendFile() {
 // The end of an upload; when no uploadFile follows, the upload failed (the client has shown
 // its error box).
 function enabledButton(selector) {
-  registrar('enabledButton', arguments);
+  respostaDoCliente('enabledButton', arguments);
   habilitar(selector, true);
   const tipo = String(selector).indexOf('screenshot') >= 0 ? 'captura' : 'arquivo';
   estado.ultimoFim = tipo;
@@ -297,7 +320,7 @@ function enabledButton(selector) {
 }
 
 function processfailSendFile() {
-  registrar('processfailSendFile', arguments);
+  respostaDoCliente('processfailSendFile', arguments);
   const tipos = EXTENSOES.split(';');
   linhaSistema('O arquivo escolhido não pode ser enviado: são aceitos arquivos ' +
                tipos.slice(0, -1).join(', ') + ' ou ' + tipos[tipos.length - 1] +
@@ -305,7 +328,7 @@ function processfailSendFile() {
 }
 
 function uploadFile(name, url) {
-  registrar('uploadFile', arguments);
+  respostaDoCliente('uploadFile', arguments);
   const tipo = estado.ultimoFim || 'arquivo';
   estado.ultimoFim = '';
   const linha = estado.enviando[tipo];
@@ -348,6 +371,8 @@ function uploadFile(name, url) {
   }
 }
 
+// The chat is over: the page closes the window itself. Left open, its close would ask
+// whether to leave without the rating, which a finished chat no longer offers.
 function closeChat() {
   registrar('closeChat', arguments);
   if (estado.encerrado) return;
@@ -358,15 +383,20 @@ function closeChat() {
   $('compositor').hidden = true;
   $('encerrado').hidden = false;
   $('encerrar').disabled = true;
+  $('fecharJanela').focus();
+  if (!estado.deFora) notificar('CloseChatWindow');
 }
 
+// The remote-assistance request went out: the session now runs, and can be ended.
 function notifyEvent(text, flag) {
-  registrar('notifyEvent', arguments);
+  respostaDoCliente('notifyEvent', arguments);
   linhaSistema(String(text));
+  const fim = $('encerrarRemoto');
+  if (fim) fim.hidden = false;
 }
 
 function sendInteractionToAttendant(text) {
-  registrar('sendInteractionToAttendant', arguments);
+  respostaDoCliente('sendInteractionToAttendant', arguments);
   linhaSistema('Para a atendente: ' + String(text));
   atendenteDiz('Recebi o seu pedido de acesso. Aguarde um instante enquanto eu conecto.');
 }
@@ -407,10 +437,16 @@ $('textoLivre').addEventListener('keydown', function (e) {
 });
 
 // Commands and actions from the queue (the developer's or a test's): all but the measuring
-// ones silence the attendant.
+// ones drive the page from outside.
 function aoReceberAcao(acao) {
-  if (acao.kind !== 'rect' && acao.kind !== 'value') calarAtendente();
+  if (acao.kind !== 'rect' && acao.kind !== 'value') conduzirDeFora();
 }
+
+// A button keeps the keyboard once pressed: it goes back to the message field (after the
+// button's own work, which asks the client for what it opens later).
+document.addEventListener('click', function (e) {
+  if (e.target.closest('button')) devolverTeclado();
+});
 
 window.addEventListener('load', function () {
   registrar('__loaded', [location.href, CAMPOS]);
@@ -421,11 +457,15 @@ window.addEventListener('load', function () {
   if (!TOKEN_VALIDO) {
     linhaSistema('Não foi possível ler os dados do acesso.', true);
   }
+  devolverTeclado();
   const nome = primeiroNome();
   atendenteDiz('Olá' + (nome ? ', ' + nome : '') + '! Eu sou a Marina, do suporte Orvane. ' +
                'Em que posso ajudar?', null, null, { saudacao: true, pausa: 600 });
   ROTEIRO.forEach(function (cmd, i) {
-    setTimeout(function () { notificar(cmd); }, INTERVALO_ROTEIRO * (i + 1));
+    setTimeout(function () {
+      conduzirDeFora();
+      notificar(cmd);
+    }, INTERVALO_ROTEIRO * (i + 1));
   });
   consultarComandos();
 });

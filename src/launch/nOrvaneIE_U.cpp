@@ -44,15 +44,19 @@ bool EhNavegadorInternetExplorerVersaoInferior() {
     return EhNavegadorInternetExplorerVersaoInferior(nPlatform::LeitorRegistroIE());
 }
 
+} // namespace TnOrvaneUtils
+
+namespace nLancamento {
+
 std::string MontarTextoIEVersaoInferior(const nPlatform::TLeitorRegistroIE& ALeitor) {
     std::string texto = "Este aplicativo não pode ser executado pois necessita do software "
                         "Internet Explorer (versão " +
-                        std::to_string(GetVersaoIEMinima()) +
+                        std::to_string(TnOrvaneUtils::GetVersaoIEMinima()) +
                         " ou superior).\r\n"
                         "Deseja abrir o atendimento diretamente em seu navegador padrão?"
                         "\r\n";
-    if (GetIEVersionPrincipal(ALeitor) > 0) {
-        texto += "Versão IE atual: " + GetIEVersion(ALeitor);
+    if (TnOrvaneUtils::GetIEVersionPrincipal(ALeitor) > 0) {
+        texto += "Versão IE atual: " + TnOrvaneUtils::GetIEVersion(ALeitor);
     }
     return texto;
 }
@@ -61,4 +65,4 @@ std::string MontarTextoIEVersaoInferior() {
     return MontarTextoIEVersaoInferior(nPlatform::LeitorRegistroIE());
 }
 
-} // namespace TnOrvaneUtils
+} // namespace nLancamento

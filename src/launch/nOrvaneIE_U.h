@@ -19,8 +19,13 @@ int GetIEVersionPrincipal();
 // on every platform; with no registry at all nothing is outdated.
 bool EhNavegadorInternetExplorerVersaoInferior(const nPlatform::TLeitorRegistroIE& ALeitor);
 bool EhNavegadorInternetExplorerVersaoInferior();
+
+} // namespace TnOrvaneUtils
+
+namespace nLancamento {
+
 // The question shown when the version is too old.
 std::string MontarTextoIEVersaoInferior(const nPlatform::TLeitorRegistroIE& ALeitor);
 std::string MontarTextoIEVersaoInferior();
 
-} // namespace TnOrvaneUtils
+} // namespace nLancamento

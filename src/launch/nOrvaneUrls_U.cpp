@@ -66,7 +66,7 @@ std::string FormatarData(int ano, int mes, int dia, const std::string& padrao) {
 
 } // namespace
 
-namespace TnOrvaneUtils {
+namespace nLancamento {
 
 std::string CodificarBase64(const std::string& ABytes) {
     static constexpr char alfabeto[] =
@@ -93,10 +93,6 @@ std::string CodificarBase64(const std::string& ABytes) {
     return r;
 }
 
-std::string AjustarUrlHttp(const std::string& AUrl) {
-    return ComEsquema(AUrl, "http://");
-}
-
 std::string GetUrlRoot() {
     return ComEsquema(TnParserParameters::GetValue("Url", ""), "https://");
 }
@@ -109,9 +105,17 @@ std::string RemoverFlagEhTalmiro(std::string AUrl) {
     return AUrl;
 }
 
+} // namespace nLancamento
+
+namespace TnOrvaneUtils {
+
+std::string AjustarUrlHttp(const std::string& AUrl) {
+    return ComEsquema(AUrl, "http://");
+}
+
 std::string OrvaneEncode(const std::string& AText) {
     const std::string texto = MontarDataToken(std::chrono::system_clock::now()) + "|" + AText;
-    return CodificarBase64(nPlatform::ParaAnsi(texto));
+    return nLancamento::CodificarBase64(nPlatform::ParaAnsi(texto));
 }
 
 std::string ResolverToken() {
@@ -130,11 +134,12 @@ std::string MontarUrlChat(bool AEhTalmiro) {
         }
         token = OrvaneEncode(texto);
     }
-    return raiz + "/api/atendimentocliente?token=" + token + (AEhTalmiro ? KFlagEhTalmiro : "");
+    return raiz + "/api/atendimentocliente?token=" + token +
+           (AEhTalmiro ? nLancamento::KFlagEhTalmiro : "");
 }
 
 std::string ValidarMontarUrlOrvaneServico(const std::string& AServico) {
-    if (!TnParserParameters::TemValores(KParametrosIdentificacao)) {
+    if (!TnParserParameters::TemValores(nLancamento::KParametrosIdentificacao)) {
         throw std::runtime_error("Operação inválida");
     }
     return AjustarUrlHttp(TnParserParameters::GetValue("Url", "")) + "/api/servicos/" + AServico +

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <string>
 
-namespace TnOrvaneUtils {
+namespace nLancamento {
 
 // Marks an address loaded by this client's own windows rather than by a browser.
 inline constexpr const char* KFlagEhTalmiro = "&isTalmiro=true";
@@ -17,6 +17,17 @@ inline constexpr const char* KParametrosIdentificacao =
 
 // The address without its first KFlagEhTalmiro, for a browser.
 std::string RemoverFlagEhTalmiro(std::string AUrl);
+
+// The root of the upload endpoint: the "Url" parameter trimmed, with "https://" in front
+// unless it already has an http or https scheme.
+std::string GetUrlRoot();
+
+// Standard Base64 (RFC 4648 alphabet, "=" padding, no line breaks).
+std::string CodificarBase64(const std::string& ABytes);
+
+} // namespace nLancamento
+
+namespace TnOrvaneUtils {
 
 // "<root>/api/atendimentocliente?token=<token>", plus "&isTalmiro=true" for the addresses
 // this client's own windows load. The token is "token" when given, else a built one whose
@@ -31,15 +42,9 @@ std::string ValidarMontarUrlOrvaneServico(const std::string& AServico);
 std::string OrvaneEncode(const std::string& AText);
 // The address trimmed, with "http://" in front unless it already has an http or https scheme.
 std::string AjustarUrlHttp(const std::string& AUrl);
-// The root of the upload endpoint: the "Url" parameter trimmed, with "https://" in front
-// unless it already has an http or https scheme.
-std::string GetUrlRoot();
 // "VersaoIEMinima" as an integer, 11 when absent; a value that is not an integer fails with
 // "'<value>' is not a valid integer value".
 int GetVersaoIEMinima();
-
-// Standard Base64 (RFC 4648 alphabet, "=" padding, no line breaks).
-std::string CodificarBase64(const std::string& ABytes);
 
 } // namespace TnOrvaneUtils
 

@@ -207,6 +207,17 @@ std::string PastaPrivadaDeExecucao();
 unsigned long VisualOpenGLLembrado();
 // Remembers it for the launches that follow on this display (nothing on Windows).
 void LembrarVisualOpenGL(unsigned long visual);
+// The title bar the system itself draws over every window: its caption font and the width of
+// one of its buttons, in points (1/72 inch, whatever the display's density). Windows: the
+// non-client metrics (SPI_GETNONCLIENTMETRICS). nullopt on X11, where the window manager
+// draws the title in a font of its own settings, which it publishes to no one.
+struct TBarraTitulo {
+    std::string fonte;  // the family, UTF-8
+    double tamanho = 0; // the font's height, in points
+    bool negrito = false;
+    double larguraBotao = 0;
+};
+std::optional<TBarraTitulo> BarraTituloDoSistema();
 
 // --- system facts ---
 

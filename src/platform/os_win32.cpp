@@ -14,6 +14,7 @@
 #include <winhttp.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -572,6 +573,35 @@ unsigned long VisualOpenGLLembrado() {
 }
 
 void LembrarVisualOpenGL(unsigned long) {}
+
+std::optional<TBarraTitulo> BarraTituloDoSistema() {
+    NONCLIENTMETRICSW metricas{};
+    metricas.cbSize = sizeof(metricas);
+    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metricas), &metricas, 0)) {
+        return std::nullopt;
+    }
+    // The metrics are in pixels of the screen's density.
+    const HDC tela = GetDC(nullptr);
+    const int dpi = tela != nullptr ? GetDeviceCaps(tela, LOGPIXELSY) : 0;
+    if (tela != nullptr) {
+        ReleaseDC(nullptr, tela);
+    }
+    if (dpi <= 0) {
+        return std::nullopt;
+    }
+    const LOGFONTW& fonte = metricas.lfCaptionFont;
+    TBarraTitulo barra;
+    barra.fonte = DeUtf16(fonte.lfFaceName);
+    // A negative height is the characters' own, a positive one the cell's: close enough
+    // for a width that leaves a margin.
+    barra.tamanho = std::abs(fonte.lfHeight) * 72.0 / dpi;
+    barra.negrito = fonte.lfWeight >= FW_SEMIBOLD;
+    barra.larguraBotao = metricas.iCaptionWidth * 72.0 / dpi;
+    if (barra.fonte.empty() || barra.tamanho <= 0) {
+        return std::nullopt;
+    }
+    return barra;
+}
 
 bool RestaurarEAtivarJanela(const std::string& titulo) {
     if (titulo.empty())

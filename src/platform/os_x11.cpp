@@ -340,6 +340,10 @@ bool VisualDaTela(Display* d, unsigned long visual) {
 
 } // namespace
 
+std::optional<TBarraTitulo> BarraTituloDoSistema() {
+    return std::nullopt;
+}
+
 unsigned long VisualOpenGLLembrado() {
     TConexao conexao;
     Display* d = conexao.d();

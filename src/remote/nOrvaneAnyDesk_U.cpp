@@ -31,7 +31,7 @@ void TnOrvaneAnyDesk::Conectar(const std::string&) {
     std::string log;
     // AnyDesk writes it by its path, through whatever the path holds: never where a link in
     // the data folder leads.
-    const std::string arquivoResposta = TnOrvaneUtils::PegarCriarPastaSemLinks("temp\\") + "a.txt";
+    const std::string arquivoResposta = nSuporte::PegarCriarPastaSemLinks("temp\\") + "a.txt";
     const std::string exe = pasta + GetExeObrigatorio();
 
     if (!nPlatform::JanelaExiste(kJanelaAnyDesk)) {
@@ -70,7 +70,7 @@ void TnOrvaneAnyDesk::Conectar(const std::string&) {
         }
     }
     try {
-        TnOrvaneUtils::GravarArquivo(log, TnOrvaneUtils::PegarPastaDados() + "loganydesk.txt",
+        TnOrvaneUtils::GravarArquivo(log, nSuporte::PegarPastaDados() + "loganydesk.txt",
                                      false);
     } catch (...) {
         // The log only helps a technician afterwards; the address has already gone out.

@@ -10,7 +10,7 @@ std::string TnOrvaneRemoteConnection::GetPathPasta() {
     // A cache an administrator put beside the program counts first; what this user picks is
     // kept where the client may write.
     const std::string cachePrograma = nPlatform::PegarPastaPrograma() + GetNomeArqCache();
-    const std::string cacheDados = TnOrvaneUtils::PegarPastaDados() + GetNomeArqCache();
+    const std::string cacheDados = nSuporte::PegarPastaDados() + GetNomeArqCache();
     std::vector<std::string> lidos{cachePrograma};
     if (cacheDados != cachePrograma) {
         lidos.push_back(cacheDados);

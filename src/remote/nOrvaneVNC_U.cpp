@@ -79,7 +79,7 @@ void TnOrvaneVNCRealVNC::Conectar(const std::string& AParameters) {
         FDoNotificacao("Cliente tentando conectar via VNC...");
     }
     try {
-        TnOrvaneUtils::GravarArquivo(log, TnOrvaneUtils::PegarPastaDados() + "logvnc.txt", false);
+        TnOrvaneUtils::GravarArquivo(log, nSuporte::PegarPastaDados() + "logvnc.txt", false);
     } catch (const std::exception& e) {
         nUserInterface::UserInterface().ShowMessage(e.what());
     }

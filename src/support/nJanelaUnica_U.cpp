@@ -4,7 +4,7 @@
 
 #include <thread>
 
-namespace TnOrvaneUtils {
+namespace nSuporte {
 
 bool AssumirTituloOuTrazerJanela(const std::string& ANomeWindow,
                                  std::chrono::milliseconds AEspera) {
@@ -34,8 +34,12 @@ bool AssumirTituloOuTrazerJanela(const std::string& ANomeWindow,
     }
 }
 
+} // namespace nSuporte
+
+namespace TnOrvaneUtils {
+
 bool AchouProcessoJaExistente(const std::string& ANomeWindow) {
-    return AssumirTituloOuTrazerJanela(ANomeWindow);
+    return nSuporte::AssumirTituloOuTrazerJanela(ANomeWindow);
 }
 
 } // namespace TnOrvaneUtils

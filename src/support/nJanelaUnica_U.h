@@ -6,7 +6,7 @@
 #include <chrono>
 #include <string>
 
-namespace TnOrvaneUtils {
+namespace nSuporte {
 
 // How long a later launch waits for the window of the launch that holds its title, which may
 // still be making it.
@@ -23,9 +23,13 @@ inline constexpr std::chrono::milliseconds kEsperaJanelaDoDono{20000};
 bool AssumirTituloOuTrazerJanela(const std::string& ANomeWindow,
                                  std::chrono::milliseconds AEspera = kEsperaJanelaDoDono);
 
+} // namespace nSuporte
+
+namespace TnOrvaneUtils {
+
 // True when another launch of the client shows a window titled exactly `ANomeWindow`, which
-// is then restored and brought to the front (AssumirTituloOuTrazerJanela: the launch claims
-// the title first; while an earlier launch holds it, it waits a bounded time for that
+// is then restored and brought to the front (nSuporte::AssumirTituloOuTrazerJanela: the launch
+// claims the title first; while an earlier launch holds it, it waits a bounded time for that
 // launch's window). The claim is kept until the process ends. An empty title is never
 // looked for.
 bool AchouProcessoJaExistente(const std::string& ANomeWindow);

@@ -19,7 +19,9 @@
 #include <system_error>
 #include <thread>
 
-namespace TnOrvaneUtils {
+namespace nSuporte {
+
+using namespace TnOrvaneUtils;
 
 namespace {
 
@@ -437,9 +439,19 @@ private:
 
 } // namespace
 
+} // namespace nSuporte
+
+namespace TnOrvaneUtils {
+
+using namespace nSuporte;
+
 void LogarAcoesOrvane(const std::string& AMsg) {
     TnEscritorLog::Unico().Entregar(AMsg, false);
 }
+
+} // namespace TnOrvaneUtils
+
+namespace nSuporte {
 
 void LogarRecusa(const std::string& AMsg) {
     TnEscritorLog::Unico().Entregar(AMsg, true);
@@ -557,6 +569,10 @@ std::string MascararSegredos(const std::string& ATexto) {
     return r;
 }
 
+} // namespace nSuporte
+
+namespace TnOrvaneUtils {
+
 void AbrirUrlNoBrowser(const std::string& AUrl) {
     LogarAcoesOrvane("AbrirUrlNoBrowser " + AUrl);
     try {
@@ -592,6 +608,10 @@ std::string PegarConteudoArquivo(const std::string& ANomeArquivo) {
 std::string PegarDirTemp() {
     return "temp";
 }
+
+} // namespace TnOrvaneUtils
+
+namespace nSuporte {
 
 std::string EscolherPastaDados(const std::string& APastaPrograma,
                                const std::string& APastaUsuario) {
@@ -651,6 +671,10 @@ std::string CaminhoDasPartes(const std::vector<std::string>& APartes) {
 
 } // namespace
 
+} // namespace nSuporte
+
+namespace TnOrvaneUtils {
+
 std::string PegarCriarPastaTemp() {
     std::string motivo;
     nPlatform::PrepararPastasSemLinks(PegarPastaDados(), {"temp"}, false, motivo);
@@ -663,6 +687,10 @@ std::string PegarCriarDiretorio(const std::string& ADir) {
     nPlatform::PrepararPastasSemLinks(PegarPastaDados(), partes, false, motivo);
     return CaminhoDasPartes(partes);
 }
+
+} // namespace TnOrvaneUtils
+
+namespace nSuporte {
 
 namespace {
 
@@ -705,6 +733,10 @@ void ApagarPastaDados(const std::string& ADir) {
 std::string PegarCaminhoDiretorio(const std::string& ADir) {
     return nPlatform::JuntarCaminho(PegarPastaDados(), ADir);
 }
+
+} // namespace nSuporte
+
+namespace TnOrvaneUtils {
 
 void DeleteFolder(const std::string& FolderName, void* /*AHandle*/) {
     // An empty name plus the separator would name the root of the drive.

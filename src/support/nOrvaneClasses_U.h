@@ -1,6 +1,8 @@
-// General operations of TnOrvaneUtils: the action log, opening an address in the default
-// browser, whole text files, folders beside the program, splitting and console commands.
-// Stateless; every file and folder is looked up anew at each call.
+// General operations: TnOrvaneUtils's action log, opening an address in the default browser,
+// whole text files, folders beside the program, splitting and console commands; in nSuporte
+// what they rest on (the refusals' lines, the masking of secrets, the data folder and the
+// folders under it that nothing is followed through a link in). Stateless; every file and
+// folder is looked up anew at each call.
 #pragma once
 
 #include <chrono>
@@ -25,6 +27,11 @@ namespace TnOrvaneUtils {
 // them lines are dropped and counted in one line of their own. At the process's end the lines
 // still waiting are written within KEsperaFimLogMs (DescarregarLog).
 void LogarAcoesOrvane(const std::string& AMsg);
+
+} // namespace TnOrvaneUtils
+
+namespace nSuporte {
+
 inline constexpr std::size_t KLinhasEmEsperaLog = 4096;
 inline constexpr int KEsperaFimLogMs = 1000;
 
@@ -84,6 +91,10 @@ std::string TipoDaRecusa(const std::string& ALinha);
 // a final "&isTalmiro=true".
 std::string MascararSegredos(const std::string& ATexto);
 
+} // namespace nSuporte
+
+namespace TnOrvaneUtils {
+
 // Logs the action (secrets masked), then hands the address to the default browser. When the
 // browser cannot be started, that is logged too and the system's error passes on.
 void AbrirUrlNoBrowser(const std::string& AUrl);
@@ -101,6 +112,10 @@ void GravarArquivo(const std::string& AConteudo, const std::string& APath, bool 
 // ANSI without one).
 std::string PegarConteudoArquivo(const std::string& ANomeArquivo);
 
+} // namespace TnOrvaneUtils
+
+namespace nSuporte {
+
 // The folder under which the client keeps what it writes (the screenshots, the AnyDesk answer
 // file, the connectors' logs, the tool-folder caches it learns, the engine's profile), ending
 // with the separator: the program folder where files can be made in it, else the user's own
@@ -110,6 +125,10 @@ std::string PegarPastaDados();
 // The choice itself, for a program folder and a user's folder: the program folder when
 // PastaGravavel says so, or when the user's folder is unknown or cannot be made.
 std::string EscolherPastaDados(const std::string& APastaPrograma, const std::string& APastaUsuario);
+
+} // namespace nSuporte
+
+namespace TnOrvaneUtils {
 
 // "temp", relative to the current directory.
 std::string PegarDirTemp();
@@ -125,6 +144,11 @@ std::string PegarCriarPastaTemp();
 // PegarPastaDados and returns the deepest one, ending with the separator. Creation failures
 // (a link among the parts included) are ignored.
 std::string PegarCriarDiretorio(const std::string& ADir);
+
+} // namespace TnOrvaneUtils
+
+namespace nSuporte {
+
 // The same, with the deepest folder one to keep this user's files in
 // (nPlatform::PrepararPastaPrivada: a real folder of this user's, for this user alone);
 // raises an error naming the folder and the reason when it is not, or when a part is a link.
@@ -142,6 +166,11 @@ std::string GravarArquivoPrivado(const std::string& ADir, const std::string& ANo
 void ApagarPastaDados(const std::string& ADir);
 // The path of ADir under PegarPastaDados, nothing created.
 std::string PegarCaminhoDiretorio(const std::string& ADir);
+
+} // namespace nSuporte
+
+namespace TnOrvaneUtils {
+
 // Removes the folder and everything in it for good, without asking; nothing is reported.
 void DeleteFolder(const std::string& FolderName, void* AHandle = nullptr);
 

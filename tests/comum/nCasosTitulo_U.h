@@ -78,7 +78,7 @@ TYPED_TEST_P(TituloEntreProcessos, DonoQueTerminaSemJanelaPassaOTitulo) {
         std::this_thread::sleep_for(300ms);
         dono.Matar();
     });
-    EXPECT_FALSE(TnOrvaneUtils::AssumirTituloOuTrazerJanela(titulo));
+    EXPECT_FALSE(nSuporte::AssumirTituloOuTrazerJanela(titulo));
     fim.join();
     EXPECT_FALSE(this->OutroAssumiria(titulo)) << "the title did not pass to the waiting launch";
 }
@@ -88,7 +88,7 @@ TYPED_TEST_P(TituloEntreProcessos, DonoSemJanelaNoPrazoDeixaSeguir) {
     const std::string titulo = TituloUnico("Orvane - Atendimento - Prazo");
     typename TestFixture::TOutro dono(titulo);
     ASSERT_TRUE(dono.Assumiu());
-    EXPECT_FALSE(TnOrvaneUtils::AssumirTituloOuTrazerJanela(titulo, 500ms));
+    EXPECT_FALSE(nSuporte::AssumirTituloOuTrazerJanela(titulo, 500ms));
     EXPECT_FALSE(nPlatform::AssumirTitulo(titulo)) << "the holder still has it";
 }
 

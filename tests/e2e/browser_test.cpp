@@ -416,8 +416,10 @@ TEST_F(Navegador, MenuDeContextoTemSoOsItensDeEdicaoEmPortugues) {
     const std::string endereco = FDemo->Url() + "/ajuda/artigo?id=9";
     const auto link = Link("artigo", endereco, {{"target", "_blank"}, {"text", "Artigo"}});
     const auto itensLink = menu(link);
-    EXPECT_EQ(nomes(itensLink), (std::vector<std::string>{"Copiar (inativo)", "Selecionar tudo",
-                                                          "Copiar endereço do link"}));
+    // The page's message field has the keyboard, empty: there is nothing to select.
+    EXPECT_EQ(nomes(itensLink),
+              (std::vector<std::string>{"Copiar (inativo)", "Selecionar tudo (inativo)",
+                                        "Copiar endereço do link"}));
     ASSERT_TRUE(escolher(itensLink, "Copiar endereço do link"));
 
     // A field the user types in: the editing items; the address copied is pasted there.
@@ -478,6 +480,7 @@ TEST_F(Navegador, DialogosDaPaginaSaoEmPortuguesComOTituloDaJanela) {
         auto caixa = OutraJanela();
         ASSERT_TRUE(caixa) << "no box";
         EXPECT_EQ(caixa->titulo, TituloChat());
+        EXPECT_TRUE(nX::TituloInteiro(caixa->id));
         const std::string texto = nX::TextoDaCaixa(caixa->id);
         if (nX::AcessibilidadeAtiva()) {
             const auto linhas = Linhas(texto);

@@ -3,6 +3,7 @@
 #include "support/nE2eHarness.h"
 
 #include <fstream>
+#include <functional>
 
 namespace nE2e {
 namespace {
@@ -77,7 +78,34 @@ TEST(ServicoDemo, StatusDeUploadForcadoECampoFaltandoFalham) {
 namespace nE2e {
 namespace {
 
-class DemoPagina : public TE2eTeste {};
+namespace fs = std::filesystem;
+
+class DemoPagina : public TE2eTeste {
+protected:
+    // Whether the page's element matching `seletor` takes room on the page (is shown).
+    bool Mostrado(const std::string& seletor) {
+        size_t antes = 0;
+        for (const auto& c : FDemo->ChamadasDe("__rect")) {
+            antes += c["args"][0] == seletor ? 1 : 0;
+        }
+        FDemo->Acao({{"kind", "rect"}, {"selector", seletor}});
+        const auto r = FDemo->EsperarChamada(
+            "__rect", [&](const json& c) { return c["args"][0] == seletor; }, kEspera, antes + 1);
+        return r && (*r)["args"].size() == 5 && (*r)["args"][3].get<int>() > 0 &&
+               (*r)["args"][4].get<int>() > 0;
+    }
+    void ClicarEm(const std::string& seletor) {
+        const auto centro = CentroNaTela(seletor);
+        ASSERT_TRUE(centro) << "no " << seletor;
+        nX::Clicar(centro->first, centro->second);
+    }
+    // Answers the next box or dialog of the client's with a key.
+    void ResponderCaixa(const std::string& tecla) {
+        const auto caixa = nX::EsperarOutraJanela(FPid, TituloChat());
+        ASSERT_TRUE(caixa) << "no box";
+        ASSERT_TRUE(nX::Responder(caixa->id, tecla)) << caixa->titulo;
+    }
+};
 
 // Commands given to the demo service at its start are sent by the chat page by itself, in
 // order, once it has loaded (for trying the client by hand).
@@ -139,6 +167,99 @@ TEST_F(DemoPagina, AAtendentePedeUmaCapturaEAConversaMostraOResultado) {
     ASSERT_TRUE(nX::Responder(*caixa, "Return"));
     EXPECT_TRUE(CentroNaTela("#conversa .sistema.erro"))
         << "the failure is not in the conversation";
+}
+
+// The keyboard stays with the message field: at the start, and after the buttons that ask
+// the client for something (the screenshot, which hides the window for a moment; the
+// attachment, whose dialog is cancelled here). What the customer types at once arrives whole.
+TEST_F(DemoPagina, OQueSeDigitaLogoChegaInteiroAoCampoDaMensagem) {
+    AbrirChat();
+    struct Passo {
+        const char* nome;
+        std::function<void()> antes;
+        std::string texto;
+    };
+    const Passo passos[] = {
+        {"at the start", [] {}, "Boa tarde, preciso de ajuda"},
+        {"after the screenshot button",
+         [&] {
+             ClicarEm("#enviarCaptura");
+             ASSERT_TRUE(FDemo->EsperarChamada("uploadFile")) << "no screenshot sent";
+         },
+         "Mandei a imagem da tela"},
+        {"after the attach button, its dialog cancelled",
+         [&] {
+             ClicarEm("#anexarArquivo");
+             ResponderCaixa("Escape");
+         },
+         "Vou mandar o arquivo depois"},
+    };
+    for (const auto& passo : passos) {
+        SCOPED_TRACE(passo.nome);
+        ASSERT_NO_FATAL_FAILURE(passo.antes());
+        // Without accents: xdotool types those through a keymap it changes on the fly, which
+        // loses keys now and then.
+        nX::Digitar(FJanela, passo.texto);
+        nX::Teclar(FJanela, "Return");
+        EXPECT_TRUE(FDemo->EsperarChamada("__mensagem", [&](const json& c) {
+            return c["args"][0] == passo.texto;
+        })) << "the message did not reach the page as typed";
+    }
+}
+
+// The remote-assistance offer shows a session (its end button) only once the client has said
+// the request went out: not for a tool that is not installed and whose picker the customer
+// cancels, then for one that is.
+TEST_F(DemoPagina, OAcessoRemotoSoMostraASessaoQueOClienteAnunciou) {
+    TPastaTemp ferramentas;
+    const fs::path servidor = ferramentas.Caminho() / "vncserver.exe";
+    std::ofstream(servidor) << "#!/bin/sh\necho \"Connected to $2\"\n";
+    fs::permissions(servidor, fs::perms::owner_all);
+    AbrirChat();
+    FDemo->Enfileirar("OnOpenCall");
+    ASSERT_TRUE(FDemo->EsperarChamada("buildRemoteButton")) << "no remote-assistance offer";
+    const std::string vnc = "#acessoRemoto button[data-ferramenta=\"real\"]";
+
+    ClicarEm(vnc);
+    ResponderCaixa("Return"); // where the tool is will have to be told
+    ResponderCaixa("Escape"); // the picker, cancelled
+    EXPECT_FALSE(Mostrado("#encerrarRemoto")) << "a session shows that never started";
+
+    std::ofstream(Cliente().PastaPrograma() / "pathvnc.txt")
+        << ferramentas.Caminho().string() << "/\r\n";
+    ClicarEm(vnc);
+    ASSERT_TRUE(FDemo->EsperarChamada("notifyEvent")) << "the client did not start the session";
+    EXPECT_TRUE(Mostrado("#encerrarRemoto"));
+    ClicarEm("#encerrarRemoto");
+    EXPECT_TRUE(EsperarAte([&] { return !Mostrado("#encerrarRemoto"); }))
+        << "the ended session still shows";
+    EXPECT_EQ(FDemo->ChamadasDe("notifyEvent").size(), 1u);
+}
+
+// Once the customer has ended the chat ("Encerrar", then Sim), the page closes the window: no
+// question about leaving without the rating comes after it.
+TEST_F(DemoPagina, OAtendimentoEncerradoFechaAJanelaSemPerguntarPelaAvaliacao) {
+    AbrirChat();
+    const auto campo = CentroNaTela("#mensagem");
+    ASSERT_TRUE(campo);
+    nX::Clicar(campo->first, campo->second);
+    nX::Digitar(FJanela, "Era so isso, obrigado");
+    nX::Teclar(FJanela, "Return");
+    // The attendant opens the call: from now on the window's close asks about the rating.
+    ASSERT_TRUE(FDemo->EsperarChamada("buildRemoteButton")) << "the attendant opened no call";
+    ClicarEm("#encerrar");
+    const auto pergunta = nX::EsperarOutraJanela(FPid, TituloChat());
+    ASSERT_TRUE(pergunta) << "no question";
+    if (nX::AcessibilidadeAtiva()) {
+        const std::string texto = nX::TextoDaCaixa(pergunta->id);
+        EXPECT_NE(texto.find("Deseja encerrar o atendimento?"), std::string::npos) << texto;
+    }
+    ASSERT_TRUE(nX::Responder(pergunta->id, "Return")); // Sim
+    ASSERT_TRUE(FDemo->EsperarChamada("closeChat"));
+    EXPECT_EQ(Cliente().EsperarFim(), 0) << "the window stayed open";
+    for (const auto& j : nX::Janelas()) {
+        EXPECT_NE(j.pid, FPid) << "a window stayed: " << j.titulo;
+    }
 }
 
 } // namespace

@@ -507,6 +507,7 @@ TEST_F(Inicio, ParametrosFaltandoTerminamNumaCaixa) {
         auto caixa = nX::EsperarOutraJanela(cliente.Processo().Pid(), "");
         ASSERT_TRUE(caixa) << "no box";
         EXPECT_EQ(caixa->titulo, caso.titulo);
+        EXPECT_TRUE(nX::TituloInteiro(caixa->id));
         EXPECT_EQ(caixa->titulo.find(kTituloChat), std::string::npos) << "a chat window opened";
         const std::string texto = nX::TextoDaCaixa(caixa->id);
         EXPECT_NE(texto.find(caso.texto), std::string::npos) << texto;

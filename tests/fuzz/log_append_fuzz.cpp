@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const std::string antes = TnOrvaneUtils::PegarConteudoArquivo(ambiente.log.string());
     TnOrvaneUtils::LogarAcoesOrvane("linha ação");
-    if (!TnOrvaneUtils::DescarregarLog(10000)) {
+    if (!nSuporte::DescarregarLog(10000)) {
         std::abort();
     }
     const std::string depois = TnOrvaneUtils::PegarConteudoArquivo(ambiente.log.string());

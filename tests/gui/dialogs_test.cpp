@@ -1,15 +1,20 @@
-// The message box with caller-chosen captions, and finding and placing windows.
+// The message box with caller-chosen captions, every box's width for its title, and finding
+// and placing windows.
 #include "support/nJanelaUnica_U.h"
 #include "support/nQtTeste_U.h"
 #include "support/qt/nDialogs_U.h"
 #include "support/qt/nPosicaoJanela_U.h"
+#include "support/qt/nTituloInteiro_U.h"
 
 #include <gtest/gtest.h>
 
 #include <QDialogButtonBox>
+#include <QInputDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QVBoxLayout>
 #include <QWindow>
 
 using namespace nQtTeste;
@@ -170,6 +175,76 @@ TEST(MyMessageDlg, CentradaNaTela) {
     const QRect tela = QGuiApplication::primaryScreen()->geometry();
     EXPECT_NEAR(g.center().x(), tela.center().x(), 30);
     EXPECT_NEAR(g.center().y(), tela.center().y(), 40);
+}
+
+TEST(Caixas, TodaCaixaEhLargaComoSeuTituloPede) {
+    App();
+    HabilitarTituloInteiro();
+    HabilitarTituloInteiro(); // a second call installs nothing more
+    // A title far wider than what the boxes hold.
+    const QString titulo = QStringLiteral("Atendimento Orvane - Solicitação de suporte técnico");
+    const int largura = LarguraParaTitulo(titulo);
+    ASSERT_GT(largura, LarguraParaTitulo(QStringLiteral("Aviso")));
+    struct Caso {
+        const char* nome;
+        std::function<void()> mostrar;
+        // Retitled once shown: the box shows "Aviso" first.
+        bool retitulada = false;
+    };
+    const Caso casos[] = {
+        {"MyMessageDlg, whose layout fixes its size",
+         [&] { MyMessageDlg("Ok.", mtInformation, {mbOK}, {"OK"}, titulo); }},
+        {"the toolkit's box", [&] { MensagemErro(titulo, QStringLiteral("Ok.")); }},
+        {"the toolkit's box, retitled while shown",
+         [] { MensagemErro(QStringLiteral("Aviso"), QStringLiteral("Ok.")); }, true},
+        {"the toolkit's input dialog, as the page's prompt",
+         [&] {
+             QInputDialog caixa;
+             caixa.setWindowTitle(titulo);
+             caixa.setLabelText(QStringLiteral("Nº:"));
+             caixa.exec();
+         }},
+        {"a dialog of its own layout and least width, as the credentials box",
+         [&] {
+             QDialog caixa;
+             caixa.setWindowTitle(titulo);
+             auto* tudo = new QVBoxLayout(&caixa);
+             tudo->addWidget(new QLineEdit(&caixa));
+             tudo->addWidget(new QDialogButtonBox(QDialogButtonBox::Ok, &caixa));
+             caixa.setMinimumWidth(120);
+             caixa.exec();
+         }},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        TnDialogoInfo info;
+        QRect cliente, moldura;
+        ResponderProximoDialogo(
+            [&](QWidget* w) -> QAbstractButton* {
+                EsperarAte([w] { return w->windowHandle() && w->windowHandle()->isExposed(); },
+                           5000);
+                if (caso.retitulada) {
+                    w->setWindowTitle(titulo);
+                }
+                Processar(100);
+                cliente = w->geometry();
+                moldura = w->frameGeometry();
+                QMetaObject::invokeMethod(
+                    w, [w] { static_cast<QDialog*>(w)->done(0); }, Qt::QueuedConnection);
+                return nullptr;
+            },
+            &info);
+        caso.mostrar();
+        ASSERT_TRUE(info.visto);
+        // The title bar is as wide as the window; the frame's sides are outside it.
+        EXPECT_GE(cliente.width(), largura);
+        // Placed once it had its width: in the middle of the screen (MyMessageDlg) or over
+        // its parent, here none. (A box retitled while shown grows where it stands.)
+        if (!caso.retitulada) {
+            const QRect tela = QGuiApplication::primaryScreen()->availableGeometry();
+            EXPECT_NEAR(moldura.center().x(), tela.center().x(), 30);
+        }
+    }
 }
 
 TEST(MoveFormToTopOfRightmostMonitor, CantoInferiorDireitoDoPrimeiroMonitor) {

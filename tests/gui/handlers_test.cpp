@@ -185,7 +185,7 @@ TEST(RequestHandlers, InternetExplorerAntigoPerguntaEAbreSemFlag) {
             &info);
         h.Exec();
         EXPECT_TRUE(info.visto);
-        EXPECT_EQ(info.texto.toStdString(), TnOrvaneUtils::MontarTextoIEVersaoInferior(h.LeitorIE));
+        EXPECT_EQ(info.texto.toStdString(), nLancamento::MontarTextoIEVersaoInferior(h.LeitorIE));
         EXPECT_EQ(navegador.Aberto(c.aberto.isEmpty() ? 300 : 5000), c.aberto);
         for (QWidget* w : QApplication::topLevelWidgets()) {
             EXPECT_FALSE(qobject_cast<TnFrmWebBrowserPadrao*>(w) && w->isVisible());

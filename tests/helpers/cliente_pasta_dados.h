@@ -46,9 +46,9 @@ inline std::string RelatoEsperado(const std::string& dados, const std::string& f
 // folder, whether the screenshot was written, the temporary folder, and the TightVNC folder
 // with the questions asked for it, the first time and again.
 inline std::string GravarComoOCliente(const std::string& ferramenta) {
-    std::string relato = "dados " + TnOrvaneUtils::PegarPastaDados() + "\n";
+    std::string relato = "dados " + nSuporte::PegarPastaDados() + "\n";
     const std::string capturas =
-        TnOrvaneUtils::PegarCriarPastaPrivada("temp\\orvane_screenshots\\");
+        nSuporte::PegarCriarPastaPrivada("temp\\orvane_screenshots\\");
     std::string motivo;
     relato += nPlatform::GravarBytesArquivo(capturas + KCaptura, KBytesCaptura, true, motivo)
                   ? "captura gravada\n"

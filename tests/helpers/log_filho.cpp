@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
         TnOrvaneUtils::LogarAcoesOrvane("linha " + std::to_string(i));
     }
     for (int i = 0; i < 3; ++i) {
-        TnOrvaneUtils::LogarRecusa("Recusa de teste (" + std::to_string(i) + ")");
+        nSuporte::LogarRecusa("Recusa de teste (" + std::to_string(i) + ")");
     }
     return 0;
 }

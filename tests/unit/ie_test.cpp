@@ -11,6 +11,7 @@
 #include <string>
 
 using namespace TnOrvaneUtils;
+using namespace nLancamento;
 
 namespace {
 

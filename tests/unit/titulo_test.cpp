@@ -246,7 +246,7 @@ TEST_F(TituloComJanelas, EsperaAJanelaDoDonoETrazParaFrente) {
         XSync(d, False);
         XCloseDisplay(d);
     });
-    const bool trouxe = TnOrvaneUtils::AssumirTituloOuTrazerJanela(titulo);
+    const bool trouxe = nSuporte::AssumirTituloOuTrazerJanela(titulo);
     const bool depoisDeMostrada = mostrada;
     criador.join();
     EXPECT_TRUE(trouxe);
@@ -262,16 +262,16 @@ TEST_F(TituloComJanelas, SemDonoAJanelaDoTituloNaoEhDoCliente) {
     // holder: the same. An empty title is never looked for.
     const std::string titulo = TituloUnico("Orvane - Atendimento - Outro programa");
     const Window janela = CriarJanela(titulo);
-    EXPECT_FALSE(TnOrvaneUtils::AssumirTituloOuTrazerJanela(titulo));
+    EXPECT_FALSE(nSuporte::AssumirTituloOuTrazerJanela(titulo));
     EXPECT_FALSE(Visivel(janela)) << "another program's window was brought forward";
     EXPECT_FALSE(OutroAssumiria(titulo));
 
     const std::string novo = TituloUnico("Orvane - Atendimento - Novo");
-    EXPECT_FALSE(TnOrvaneUtils::AssumirTituloOuTrazerJanela(novo));
+    EXPECT_FALSE(nSuporte::AssumirTituloOuTrazerJanela(novo));
     EXPECT_FALSE(OutroAssumiria(novo));
 
     const Window semTitulo = CriarJanela("");
-    EXPECT_FALSE(TnOrvaneUtils::AssumirTituloOuTrazerJanela(""));
+    EXPECT_FALSE(nSuporte::AssumirTituloOuTrazerJanela(""));
     EXPECT_FALSE(Visivel(semTitulo));
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 using namespace TnOrvaneUtils;
+using namespace nLancamento;
 using V = std::vector<std::string>;
 
 namespace {

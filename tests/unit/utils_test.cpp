@@ -24,6 +24,7 @@
 
 namespace fs = std::filesystem;
 using namespace TnOrvaneUtils;
+using namespace nSuporte;
 
 namespace {
 

@@ -63,7 +63,7 @@ TEST(Titulo, EsperaAJanelaDoDonoERestaura) {
     ASSERT_TRUE(dono.Assumiu());
     ASSERT_EQ(FindWindowW(nullptr, nWinTest::Largo(titulo).c_str()), nullptr)
         << "precondition: the window comes while the later launch waits";
-    EXPECT_TRUE(TnOrvaneUtils::AssumirTituloOuTrazerJanela(titulo));
+    EXPECT_TRUE(nSuporte::AssumirTituloOuTrazerJanela(titulo));
     HWND janela = FindWindowW(nullptr, nWinTest::Largo(titulo).c_str());
     ASSERT_NE(janela, nullptr);
     EXPECT_FALSE(IsIconic(janela)) << "not restored";

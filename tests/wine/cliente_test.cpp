@@ -348,6 +348,7 @@ TEST_F(ClienteWindows, ParametrosFaltandoTerminamNumaCaixa) {
                                 ArquivosDoMotorVazios);
         const auto caixa = nX::EsperarJanela(caso.titulo, -1, 60s);
         ASSERT_TRUE(caixa) << cliente.Log();
+        EXPECT_TRUE(nX::TituloInteiro(*caixa));
         const std::string texto = CopiarCaixa(*caixa);
         EXPECT_TRUE(Contem(texto, std::string(caso.titulo) + "\n")) << texto;
         EXPECT_TRUE(Contem(texto, caso.texto)) << texto;

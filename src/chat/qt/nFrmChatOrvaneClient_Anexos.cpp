@@ -95,7 +95,7 @@ void TnFrmChatOrvaneClient::Capturar() {
             QStringLiteral(".jpg");
         // A picture of the whole desktop: for this user alone, and never through a link.
         const QByteArray& dados = imagem.Dados();
-        const std::string ANomeArqCompleto = TnOrvaneUtils::GravarArquivoPrivado(
+        const std::string ANomeArqCompleto = nSuporte::GravarArquivoPrivado(
             KPastaScreenshots, nome.toStdString(),
             std::string_view(dados.constData(), static_cast<std::size_t>(dados.size())));
 

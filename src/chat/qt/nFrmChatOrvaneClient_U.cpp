@@ -66,13 +66,13 @@ TnFrmChatOrvaneClient::TnFrmChatOrvaneClient(QWidget* parent)
     : QWidget(parent, Qt::Window),
       // Both log refusals only, which a page can provoke without end: one line per kind and
       // second at most.
-      FComandos(*this, [](const std::string& ALinha) { TnOrvaneUtils::LogarRecusa(ALinha); }),
+      FComandos(*this, [](const std::string& ALinha) { nSuporte::LogarRecusa(ALinha); }),
       FRegraRemetente(
           [this](const std::string& ATexto) {
               FComandos.Receber(ATexto);
               FControle->Postar(nEstadoJanela::TnEvento::Prosseguir);
           },
-          [](const std::string& ALinha) { TnOrvaneUtils::LogarRecusa(ALinha); }) {
+          [](const std::string& ALinha) { nSuporte::LogarRecusa(ALinha); }) {
     setWindowTitle(QStringLiteral("Orvane - Atendimento"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -240,7 +240,7 @@ QString TnFrmChatOrvaneClient::MontarUrl(bool AEhTalmiro) const {
 }
 
 QString TnFrmChatOrvaneClient::GetUrlRoot() const {
-    return QString::fromStdString(TnOrvaneUtils::GetUrlRoot());
+    return QString::fromStdString(nLancamento::GetUrlRoot());
 }
 
 void TnFrmChatOrvaneClient::AbrirUrlNoBrowser(bool AFechar) {
@@ -366,7 +366,7 @@ void TnFrmChatOrvaneClient::Executar(const nEstadoJanela::TnAcao& AAcao) {
         Timer1->stop();
         // Only removed, never made here, and never through a link: a link in the folder's
         // place or in its parents' goes or stops the removal, what it leads to stays.
-        TnOrvaneUtils::ApagarPastaDados("temp\\orvane_screenshots\\");
+        nSuporte::ApagarPastaDados("temp\\orvane_screenshots\\");
         if (FChromiumWindow != nullptr)
             FChromiumWindow->CloseBrowser(true);
         return;

@@ -188,8 +188,7 @@ void TnFrmWebBrowserPadrao::Executar(const nEstadoJanela::TnAcao& AAcao) {
     case TnAcao::AbrirNavegador: {
         bool aberto = false;
         try {
-            TnOrvaneUtils::AbrirUrlNoBrowser(
-                TnOrvaneUtils::RemoverFlagEhTalmiro(FUrl.toStdString()));
+            TnOrvaneUtils::AbrirUrlNoBrowser(nLancamento::RemoverFlagEhTalmiro(FUrl.toStdString()));
             aberto = true;
         } catch (const std::exception& erro) {
             // The action log could not be written, or the browser could not be started.

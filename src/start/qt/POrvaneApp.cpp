@@ -8,6 +8,7 @@
 #include "start/qt/nRequestHandlers_U.h"
 #include "support/qt/nCopiaCaixas_U.h"
 #include "support/qt/nDialogs_U.h"
+#include "support/qt/nTituloInteiro_U.h"
 #include "support/qt/nUserInterfaceQt_U.h"
 
 #include <QApplication>
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     Q_INIT_RESOURCE(orvane);
     nInicio::CarregarTraducaoQt();
     TnOrvaneUtils::HabilitarCopiaDasCaixas();
+    TnOrvaneUtils::HabilitarTituloInteiro();
     nUserInterfaceQt::Instalar();
     nInicio::VigiarUltimaJanela();
 

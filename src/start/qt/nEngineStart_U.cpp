@@ -43,7 +43,7 @@ void ConfigurarEngine(TCefApplication& AApp) {
     // own folder, checked the same way, and where neither can, where Qt WebEngine puts it.
     std::string pastaPerfil;
     try {
-        pastaPerfil = TnOrvaneUtils::PegarCriarPastaPrivada("engine_chrome\\");
+        pastaPerfil = nSuporte::PegarCriarPastaPrivada("engine_chrome\\");
     } catch (const std::exception&) {
         const std::string usuario = nPlatform::PastaDadosDoUsuario();
         std::string motivo;
@@ -75,7 +75,7 @@ void VigiarUltimaJanela() {
 
 void LimitarFimDoProcesso(int ACodigo) {
     // The log's last lines first, within their own bound: the cut below would drop them.
-    TnOrvaneUtils::DescarregarLog(TnOrvaneUtils::KEsperaFimLogMs);
+    nSuporte::DescarregarLog(nSuporte::KEsperaFimLogMs);
     const TnRelogio::rep fechada = gUltimaJanelaFechada;
     const TnRelogio::time_point desde =
         fechada != 0 ? TnRelogio::time_point(TnRelogio::duration(fechada)) : TnRelogio::now();

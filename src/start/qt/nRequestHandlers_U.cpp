@@ -105,12 +105,12 @@ bool TnChatRequestHandler::ValidarParametros() {
     if (TnParserParameters::TemValores("token")) {
         return true;
     }
-    if (TnParserParameters::TemValores(TnOrvaneUtils::KParametrosIdentificacao)) {
+    if (TnParserParameters::TemValores(nLancamento::KParametrosIdentificacao)) {
         return true;
     }
     if (nTexto::IguaisSemCaixaAscii(TnParserParameters::GetValue("MODO_DEBUG"), "true")) {
         throw std::runtime_error(std::string("Verifique parâmetros obrigatórios: ") +
-                                 TnOrvaneUtils::KParametrosIdentificacao);
+                                 nLancamento::KParametrosIdentificacao);
     }
     TnOrvaneUtils::ShowMessage(QStringLiteral("Operação inválida"));
     return false;
@@ -146,7 +146,7 @@ void TnRequestHandlerBrowser::Exec() {
             if (!TnOrvaneUtils::EhNavegadorInternetExplorerVersaoInferior(LeitorIE)) {
                 return true;
             }
-            const QString pergunta = Q(TnOrvaneUtils::MontarTextoIEVersaoInferior(LeitorIE));
+            const QString pergunta = Q(nLancamento::MontarTextoIEVersaoInferior(LeitorIE));
             if (TnOrvaneUtils::PromptIEVersaoInferior(pergunta) == TnOrvaneUtils::mrYes) {
                 TnOrvaneUtils::AbrirUrlNoBrowser(FUrl.toStdString());
             }
@@ -154,7 +154,7 @@ void TnRequestHandlerBrowser::Exec() {
         },
         [this](TnFrmWebBrowserPadrao& AJanela) {
             AJanela.Abrir(FIncluirFlagEhTalmiroBrowser
-                              ? FUrl + QString::fromLatin1(TnOrvaneUtils::KFlagEhTalmiro)
+                              ? FUrl + QString::fromLatin1(nLancamento::KFlagEhTalmiro)
                               : FUrl);
             AJanela.show();
         });

@@ -1,5 +1,7 @@
 #include "support/qt/nDialogs_U.h"
 
+#include "support/qt/nTituloInteiro_U.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
@@ -176,6 +178,8 @@ public:
                 break;
             }
         }
+        // Now, so that the box is centred at its full width.
+        AjustarLarguraAoTitulo(this);
     }
 
     int Resultado() const { return FResultado; }

@@ -1,6 +1,7 @@
 #include "nE2eHarness.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xft/Xft.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
@@ -715,6 +716,190 @@ TGeometria GeometriaExterna(TJanela janela) {
         g.altura += static_cast<int>(ext[2] + ext[3]);
     }
     return g;
+}
+
+namespace {
+
+// openbox's settings as it reads them: the first file found in its search folders.
+std::optional<std::string> LerArquivo(const fs::path& arquivo) {
+    std::ifstream in(arquivo);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<fs::path> PastasXdg(const char* variavelCasa, const char* casaPadrao,
+                                const char* variavelPastas, const char* pastasPadrao) {
+    std::vector<fs::path> pastas;
+    const char* home = std::getenv("HOME");
+    if (const char* v = std::getenv(variavelCasa); v != nullptr && *v != '\0') {
+        pastas.emplace_back(v);
+    } else if (home != nullptr) {
+        pastas.push_back(fs::path(home) / casaPadrao);
+    }
+    const char* v = std::getenv(variavelPastas);
+    std::stringstream lista(v != nullptr && *v != '\0' ? v : pastasPadrao);
+    for (std::string p; std::getline(lista, p, ':');) {
+        if (!p.empty()) {
+            pastas.emplace_back(p);
+        }
+    }
+    return pastas;
+}
+
+// The text between <tag> and </tag> in `xml` from `de` on; empty when missing.
+std::string Elemento(const std::string& xml, const std::string& tag, size_t de = 0,
+                     size_t ate = std::string::npos) {
+    const size_t i = xml.find("<" + tag + ">", de);
+    if (i == std::string::npos || i >= ate) {
+        return {};
+    }
+    const size_t inicio = i + tag.size() + 2;
+    const size_t fim = xml.find("</" + tag + ">", inicio);
+    return fim == std::string::npos || fim > ate ? std::string() : xml.substr(inicio, fim - inicio);
+}
+
+std::string SemEspacos(std::string t) {
+    t.erase(0, t.find_first_not_of(" \t\r\n"));
+    t.erase(t.find_last_not_of(" \t\r\n") + 1);
+    return t;
+}
+
+// A number of the theme ("padding.width: 3"); `padrao` when the theme does not say.
+int NumeroDoTema(const std::string& tema, const std::string& chave, int padrao) {
+    std::stringstream linhas(tema);
+    for (std::string l; std::getline(linhas, l);) {
+        if (l.rfind(chave + ":", 0) == 0) {
+            return std::atoi(l.c_str() + chave.size() + 1);
+        }
+    }
+    return padrao;
+}
+
+std::string TextoDaPropriedade(Window w, const char* nome) {
+    const auto bytes = Propriedade<char>(w, A(nome), A("UTF8_STRING"));
+    return std::string(bytes.begin(), bytes.end());
+}
+
+} // namespace
+
+std::optional<TTituloNaBarra> TituloNaBarra(TJanela janela) {
+    const auto ext = Propriedade<long>(janela, A("_NET_FRAME_EXTENTS"), XA_CARDINAL);
+    if (ext.size() != 4 || ext[2] <= 0) {
+        return std::nullopt;
+    }
+    const Window raiz = DefaultRootWindow(Tela());
+    // The theme: its paddings (openbox's defaults when it names none).
+    std::string tema;
+    const std::string nomeTema = TextoDaPropriedade(raiz, "_OB_THEME");
+    std::vector<fs::path> pastasTema;
+    if (const char* home = std::getenv("HOME")) {
+        pastasTema.push_back(fs::path(home) / ".themes");
+    }
+    for (const auto& p : PastasXdg("XDG_DATA_HOME", ".local/share", "XDG_DATA_DIRS",
+                                   "/usr/local/share:/usr/share")) {
+        pastasTema.push_back(p / "themes");
+    }
+    for (const auto& p : pastasTema) {
+        if (auto t = LerArquivo(p / nomeTema / "openbox-3" / "themerc")) {
+            tema = *t;
+            break;
+        }
+    }
+    const int px = NumeroDoTema(tema, "padding.width", 3);
+    const int py = NumeroDoTema(tema, "padding.height", px);
+    const int borda = NumeroDoTema(tema, "border.width", 1);
+    const int margemX = NumeroDoTema(tema, "window.client.padding.width", px);
+    const int margemY = NumeroDoTema(tema, "window.client.padding.height", margemX);
+    // The configuration: the title layout and the active window's font.
+    std::string rc;
+    if (const std::string arquivo = TextoDaPropriedade(raiz, "_OB_CONFIG_FILE"); !arquivo.empty()) {
+        rc = LerArquivo(arquivo).value_or("");
+    }
+    for (const auto& p : PastasXdg("XDG_CONFIG_HOME", ".config", "XDG_CONFIG_DIRS", "/etc/xdg")) {
+        if (!rc.empty()) {
+            break;
+        }
+        rc = LerArquivo(p / "openbox" / "rc.xml").value_or("");
+    }
+    std::string disposicao = SemEspacos(Elemento(rc, "titleLayout"));
+    if (disposicao.empty()) {
+        disposicao = "NLIMC";
+    }
+    std::string familia = "sans", peso = "bold", inclinacao = "normal";
+    double tamanho = 8;
+    if (const size_t f = rc.find("<font place=\"ActiveWindow\">"); f != std::string::npos) {
+        const size_t fim = rc.find("</font>", f);
+        if (auto v = SemEspacos(Elemento(rc, "name", f, fim)); !v.empty()) {
+            familia = v;
+        }
+        if (auto v = SemEspacos(Elemento(rc, "size", f, fim)); !v.empty()) {
+            tamanho = std::atof(v.c_str());
+        }
+        if (auto v = SemEspacos(Elemento(rc, "weight", f, fim)); !v.empty()) {
+            peso = v;
+        }
+        if (auto v = SemEspacos(Elemento(rc, "slant", f, fim)); !v.empty()) {
+            inclinacao = v;
+        }
+    }
+    // openbox's frame above the window: the border, the title (the label with its padding
+    // above and below), the border again and the window's own padding. The title spans the
+    // window and that padding; its buttons are two pixels less than the label high, each with
+    // the padding and a pixel; the icon two pixels wider; the padding at both ends.
+    const int rotulo = static_cast<int>(ext[2]) - 2 * borda - margemY - 2 * py;
+    const int botao = rotulo - 2 + px + 1;
+    int espaco = GeometriaCliente(janela).largura + 2 * margemX - 2 * (px + 1);
+    for (char c : disposicao) {
+        if (c == 'N') {
+            espaco -= botao + 2;
+        } else if (c != 'L') {
+            espaco -= botao;
+        }
+    }
+    // The text is drawn two pixels in from either end of the label.
+    espaco -= 4;
+    TTituloNaBarra r;
+    r.espaco = espaco;
+    r.titulo = TextoDaPropriedade(janela, "_NET_WM_VISIBLE_NAME");
+    if (r.titulo.empty()) {
+        r.titulo = Titulo(janela);
+    }
+    XftFont* fonte =
+        XftFontOpen(Tela(), DefaultScreen(Tela()), XFT_FAMILY, XftTypeString, familia.c_str(),
+                    XFT_SIZE, XftTypeDouble, tamanho, XFT_WEIGHT, XftTypeInteger,
+                    peso == "bold" ? XFT_WEIGHT_BOLD : XFT_WEIGHT_MEDIUM, XFT_SLANT, XftTypeInteger,
+                    inclinacao == "italic"    ? XFT_SLANT_ITALIC
+                    : inclinacao == "oblique" ? XFT_SLANT_OBLIQUE
+                                              : XFT_SLANT_ROMAN,
+                    nullptr);
+    if (fonte == nullptr) {
+        return std::nullopt;
+    }
+    XGlyphInfo medida{};
+    XftTextExtentsUtf8(Tela(), fonte, reinterpret_cast<const FcChar8*>(r.titulo.data()),
+                       static_cast<int>(r.titulo.size()), &medida);
+    XftFontClose(Tela(), fonte);
+    r.texto = medida.xOff;
+    return r;
+}
+
+::testing::AssertionResult TituloInteiro(TJanela janela) {
+    std::optional<TTituloNaBarra> barra;
+    // The frame comes a moment after the window is mapped.
+    EsperarAte([&] { return (barra = TituloNaBarra(janela)).has_value(); }, 5s);
+    if (!barra) {
+        return ::testing::AssertionFailure() << "the window has no title bar";
+    }
+    if (barra->texto > barra->espaco) {
+        return ::testing::AssertionFailure()
+               << "\"" << barra->titulo << "\" needs " << barra->texto << " px, the title bar of "
+               << GeometriaExterna(janela).largura << " px leaves it " << barra->espaco;
+    }
+    return ::testing::AssertionSuccess();
 }
 
 static std::vector<std::string> NomesDeAtomos(TJanela janela, const char* prop) {

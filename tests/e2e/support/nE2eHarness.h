@@ -250,6 +250,20 @@ std::optional<unsigned long> Cor(TJanela janela, int x, int y);
 // The outer frame (decorations included) and the client area, in root coordinates.
 TGeometria GeometriaExterna(TJanela janela);
 TGeometria GeometriaCliente(TJanela janela);
+// What openbox's title bar gives a window's title: `espaco`, the width its title layout leaves
+// the title's text (the frame's width less the bar's padding, the icon and every button the
+// layout names, by the theme's measures), and `texto`, the width of the title it shows
+// (`titulo`) in its font for active windows. Both are read from openbox's own settings: the
+// theme it names on the root window, its rc.xml. nullopt when the window is not framed yet.
+struct TTituloNaBarra {
+    int espaco = 0;
+    int texto = 0;
+    std::string titulo;
+};
+std::optional<TTituloNaBarra> TituloNaBarra(TJanela janela);
+// Whether openbox shows the window's whole title (texto <= espaco); what it measured goes into
+// the failure message.
+::testing::AssertionResult TituloInteiro(TJanela janela);
 // The atoms of _NET_WM_ALLOWED_ACTIONS, by name: empty until the window manager manages it.
 std::vector<std::string> AcoesPermitidas(TJanela janela);
 // Whether the window has a maximise button (its Motif hints, else _NET_WM_ALLOWED_ACTIONS).
