@@ -38,7 +38,13 @@ public:
     }
     // The client is about to load an address for its owner.
     void Carregando() { FPedida = true; }
-    bool Propria() const { return FPropria; }
+    // The engine may ask about a document's navigation before it tells that the document was
+    // committed (the two come to it on separate channels, and a busy machine shows it): so the
+    // page's own requests are counted too, and any since the client's navigation began makes
+    // the load the page's.
+    bool Propria() const {
+        return FPropria && nChromiumPagina::NavegacoesDaPagina(FPage) == FNavegacoesAntes;
+    }
 
 private:
     void AoPedir(const QWebEngineNavigationRequest& pedido) {
@@ -49,6 +55,7 @@ private:
             FPropria = std::exchange(FPedida, false);
             FAntes = FPage->url();
             FCometida = false;
+            FNavegacoesAntes = nChromiumPagina::NavegacoesDaPagina(FPage);
             return;
         }
         FPropria = FPropria &&
@@ -63,6 +70,8 @@ private:
     // been committed since.
     QUrl FAntes;
     bool FCometida = false;
+    // The page's own main-frame requests when the client's navigation began.
+    unsigned long long FNavegacoesAntes = 0;
 };
 
 // Refuses every service worker's script: no worker is ever installed, so none can answer a

@@ -50,6 +50,12 @@ bool EhPaginaDeErro(const QWebEnginePage* page, const QUrl& url);
 // What the page's "Tentar novamente" button does; run later, outside the engine's callback.
 void AoTentarNovamente(QWebEnginePage* page, std::function<void()> acao);
 
+// How many main-frame requests a document of `page` has started so far (a script's redirect, a
+// refresh, a link, a form), as they went out: the client's own loads and their HTTP redirects
+// are not counted. A request goes out before anything of its answer can load, so a load that
+// ends with this count unchanged since the client's own navigation began is that navigation's.
+unsigned long long NavegacoesDaPagina(const QWebEnginePage* page);
+
 // The program's store of credentials, for the proxies and sites that ask a page for a name
 // and password. Set before the first view is made.
 void DefinirCredenciais(const nMotor::TnCredenciaisRede& credenciais);

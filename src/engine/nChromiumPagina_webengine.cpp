@@ -253,6 +253,9 @@ public:
               (primeiro == QLatin1String("data") || primeiro == QLatin1String("about"))));
         pedido.Iniciador = Texto(info.initiator());
         pedido.UrlPagina = Texto(info.firstPartyUrl());
+        if (pedido.Tipo == nPoliticaPagina::TnTipoPedido::FramePrincipal && !pedido.DoCliente) {
+            ++FPrincipaisDaPagina;
+        }
         if (FPedidos.size() >= KGuardados) {
             FPedidos.erase(FOrdem.front());
             FOrdem.pop_front();
@@ -271,6 +274,9 @@ public:
         }
         return achado->second.pedido;
     }
+    // How many main-frame requests a document started so far (not the client's own loads, nor
+    // their HTTP redirects).
+    unsigned long long PrincipaisDaPagina() const { return FPrincipaisDaPagina; }
     // Where the last request for `url` stands among all (0: none seen), and the latest one.
     unsigned long long Ordem(const QUrl& url) const {
         const auto achado = FPedidos.find(Texto(url));
@@ -286,6 +292,7 @@ private:
     static constexpr std::size_t KGuardados = 512;
     std::map<std::string, TnVisto> FPedidos;
     std::deque<std::map<std::string, TnVisto>::iterator> FOrdem;
+    unsigned long long FPrincipaisDaPagina = 0;
 };
 
 // The page of every browser: its own dialogs, new windows and permission requests.
@@ -838,6 +845,11 @@ void AoTentarNovamente(QWebEnginePage* page, std::function<void()> acao) {
     if (auto* pagina = dynamic_cast<TnPaginaOrvane*>(page)) {
         pagina->DefinirTentar(std::move(acao));
     }
+}
+
+unsigned long long NavegacoesDaPagina(const QWebEnginePage* page) {
+    const auto* pagina = dynamic_cast<const TnPaginaOrvane*>(page);
+    return pagina != nullptr ? pagina->Registro()->PrincipaisDaPagina() : 0;
 }
 
 bool AutenticacaoRecusada(const QWebEnginePage* page) {
