@@ -152,6 +152,25 @@ std::string LocaleDeData() {
     return {};
 }
 
+// Writes all of `bytes` to `fd`; false with the system's reason otherwise.
+bool EscreverTudo(int fd, std::string_view bytes, std::string& motivo) {
+    const char* p = bytes.data();
+    std::size_t resta = bytes.size();
+    while (resta > 0) {
+        const ssize_t n = write(fd, p, resta);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            motivo = std::strerror(n < 0 ? errno : EIO);
+            return false;
+        }
+        p += n;
+        resta -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 } // namespace
 
 char PathSeparator() {
@@ -303,20 +322,9 @@ bool GravarBytesArquivo(const std::string& caminho, std::string_view bytes, bool
     if (privado && fstat(fd, &st) == 0 && st.st_uid == geteuid() && (st.st_mode & 077) != 0) {
         fchmod(fd, st.st_mode & 0700);
     }
-    const char* p = bytes.data();
-    std::size_t resta = bytes.size();
-    while (resta > 0) {
-        const ssize_t n = write(fd, p, resta);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            motivo = std::strerror(n < 0 ? errno : EIO);
-            close(fd);
-            return false;
-        }
-        p += n;
-        resta -= static_cast<std::size_t>(n);
+    if (!EscreverTudo(fd, bytes, motivo)) {
+        close(fd);
+        return false;
     }
     if (close(fd) != 0) {
         motivo = std::strerror(errno);
@@ -326,24 +334,6 @@ bool GravarBytesArquivo(const std::string& caminho, std::string_view bytes, bool
 }
 
 namespace {
-
-bool EscreverTudo(int fd, std::string_view bytes, std::string& motivo) {
-    const char* p = bytes.data();
-    std::size_t resta = bytes.size();
-    while (resta > 0) {
-        const ssize_t n = write(fd, p, resta);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            motivo = std::strerror(n < 0 ? errno : EIO);
-            return false;
-        }
-        p += n;
-        resta -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 // Up to `n` bytes of the file from `desde`.
 std::string LerTrecho(int fd, off_t desde, std::size_t n) {

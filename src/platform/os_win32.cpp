@@ -195,6 +195,25 @@ bool EhPontoDeReparse(DWORD atributos) {
     return atributos != INVALID_FILE_ATTRIBUTES && (atributos & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
+// Opens `nome` as itself (never what a reparse point leads to) with `acesso` and `partilha`,
+// made when missing, and keeps it only when it is a plain file: else closes it and gives
+// INVALID_HANDLE_VALUE with the system's reason in `motivo`. `info` gets what the handle says.
+HANDLE AbrirArquivoSemReparse(const std::wstring& nome, DWORD acesso, DWORD partilha,
+                              BY_HANDLE_FILE_INFORMATION& info, std::string& motivo) {
+    HANDLE h = CreateFileW(nome.c_str(), acesso, partilha, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        motivo = MensagemDoSistema(GetLastError());
+        return h;
+    }
+    if (!GetFileInformationByHandle(h, &info) || EhPontoDeReparse(info.dwFileAttributes)) {
+        CloseHandle(h);
+        motivo = MensagemDoSistema(ERROR_CANT_ACCESS_FILE);
+        return INVALID_HANDLE_VALUE;
+    }
+    return h;
+}
+
 } // namespace
 
 bool GravarBytesArquivo(const std::string& caminho, std::string_view bytes, bool,
@@ -206,16 +225,9 @@ bool GravarBytesArquivo(const std::string& caminho, std::string_view bytes, bool
         motivo = MensagemDoSistema(ERROR_CANT_ACCESS_FILE);
         return false;
     }
-    HANDLE h = CreateFileW(nome.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        motivo = MensagemDoSistema(GetLastError());
-        return false;
-    }
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(h, &info) || EhPontoDeReparse(info.dwFileAttributes)) {
-        CloseHandle(h);
-        motivo = MensagemDoSistema(ERROR_CANT_ACCESS_FILE);
+    HANDLE h = AbrirArquivoSemReparse(nome, GENERIC_WRITE, FILE_SHARE_READ, info, motivo);
+    if (h == INVALID_HANDLE_VALUE) {
         return false;
     }
     bool ok = SetEndOfFile(h) != 0;
@@ -255,17 +267,10 @@ bool AcrescentarArquivo(const std::string& caminho, const TMontarAcrescimo& mont
                         std::string& motivo) {
     // Append access alone: every write goes to the end of the file, whoever else appends.
     const std::wstring nome = ParaUtf16(caminho);
-    HANDLE h = CreateFileW(nome.c_str(), FILE_READ_DATA | FILE_APPEND_DATA | SYNCHRONIZE,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        motivo = MensagemDoSistema(GetLastError());
-        return false;
-    }
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(h, &info) || EhPontoDeReparse(info.dwFileAttributes)) {
-        CloseHandle(h);
-        motivo = MensagemDoSistema(ERROR_CANT_ACCESS_FILE);
+    HANDLE h = AbrirArquivoSemReparse(nome, FILE_READ_DATA | FILE_APPEND_DATA | SYNCHRONIZE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, info, motivo);
+    if (h == INVALID_HANDLE_VALUE) {
         return false;
     }
     const uint64_t tamanho = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;

@@ -236,7 +236,7 @@ std::string NomeDownload(std::string_view ANome) {
         return "arquivo";
     }
     if (EhNomeDeDispositivo(std::string_view(nome).substr(0, nome.find('.')))) {
-        nome.insert(0, "_");
+        nome = "_" + nome;
     }
     if (nome.size() <= KMaxNomeDownload) {
         return nome;
